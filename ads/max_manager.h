@@ -1,0 +1,20 @@
+// max_manager.h: the game's advertisement manager. Every purchase made with an advertisement goes
+// through ShowRewardAds: when no rewarded advertisement is ready nothing happens; the reward
+// action runs once, when the advertisement reports the reward.
+#pragma once
+#include "engine/object.h"
+
+#include <functional>
+#include <string>
+
+class MAXManager : public eng::Component {
+public:
+    static inline MAXManager* Instance = nullptr;
+    bool started = false;
+
+    void OnStart();
+    void ShowRewardAds(std::function<void()> rewardAction, const std::string& placement);
+
+    void Awake() override;
+    void OnDestroy() override;
+};

@@ -1,0 +1,60 @@
+// frame_bench.cpp: one main-screen frame for a player in the middle of play: the game logic alone
+// (the headless frame: rules, lift cycle, HUD, character, tweens), and with the draw lists the
+// renderer builds from it (the CPU half of rendering, no GL call).
+#include "core/game_config.h"
+#include "platform/headless/headless_game.h"
+#include "platform/render/renderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Boots a game in a fresh folder, plays ten seconds, then times `frame` in the benchmark loop.
+void TimeMainScreen(benchmark::State& state, const std::function<void(headless::Game&)>& prepare,
+                    const std::function<void(headless::Game&)>& frame) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tallorder_bench_frame_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    {
+        headless::Options o;
+        o.dataDir = dir.string();
+        o.now = eng::MakeDateTime(2026, 12, 23, 10, 0, 0);
+        headless::Game game(o);
+        game.world().input().screenWidth = 540;
+        game.world().input().screenHeight = 960;
+        game.Frames(130);
+        GameConfig::Instance->StartGame("Bench", Helper::Gender::Boy);
+        game.Frames(600); // lifts are running
+        prepare(game);
+        for (auto _ : state) frame(game);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+void BM_MainScreenFrame(benchmark::State& state) {
+    TimeMainScreen(state, [](headless::Game&) {}, [](headless::Game& g) { g.Frames(1); });
+}
+BENCHMARK(BM_MainScreenFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_MainScreenFrameWithDrawLists(benchmark::State& state) {
+    render::Renderer renderer;
+    std::string error;
+    if (!renderer.LoadAssets(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto frame = [&renderer](headless::Game& g) {
+        g.Frames(1);
+        renderer.BuildFrame(g.world(), 540, 960);
+    };
+    // The first frames see the texts, glyphs and meshes once.
+    TimeMainScreen(state, [&frame](headless::Game& g) { for (int i = 0; i < 30; ++i) frame(g); }, frame);
+}
+BENCHMARK(BM_MainScreenFrameWithDrawLists)->Unit(benchmark::kMicrosecond);
+
+} // namespace

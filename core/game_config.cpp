@@ -1,0 +1,390 @@
+#include "core/game_config.h"
+
+#include "ads/max_manager.h"
+#include "ads/send_events.h"
+#include "core/balance_tables.h"
+#include "core/game_events.h"
+#include "core/numeric.h"
+#include "economy/game_manager.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "save/save_system.h"
+#include "services/audio_manager.h"
+#include "services/pool.h"
+#include "ui/ui_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+
+namespace {
+
+// Heights above the table follow the formula; the threshold is the first lift value without a row.
+constexpr int64_t kFormulaFromLift = 9550;
+constexpr float kHeightFactor = 1.13f;
+constexpr float kHeightExponent = 0.436f;
+constexpr float kFallbackHeight = 4.4f;
+constexpr int32_t kRankCap = 999;
+
+// The row of a table at a level; a level outside the table reads the nearest row.
+template <class Row>
+const Row* RowAt(const std::vector<Row>& table, int32_t level) {
+    if (table.empty()) return nullptr;
+    const int32_t last = static_cast<int32_t>(table.size()) - 1;
+    return &table[static_cast<size_t>(std::clamp(level, 0, last))];
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the player record
+
+void GameConfig::SetLift(int64_t v) {
+    gameData.SetLift(v);
+    GameEvents::OnLiftChangeMethod();
+}
+
+void GameConfig::SetGold(int64_t v) {
+    gameData.SetGold(v);
+    GameEvents::OnGoldChangeMethod();
+}
+
+// ---------------------------------------------------------------- level getters
+
+float GameConfig::TimeLift() const {
+    const ::TimeLift* row = RowAt(gameTools.TimeLifts, gameData.LevelLift());
+    if (!row) return 0;
+    const float boost = 1.0f / gameData.OffsetTimeLift();
+    const float tap = 1.0f / gameData.OffsetTimeLiftOnTap();
+    return row->speed * boost * tap;
+}
+
+float GameConfig::TimeLiftShowOnBattle() const {
+    const ::TimeLift* row = RowAt(gameTools.TimeLifts, gameData.LevelLift());
+    if (!row) return 0;
+    return row->speed * (1.0f / gameData.OffsetTimeLift());
+}
+
+float GameConfig::TimeLiftNoTap() const {
+    const ::TimeLift* row = RowAt(gameTools.TimeLifts, gameData.LevelLift());
+    return row ? row->speed : 0;
+}
+
+int64_t GameConfig::TimeLiftPrice() const {
+    const ::TimeLift* row = RowAt(gameTools.TimeLifts, gameData.LevelLift());
+    return row ? row->price : 0;
+}
+
+float GameConfig::Earning() const {
+    const ::Earning* row = RowAt(gameTools.Earnings, gameData.LevelEarning());
+    return row ? row->value : 0;
+}
+
+float GameConfig::EarningPrice() const {
+    const ::Earning* row = RowAt(gameTools.Earnings, gameData.LevelEarning());
+    return row ? static_cast<float>(row->price) : 0;
+}
+
+float GameConfig::OfflineIncome() const {
+    const ::OfflineIncome* row = RowAt(gameTools.OfflineIncomes, gameData.LevelOfflineIncome());
+    return row ? row->percent : 0;
+}
+
+float GameConfig::OfflineIncomePrice() const {
+    const ::OfflineIncome* row = RowAt(gameTools.OfflineIncomes, gameData.LevelOfflineIncome());
+    return row ? static_cast<float>(row->price) : 0;
+}
+
+bool GameConfig::EnoughGoldUpgrade(Helper::IndexUpgradeItem index) const {
+    const int64_t gold = gameData.Gold();
+    switch (index) {
+    case Helper::IndexUpgradeItem::TimeLift: {
+        const auto* row = RowAt(gameTools.TimeLifts, gameData.LevelLift());
+        return row && gold >= row->price;
+    }
+    case Helper::IndexUpgradeItem::Earning: {
+        const auto* row = RowAt(gameTools.Earnings, gameData.LevelEarning());
+        return row && gold >= row->price;
+    }
+    case Helper::IndexUpgradeItem::OfflineIncome: {
+        const auto* row = RowAt(gameTools.OfflineIncomes, gameData.LevelOfflineIncome());
+        return row && gold >= row->price;
+    }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- start-up
+
+bool GameConfig::LoadDataFormFiles() {
+    eng::ShippedData* shipped = eng::CurrentServices().shipped;
+    if (!shipped) {
+        startupError = "the game's data files cannot be read on this device";
+        eng::LogLine(startupError);
+        return false;
+    }
+    if (std::optional<std::string> error = LoadBalanceTables(*shipped, gameTools)) {
+        startupError = *error;
+        eng::LogLine("The game cannot start: " + startupError);
+        return false;
+    }
+    return true;
+}
+
+void GameConfig::ClampLoadedLevels() {
+    // A damaged or foreign save may hold levels outside the tables; keep play within them.
+    auto clampLevel = [](const char* what, int32_t level, size_t rows) {
+        const int32_t last = rows == 0 ? 0 : static_cast<int32_t>(rows) - 1;
+        const int32_t fixed = std::clamp(level, 0, last);
+        if (fixed != level)
+            eng::LogLine(fmt::format("saved {} level {} is outside its table; using {}", what, level, fixed));
+        return fixed;
+    };
+    gameData.SetLevelLift(clampLevel("lift speed", gameData.LevelLift(), gameTools.TimeLifts.size()));
+    gameData.SetLevelEarning(clampLevel("earning", gameData.LevelEarning(), gameTools.Earnings.size()));
+    gameData.SetLevelOfflineIncome(
+        clampLevel("offline income", gameData.LevelOfflineIncome(), gameTools.OfflineIncomes.size()));
+}
+
+void GameConfig::LoadData() {
+    IsMusicOn = true;
+    IsHapticOn = true;
+    if (std::optional<SettingsData> settings = SaveSystem::LoadSettingsData()) {
+        IsMusicOn = settings->isMusicOn;
+        IsHapticOn = settings->isHapticOn;
+    }
+
+    if (std::optional<PlayerData> saved = SaveSystem::LoadData()) {
+        gameData.SetLift(saved->lift);
+        GameEvents::OnLiftChangeMethod();
+        gameData.SetGold(saved->gold);
+        GameEvents::OnGoldChangeMethod();
+        gameData.SetLevelLift(saved->levelLift);
+        gameData.SetLevelEarning(saved->levelEarning);
+        gameData.SetLevelOfflineIncome(saved->levelOfflineIncomes);
+        ClampLoadedLevels();
+        float highScore = saved->highScore;
+        if (!std::isfinite(highScore) || highScore < 0) {
+            eng::LogLine(fmt::format("saved height score {} is not a height; starting from 0", highScore));
+            highScore = 0;
+        }
+        gameData.SetHighScore(highScore);
+        gameData.SetName(saved->name);
+        const auto gender = static_cast<int32_t>(saved->gender);
+        gameData.SetGender(gender == 1 ? Helper::Gender::Girl : Helper::Gender::Boy);
+        if (gender != 0 && gender != 1) eng::LogLine(fmt::format("saved gender {} is unknown; using Boy", gender));
+        const auto step = static_cast<int32_t>(saved->tutorialShowing);
+        const int32_t fixedStep = std::clamp(step, 0, static_cast<int32_t>(UIHelper::StepTutorial::finish));
+        if (fixedStep != step) eng::LogLine(fmt::format("saved tutorial step {} is unknown; using {}", step, fixedStep));
+        gameData.SetTutorialShowing(static_cast<UIHelper::StepTutorial>(fixedStep));
+        gameData.SetLeaderBoards(std::move(saved->leaderBoardScores));
+        if (auto& board = gameData.LeaderBoards()) {
+            int fixed = 0;
+            for (Helper::LeaderBoardInfor& rival : *board)
+                if (!std::isfinite(rival.High)) {
+                    rival.High = 0;
+                    ++fixed;
+                }
+            if (fixed) eng::LogLine(fmt::format("{} saved rivals had no height; they start from 0", fixed));
+        }
+        if (!gameData.LeaderBoards()) CaculationLeaderBoad();
+        if (UIManager::Instance) UIManager::Instance->StartGame(false);
+    } else {
+        gameData = GameData();
+        CaculationLeaderBoad();
+        if (UIManager::Instance) UIManager::Instance->StartGame(true);
+        IsFirstTime = true;
+    }
+
+    if (std::optional<ProductData> products = SaveSystem::LoadProducts()) {
+        auto restore = [](auto& catalog, const auto& saved) {
+            if (!saved) return;
+            for (size_t k = 0; k < saved->size() && k < catalog.size(); ++k) {
+                const auto& entry = (*saved)[k];
+                if (entry.name && *entry.name == catalog[k].name) {
+                    catalog[k].Owned = entry.Owned;
+                    catalog[k].Using = entry.Using;
+                }
+            }
+        };
+        restore(gameTools.liftTools, products->LiftTools);
+        restore(gameTools.models, products->Models);
+    } else {
+        for (LiftTool& t : gameTools.liftTools) t.Owned = t.Using = false;
+        for (Model& m : gameTools.models) m.Owned = m.Using = false;
+        if (!gameTools.liftTools.empty()) gameTools.liftTools[0].Owned = gameTools.liftTools[0].Using = true;
+        for (size_t i = 0; i < 2 && i < gameTools.models.size(); ++i) gameTools.models[i].Owned = true;
+    }
+}
+
+void GameConfig::StartGame(const std::string& _playerName, Helper::Gender _gender) {
+    gameData.SetName(_playerName);
+    gameData.SetGender(_gender);
+    SendEvents::CustomEvent("Gender_" + std::string(Helper::GenderName(_gender)));
+    if (GameManager::Instance) GameManager::Instance->OnStart();
+    if (UIManager::Instance) UIManager::Instance->BackMain();
+}
+
+void GameConfig::SaveProductData() {
+    std::vector<LiftToolData> tools;
+    tools.reserve(gameTools.liftTools.size());
+    for (const LiftTool& t : gameTools.liftTools) tools.emplace_back(t.name, t.Owned, t.Using);
+    std::vector<ModelData> models;
+    models.reserve(gameTools.models.size());
+    for (const Model& m : gameTools.models) models.emplace_back(m.name, m.Owned, m.Using);
+    SaveSystem::SaveProducts(tools, models);
+}
+
+void GameConfig::ChangeMusicState() {
+    IsMusicOn = !IsMusicOn;
+    SaveSystem::SaveSettingsData(IsMusicOn, IsHapticOn);
+    if (AudioManager::Instance) {
+        if (IsMusicOn)
+            AudioManager::Instance->PlayBGMusic();
+        else
+            AudioManager::Instance->Mute();
+    }
+}
+
+void GameConfig::ChangeHapticState() {
+    IsHapticOn = !IsHapticOn;
+    SaveSystem::SaveSettingsData(IsMusicOn, IsHapticOn);
+}
+
+void GameConfig::OnShowAds(bool show) { world().clock().timeScale = show ? 0.0f : 1.0f; }
+
+eng::Task GameConfig::LoadGame() {
+    co_await eng::WaitSeconds{2};
+    if (!LoadDataFormFiles()) co_return; // the loading screen shows startupError
+    co_await eng::NextFrame{};
+    LoadData();
+    if (MAXManager::Instance) MAXManager::Instance->OnStart();
+    co_await eng::NextFrame{};
+    if (Pool::Instance) Pool::Instance->InitPool();
+    co_await eng::NextFrame{};
+    if (AudioManager::Instance) AudioManager::Instance->PlayBGMusic();
+    if (UIManager::Instance) UIManager::Instance->OnStart();
+    co_await eng::NextFrame{};
+    world().LoadScene(mainScene);
+    loadingDone = true;
+}
+
+// ---------------------------------------------------------------- height score and leaderboard
+
+float GameConfig::binarySearch(const std::vector<HighPerLift>& _highPerLifts, int32_t _left, int32_t _right,
+                               int64_t _lift) {
+    while (_right >= _left) {
+        const int32_t mid = _left + (_right - _left) / 2;
+        if (mid < 0 || static_cast<size_t>(mid) >= _highPerLifts.size()) break;
+        const HighPerLift& row = _highPerLifts[static_cast<size_t>(mid)];
+        if (static_cast<int64_t>(row.lift) == _lift) return row.high;
+        if (static_cast<int64_t>(row.lift) > _lift)
+            _right = mid - 1;
+        else
+            _left = mid + 1;
+    }
+    return kFallbackHeight;
+}
+
+float GameConfig::findHigh(int64_t _lift) const {
+    const auto& table = gameTools.highPerLifts;
+    return binarySearch(table, 0, static_cast<int32_t>(table.size()) - 1, _lift);
+}
+
+float GameConfig::CharScale(int64_t lift) const {
+    if (lift >= kFormulaFromLift) {
+        const float scaled = static_cast<float>(lift) * kHeightFactor;
+        return std::pow(scaled, kHeightExponent);
+    }
+    return findHigh(lift);
+}
+
+void GameConfig::OnLiftChange() {
+    const float h = CharScale(gameData.Lift());
+    if (!(h > gameData.HighScore())) return;
+    gameData.SetHighScore(h);
+    const int32_t rank = FindPlayerRank();
+    if (rank != oldRank) {
+        if (UIManager::Instance) UIManager::Instance->DisplayRank(rank);
+        oldRank = rank;
+    }
+}
+
+int32_t GameConfig::FindPlayerRank() const {
+    const auto& board = gameData.LeaderBoards();
+    if (!board) return kRankCap;
+    const float score = gameData.HighScore();
+    int32_t c = 0;
+    for (size_t i = board->size(); i-- > 0;) {
+        ++c;
+        if ((*board)[i].High <= score) return c < kRankCap ? c : kRankCap;
+    }
+    return kRankCap;
+}
+
+void GameConfig::CaculationLeaderBoad() {
+    const auto& tools = gameTools.liftTools;
+    const int64_t n = static_cast<int64_t>(tools.size());
+    if (!gameData.LeaderBoards()) gameData.SetLeaderBoards(std::vector<Helper::LeaderBoardInfor>(kLeaderBoardSize));
+    eng::Random& random = eng::CurrentServices().random;
+    auto& board = *gameData.LeaderBoards();
+    for (size_t j = 0; j < board.size(); ++j) {
+        const int64_t i = static_cast<int64_t>(j);
+        // Twenty rivals per tool; the j-th stands for j lifts of its tool.
+        const int64_t toolIndex = n == 0 ? -1 : std::min<int64_t>(i / 20, n - 1);
+        const int64_t value = toolIndex < 0 ? 0 : tools[static_cast<size_t>(toolIndex)].value;
+        const float base = static_cast<float>(i * value);
+        Helper::LeaderBoardInfor& entry = board[j];
+        entry.IndexCountry = random.Range(0, Constants::maxIndexCountry);
+        entry.High = CharScale(FloatToInt64(base));
+        const std::vector<std::string>& names = random.Range(0, 100) < 50 ? boyName : girlName;
+        entry.Name = names.empty() ? std::string() : names[static_cast<size_t>(random.Range(0, static_cast<int32_t>(names.size())))];
+    }
+}
+
+void GameConfig::UpdateRanks() {
+    timeUpdateRank += world().clock().scaledDeltaTime;
+    if (timeUpdateRank < Constants::timeUpdateRank) return;
+    if (auto& board = gameData.LeaderBoards())
+        for (Helper::LeaderBoardInfor& entry : *board) entry.High *= Constants::OffsetRank;
+    timeUpdateRank -= Constants::timeUpdateRank;
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void GameConfig::Awake() {
+    if (Instance) {
+        // A second copy (the loading scene loaded again): the first one stays in charge.
+        world().Destroy(&gameObject());
+        return;
+    }
+    Instance = this;
+    isInstance_ = true;
+    gameObject().DontDestroyOnLoad();
+}
+
+void GameConfig::OnEnable() {
+    if (isInstance_) GameEvents::OnLiftChange.Add(this, &GameConfig::OnLiftChange);
+}
+
+void GameConfig::OnDisable() { GameEvents::OnLiftChange.Remove(this, &GameConfig::OnLiftChange); }
+
+void GameConfig::Start() {
+    if (!isInstance_) return;
+    world().clock().targetFrameRate = 60;
+    StartTask(LoadGame());
+}
+
+void GameConfig::LateUpdate() {
+    if (isInstance_) UpdateRanks();
+}
+
+void GameConfig::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void GameConfig::OnApplicationPause(bool paused) {
+    if (!paused || !isInstance_) return;
+    SaveSystem::SavePlayer(gameData);
+    eng::LocalClock* clock = eng::CurrentServices().localClock;
+    if (clock) SaveSystem::SaveTimeOffline(clock->Now());
+}

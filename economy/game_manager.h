@@ -1,0 +1,115 @@
+// game_manager.h: the rule holder of the main scene: lift rewards and selling, ownership of lift
+// tools and skins, upgrades and timed boosts.
+#pragma once
+#include "core/catalog.h"
+#include "core/enums.h"
+#include "engine/object.h"
+
+#include <vector>
+
+class GameConfig;
+class UIManager;
+
+class GameManager : public eng::Component {
+public:
+    static inline GameManager* Instance = nullptr;
+
+    std::vector<LiftTool*> ToolsOwned;
+    std::vector<LiftTool*> ToolsNotOwned;
+    LiftTool* toolUsing = nullptr;
+    LiftTool* tempTool = nullptr;
+    LiftTool* rewardLiftTool = nullptr;
+    UIManager* uiManager = nullptr;
+    // The player character's object (set by the scene): the money pop-up of a sale starts there.
+    eng::GameObject* playerCharacter = nullptr;
+    GameConfig* gameConfig = nullptr;
+    bool autoClicking = false;
+    bool X5AutoClicking = false;
+    int64_t battleLift = 0;
+    int64_t battleAILift = 0;
+    float timeBattle = 0;
+    Helper::BattleState battleState = Helper::BattleState::starting;
+    // Whether the lent tool was owned before it was lent: then taking it back leaves it owned.
+    bool rewardToolWasOwned = false;
+
+    int64_t BattleLift() const { return battleLift; }
+    int64_t BattleAILift() const { return battleAILift; }
+    float TimeBattle() const { return timeBattle; }
+    Helper::BattleState GetBattleState() const { return battleState; }
+
+    // --- start of play
+    void OnStart();
+    void InitGame();
+
+    // --- rewards and selling
+    float LiftReward() const;
+    float LiftRewardByTool(const LiftTool& _tool) const;
+    void FinishLift(bool rightHand);
+    void SellLift();
+    void MultiSell(int32_t XperLift);
+    void ChangeGold(int64_t _offset);
+    void ChangeXMuscle(float _value);
+    void DoubleHand(bool start);
+    float TimeAutoClick() const;
+    void OffsetTimelift(float _offset);
+    void OffsetTimeliftOnTap(float _offset);
+    float OffsetTimeliftOnTap() const;
+    float TimeLiftDefault() const;
+    // Height used to size a character (the player's own lift points unless isAI).
+    float CharScale(bool isAI, int64_t _lift) const;
+
+    // --- upgrades
+    void UpgradeItem(Helper::IndexUpgradeItem _index);
+    void AdsToUpgradeItem(Helper::IndexUpgradeItem _index);
+    void ChangeLevelLift(int32_t _value);
+    void ChangeLevelEarning(int32_t _value);
+    void ChangeLevelOfflineIncome(int32_t _Value);
+
+    // --- ownership
+    int32_t GetIndexToolByName(const std::string& _name) const;
+    void GetToolsOwned();
+    void GetToolsNotOwned();
+    LiftTool* GetToolUsing() const;
+    void SetupToolUsing();
+    std::vector<LiftTool*> GetBagLiftTool() const;
+    std::vector<LiftTool*> GetNextTools() const;
+    LiftTool* GetMaxToolValueOwned() const;
+    LiftTool* NextItembyTool(const LiftTool& _tool, int32_t _range) const;
+    LiftTool* NextItembyTool(int32_t _Range) const;
+    bool EnoughGoldToBuyTool(const LiftTool& _tool) const;
+    Model* GetModelUsing() const;
+    int32_t GetModelIndexByName(const std::string& _modelName) const;
+    std::vector<Model>& GetAllModel() const;
+    void BuyNewLiftTool(LiftTool& _tool);
+    bool GetNewLiftTool(LiftTool& _tool, bool temp);
+    void OfferItem(LiftTool& _tool, bool Equip);
+    void OfferItem();
+    void RewardItemOffer();
+    void EquipToolOwned(LiftTool& _tool);
+    void RewardNext5Item();
+    void BuyNewModel(Model& _model);
+    void EquipModel(Model& _model);
+
+    // --- timed boosts
+    void RewardAds(Helper::TypeReward _type);
+    void RewardX5AutoClick();
+    void RewardMore5levelLiftSpeed();
+    void Reward5levelEarning();
+
+    // --- life cycle
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnBattle(bool start);
+
+private:
+    eng::Task CancelReward(Helper::TypeReward type, float time);
+    // `levels` is how many levels a five-level reward actually added (it never passes the table).
+    eng::Task CancelCenterReward(Helper::CenterRewardAdsIndex _index, float _time, int32_t levels = 0);
+    void HandBackLentTool();
+    // The catalog (through GameConfig.Instance).
+    std::vector<LiftTool>& Catalog() const;
+};

@@ -1,0 +1,110 @@
+// services.h: what the game asks of the device, behind small interfaces. Each backend supplies
+// its own implementations; headless ones (services_headless.h) serve tests and the script driver.
+// The game reaches them through the current world (CurrentServices()).
+#pragma once
+#include "engine/date_time.h"
+#include "engine/random.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace eng {
+
+// Read-only data files shipped with the game.
+class ShippedData {
+public:
+    virtual ~ShippedData() = default;
+    // Path text of the folder that holds the shipped files (no trailing separator).
+    virtual std::string Folder() const = 0;
+    // The whole file, or nothing when it cannot be read.
+    virtual std::optional<std::string> Read(std::string_view fileName) = 0;
+};
+
+// The game's private, persistent storage.
+class Storage {
+public:
+    virtual ~Storage() = default;
+    // Path text of the storage folder, with a trailing separator ("<data dir>/").
+    virtual std::string PersistentDataPath() const = 0;
+};
+
+// The device's local date and time.
+class LocalClock {
+public:
+    virtual ~LocalClock() = default;
+    virtual DateTime Now() = 0;
+};
+
+// Whether the device can reach the internet.
+class Reachability {
+public:
+    virtual ~Reachability() = default;
+    virtual bool IsReachable() = 0;
+};
+
+enum class HapticPulse { Success, Medium };
+
+class Haptics {
+public:
+    virtual ~Haptics() = default;
+    virtual void Pulse(HapticPulse pulse) = 0;
+};
+
+// Sound output: plays named clips on voices.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    // Starts a clip; answers a voice id (0 when the clip is unknown).
+    virtual int Play(std::string_view clip, float volume, bool loop) = 0;
+    virtual void Stop(int voice) = 0;
+    virtual bool IsPlaying(int voice) const = 0;
+    virtual void SetMuted(bool muted) = 0;
+};
+
+// One named parameter of an analytics event: text or a 64-bit float.
+struct AnalyticsParam {
+    std::string name;
+    std::variant<std::string, double> value;
+};
+
+class AnalyticsSink {
+public:
+    virtual ~AnalyticsSink() = default;
+    virtual void LogEvent(std::string_view name, const std::vector<AnalyticsParam>& params) = 0;
+};
+
+class AttributionSink {
+public:
+    virtual ~AttributionSink() = default;
+    virtual void SendEvent(std::string_view name) = 0;
+};
+
+// The services of one game world. Pointers are owned by whoever built the world (a backend or a
+// test) and must outlive it.
+struct Services {
+    ShippedData* shipped = nullptr;
+    Storage* storage = nullptr;
+    LocalClock* localClock = nullptr;
+    Reachability* reachability = nullptr;
+    Haptics* haptics = nullptr;
+    AudioOutput* audio = nullptr;
+    AnalyticsSink* analytics = nullptr;
+    AttributionSink* attribution = nullptr;
+    Random random;
+};
+
+// The services of the world that exists now. Asserts that a world exists.
+Services& CurrentServices();
+
+} // namespace eng
+
+namespace eng {
+// Makes the given services the current ones (a world does this when it is built; a test of a
+// single rule may do it directly). nullptr clears them.
+void SetCurrentServices(Services* services);
+bool HasCurrentServices();
+} // namespace eng

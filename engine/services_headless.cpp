@@ -1,0 +1,46 @@
+#include "engine/services_headless.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace eng {
+
+std::optional<std::string> FolderShippedData::Read(std::string_view fileName) {
+    std::ifstream in(std::filesystem::path(folder_ + "/") / std::filesystem::path(std::string(fileName)),
+                     std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+FolderStorage::FolderStorage(std::string folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    path_ = std::move(folder);
+    if (path_.empty() || path_.back() != '/') path_ += '/';
+}
+
+int RecordingAudio::Play(std::string_view clip, float volume, bool loop) {
+    plays.push_back({std::string(clip), volume, loop});
+    const int voice = nextVoice_++;
+    if (loop) playing_[voice] = std::string(clip);
+    return voice;
+}
+
+HeadlessServices::HeadlessServices(std::string shippedFolder, std::string storageFolder, DateTime now,
+                                   uint64_t seed)
+    : shipped(std::move(shippedFolder)), storage(std::move(storageFolder)), clock(now) {
+    services.shipped = &shipped;
+    services.storage = &storage;
+    services.localClock = &clock;
+    services.reachability = &reachability;
+    services.haptics = &haptics;
+    services.audio = &audio;
+    services.analytics = &events;
+    services.attribution = &events;
+    services.random.Seed(seed);
+}
+
+} // namespace eng

@@ -1,0 +1,325 @@
+// ui.cpp: layout of UI rectangles, the controls' behaviour, the letterbox and the hit test.
+#include "engine/ui.h"
+
+#include "engine/world.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace eng {
+
+// ---------------------------------------------------------------- layout
+
+Rect LocalRectOf(const GameObject& object) {
+    if (object.GetComponent<Canvas>()) return Canvas::LocalRect();
+    if (const RectTransform* rt = object.GetComponent<RectTransform>()) return rt->LocalRect();
+    if (const GameObject* parent = object.Parent()) return LocalRectOf(*parent);
+    return {};
+}
+
+namespace {
+Rect ParentRectOf(const Component& c) {
+    const GameObject* parent = c.gameObject().Parent();
+    return parent ? LocalRectOf(*parent) : Rect{};
+}
+} // namespace
+
+Vec2 RectTransform::Size() const {
+    return ParentRectOf(*this).Size() * (anchorMax - anchorMin) + sizeDelta;
+}
+
+Rect RectTransform::LocalRect() const {
+    const Vec2 size = Size();
+    const Vec2 min = -(pivot * size);
+    return {min, min + size};
+}
+
+Vec2 RectTransform::AnchorReference() const {
+    const Rect parent = ParentRectOf(*this);
+    return parent.min + parent.Size() * (anchorMin + (anchorMax - anchorMin) * pivot);
+}
+
+Vec2 RectTransform::AnchoredPosition() const {
+    const Vec3 p = transform().localPosition;
+    return Vec2{p.x, p.y} - AnchorReference();
+}
+
+void RectTransform::SetAnchoredPosition(Vec2 position) {
+    const Vec2 p = AnchorReference() + position;
+    transform().localPosition.x = p.x;
+    transform().localPosition.y = p.y;
+}
+
+void RectTransform::Set(Vec2 newAnchorMin, Vec2 newAnchorMax, Vec2 newPivot, Vec2 newSizeDelta,
+                        Vec2 anchoredPosition) {
+    anchorMin = newAnchorMin;
+    anchorMax = newAnchorMax;
+    pivot = newPivot;
+    sizeDelta = newSizeDelta;
+    SetAnchoredPosition(anchoredPosition);
+}
+
+void Canvas::OnAttached() {
+    Transform& t = transform();
+    t.localPosition = {kCanvasWidth / 2, kCanvasHeight / 2, 0};
+    t.localRotation = {};
+    t.localScale = {1, 1, 1};
+}
+
+// ---------------------------------------------------------------- controls
+
+bool Button::Click() {
+    if (!IsInteractable()) return false;
+    onClick.Invoke();
+    return true;
+}
+
+size_t Utf8Length(std::string_view text) {
+    size_t n = 0;
+    for (const char ch : text)
+        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+namespace {
+// The first `limit` code points of a text (all of it for limit 0).
+std::string CutToLimit(std::string text, int limit) {
+    if (limit <= 0) return text;
+    size_t points = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && points++ == static_cast<size_t>(limit)) {
+            text.resize(i);
+            break;
+        }
+    return text;
+}
+} // namespace
+
+void InputField::SetText(std::string text) {
+    text = CutToLimit(std::move(text), characterLimit);
+    if (text == text_) return;
+    text_ = std::move(text);
+    onValueChanged.Invoke(text_);
+}
+
+void InputField::SetTextWithoutNotify(std::string text) { text_ = CutToLimit(std::move(text), characterLimit); }
+
+bool InputField::Type(std::string_view characters) {
+    if (!IsInteractable()) return false;
+    bool took = false;
+    size_t i = 0;
+    while (i < characters.size()) {
+        size_t end = i + 1; // one code point: a lead byte and its continuation bytes
+        while (end < characters.size() && (static_cast<unsigned char>(characters[end]) & 0xC0) == 0x80) ++end;
+        if (characterLimit > 0 && Utf8Length(text_) >= static_cast<size_t>(characterLimit)) break;
+        text_.append(characters.substr(i, end - i));
+        took = true;
+        onValueChanged.Invoke(text_);
+        i = end;
+    }
+    return took;
+}
+
+void InputField::EndEdit() { onEndEdit.Invoke(text_); }
+
+// ---------------------------------------------------------------- queries
+
+const char* ControlKindName(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::Image: return "Image";
+    case ControlKind::Text: return "Text";
+    case ControlKind::Button: return "Button";
+    case ControlKind::InputField: return "InputField";
+    }
+    return "?";
+}
+
+namespace {
+
+constexpr Vec2 kCanvasCentre{kCanvasWidth / 2, kCanvasHeight / 2};
+
+// A canvas that is drawn by itself: active, enabled, not inside another canvas.
+bool IsRootCanvas(const Canvas& canvas) {
+    if (!canvas.isActiveAndEnabled()) return false;
+    const GameObject* parent = canvas.gameObject().Parent();
+    return !parent || !parent->GetComponentInParent<Canvas>();
+}
+
+// Whether an object and its subtree are drawn, given that its parent is: active, not under a
+// disabled inner canvas, not flattened by a zero scale.
+bool IsDrawn(const GameObject& o) {
+    if (!o.activeInHierarchy()) return false;
+    if (const Canvas* c = o.GetComponent<Canvas>(); c && !c->enabled()) return false;
+    const Vec3 s = o.transform().localScale;
+    return s.x != 0 && s.y != 0;
+}
+
+Vec3 CanvasToWorld(const Canvas& canvas, Vec2 p) {
+    const Vec2 local = p - kCanvasCentre;
+    return canvas.transform().TransformPoint({local.x, local.y, 0});
+}
+
+Vec2 WorldToCanvas(const Canvas& canvas, Vec3 world) {
+    const Vec3 local = canvas.transform().InverseTransformPoint(world);
+    return Vec2{local.x, local.y} + kCanvasCentre;
+}
+
+// The topmost raycast target at a world point in a drawn subtree (last in hierarchy order).
+void TopmostIn(const GameObject& o, Vec3 world, Graphic*& hit) {
+    if (!IsDrawn(o)) return;
+    bool tested = false;
+    bool inside = false;
+    for (const auto& c : o.Components()) {
+        auto* g = dynamic_cast<Graphic*>(c.get());
+        if (!g || g->destroyed() || !g->enabled() || !g->raycastTarget) continue;
+        if (!tested) {
+            const Vec3 local = o.transform().InverseTransformPoint(world);
+            inside = LocalRectOf(o).Contains({local.x, local.y});
+            tested = true;
+        }
+        if (inside) hit = g;
+    }
+    for (const GameObject* child : o.Children()) TopmostIn(*child, world, hit);
+}
+
+const Canvas* RootCanvasOf(const GameObject& o) {
+    const Canvas* found = nullptr;
+    for (const GameObject* p = &o; p; p = p->Parent())
+        if (const Canvas* c = p->GetComponent<Canvas>()) found = c;
+    return found;
+}
+
+Rect BoundsOnCanvas(const Canvas* canvas, const GameObject& o) {
+    const Rect r = LocalRectOf(o);
+    const Vec2 corners[4] = {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}};
+    Rect out{};
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 w = o.transform().TransformPoint({corners[i].x, corners[i].y, 0});
+        const Vec2 p = canvas ? WorldToCanvas(*canvas, w) : Vec2{w.x, w.y};
+        if (i == 0) out = {p, p};
+        out.min = {std::min(out.min.x, p.x), std::min(out.min.y, p.y)};
+        out.max = {std::max(out.max.x, p.x), std::max(out.max.y, p.y)};
+    }
+    return out;
+}
+
+void CollectControls(const Canvas& canvas, const GameObject& o, std::vector<ControlInfo>& out) {
+    if (!IsDrawn(o)) return;
+    for (const auto& c : o.Components()) {
+        if (c->destroyed() || !c->enabled()) continue;
+        ControlInfo info;
+        if (auto* image = dynamic_cast<const Image*>(c.get())) {
+            info.kind = ControlKind::Image;
+            info.sprite = image->sprite;
+            info.fillAmount = image->fillAmount;
+        } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
+            info.kind = ControlKind::Text;
+            info.text = text->text;
+        } else if (auto* button = dynamic_cast<const Button*>(c.get())) {
+            info.kind = ControlKind::Button;
+            if (const Text* label = o.GetComponentInChildren<Text>()) info.text = label->text;
+            info.interactable = button->IsInteractable();
+        } else if (auto* field = dynamic_cast<const InputField*>(c.get())) {
+            info.kind = ControlKind::InputField;
+            info.text = field->text();
+            info.interactable = field->IsInteractable();
+        } else {
+            continue;
+        }
+        info.object = const_cast<GameObject*>(&o);
+        info.path = o.Path();
+        info.canvasRect = BoundsOnCanvas(&canvas, o);
+        out.push_back(std::move(info));
+    }
+    for (const GameObject* child : o.Children()) CollectControls(canvas, *child, out);
+}
+
+} // namespace
+
+float UiSystem::CanvasScale() const {
+    const Input& in = world_.input();
+    const float scale = std::min(in.screenWidth / kCanvasWidth, in.screenHeight / kCanvasHeight);
+    return scale > 0 ? scale : 1.0f;
+}
+
+Vec2 UiSystem::ScreenToCanvas(Vec2 screen) const {
+    const Input& in = world_.input();
+    const float s = CanvasScale();
+    const Vec2 offset{(in.screenWidth - kCanvasWidth * s) / 2, (in.screenHeight - kCanvasHeight * s) / 2};
+    return (screen - offset) * (1.0f / s);
+}
+
+Vec2 UiSystem::CanvasToScreen(Vec2 canvas) const {
+    const Input& in = world_.input();
+    const float s = CanvasScale();
+    const Vec2 offset{(in.screenWidth - kCanvasWidth * s) / 2, (in.screenHeight - kCanvasHeight * s) / 2};
+    return canvas * s + offset;
+}
+
+Graphic* UiSystem::GraphicAtCanvas(Vec2 p) const {
+    if (!(p.x >= 0 && p.x <= kCanvasWidth && p.y >= 0 && p.y <= kCanvasHeight)) return nullptr; // in a bar
+    Graphic* best = nullptr;
+    int bestOrder = INT_MIN;
+    world_.ForEachComponent<Canvas>([&](Canvas& canvas) {
+        if (!IsRootCanvas(canvas) || (best && canvas.sortingOrder < bestOrder)) return;
+        Graphic* hit = nullptr;
+        TopmostIn(canvas.gameObject(), CanvasToWorld(canvas, p), hit);
+        if (hit) {
+            best = hit;
+            bestOrder = canvas.sortingOrder;
+        }
+    });
+    return best;
+}
+
+Graphic* UiSystem::GraphicAt(Vec2 screen) const { return GraphicAtCanvas(ScreenToCanvas(screen)); }
+
+GameObject* UiSystem::TopmostAt(Vec2 screen) const {
+    Graphic* g = GraphicAt(screen);
+    return g ? &g->gameObject() : nullptr;
+}
+
+Button* UiSystem::ButtonAt(Vec2 screen) const {
+    Graphic* g = GraphicAt(screen);
+    if (!g) return nullptr;
+    for (const GameObject* o = &g->gameObject(); o; o = o->Parent())
+        if (Button* b = o->GetComponent<Button>(); b && b->isActiveAndEnabled()) return b;
+    return nullptr;
+}
+
+bool UiSystem::IsPointerOverControl() const { return IsOverControl(world_.input().pointerPosition); }
+
+Rect UiSystem::CanvasRect(const GameObject& object) const { return BoundsOnCanvas(RootCanvasOf(object), object); }
+
+std::vector<ControlInfo> UiSystem::VisibleControls() const {
+    std::vector<Canvas*> canvases;
+    world_.ForEachComponent<Canvas>([&](Canvas& c) {
+        if (IsRootCanvas(c)) canvases.push_back(&c);
+    });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::vector<ControlInfo> out;
+    for (const Canvas* c : canvases) CollectControls(*c, c->gameObject(), out);
+    return out;
+}
+
+bool UiSystem::TapAt(Vec2 screen) {
+    Button* b = ButtonAt(screen);
+    return b && b->Click();
+}
+
+void UiSystem::DispatchPointer() {
+    const Input& in = world_.input();
+    if (in.pointerDownThisFrame) pressed_ = ButtonAt(in.pointerPosition);
+    if (in.pointerUpThisFrame) {
+        Button* pressed = pressed_;
+        pressed_ = nullptr;
+        if (pressed && ButtonAt(in.pointerPosition) == pressed) pressed->Click();
+    }
+}
+
+void UiSystem::ForgetDestroyed() {
+    if (pressed_ && pressed_->destroyed()) pressed_ = nullptr;
+}
+
+} // namespace eng

@@ -1,0 +1,251 @@
+// ui.h: the retained UI model. Screens are built from GameObjects carrying UI components; a
+// renderer draws them and a test or driver queries them through UiSystem.
+//
+// Canvas space. Every canvas is the same 1080 x 1920 portrait reference canvas, in reference
+// pixels with the origin at its bottom-left corner and y up. The canvas is shown letterboxed:
+// scaled uniformly to fit the screen and centred, with bars on the two sides that do not fit.
+// Screen points (engine/input.h: pixels, bottom-left, y up) map to canvas points through that
+// letterbox; points in the bars are on no control.
+//
+// Layout. A Canvas centres its object on the reference canvas ((540, 960) in its parent's space;
+// at the root, UI world positions are reference pixels). A RectTransform gives its object a
+// rectangle relative to the parent's rectangle: anchors (fractions of the parent rectangle),
+// pivot (fraction of its own rectangle: where its local origin is), size and anchored position
+// (pivot relative to the anchor point). The Transform stays the single truth for position,
+// rotation and scale: the anchored position is read from and written to localPosition, so set
+// anchors, pivot and size before placing an element (RectTransform::Set does it in that order).
+// An object without a RectTransform inside a canvas is a container with its parent's rectangle.
+//
+// Drawing and hit order. Root canvases are drawn by sortingOrder, then creation order; inside a
+// canvas, objects in hierarchy order (a parent under its children, later siblings on top). A
+// canvas inside another canvas is part of it. Only objects active in hierarchy, under an active
+// and enabled canvas, with components enabled, are drawn or hit; a zero scale hides a subtree.
+// The hit test considers Image and Text components with raycastTarget set (whatever their
+// colour or fill); the topmost one at a point wins, and a press there goes to the nearest Button
+// on that object or above it.
+#pragma once
+#include "engine/math.h"
+#include "engine/object.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class World;
+
+inline constexpr float kCanvasWidth = 1080;
+inline constexpr float kCanvasHeight = 1920;
+
+// ---------------------------------------------------------------- listeners
+
+using ListenerId = uint32_t;
+
+// A list of listeners called in the order they were added. Listeners added or removed while it
+// is invoked take effect at the next Invoke. A copy (a copied template) starts with no listeners.
+template <class... Args>
+class UiEvent {
+public:
+    UiEvent() = default;
+    UiEvent(const UiEvent&) {}
+    UiEvent& operator=(const UiEvent&) = delete;
+
+    ListenerId AddListener(std::function<void(Args...)> listener) {
+        const ListenerId id = nextId_++;
+        entries_.push_back(Entry{id, std::move(listener)});
+        return id;
+    }
+    // Answers false when no listener has that id (already removed).
+    bool RemoveListener(ListenerId id) {
+        return std::erase_if(entries_, [id](const Entry& e) { return e.id == id; }) != 0;
+    }
+    void RemoveAllListeners() { entries_.clear(); }
+    size_t ListenerCount() const { return entries_.size(); }
+    void Invoke(Args... args) const {
+        if (entries_.empty()) return;
+        const std::vector<Entry> snapshot = entries_;
+        for (const Entry& e : snapshot)
+            if (e.listener) e.listener(args...);
+    }
+
+private:
+    struct Entry {
+        ListenerId id;
+        std::function<void(Args...)> listener;
+    };
+    std::vector<Entry> entries_;
+    ListenerId nextId_ = 1;
+};
+
+// ---------------------------------------------------------------- layout
+
+class RectTransform : public Copyable<RectTransform> {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    // Size beyond the anchored span: the size itself when both anchors are equal.
+    Vec2 sizeDelta{100, 100};
+
+    Vec2 AnchoredPosition() const;
+    void SetAnchoredPosition(Vec2 position);
+    // Anchors and pivot first, then size, then position.
+    void Set(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 sizeDelta, Vec2 anchoredPosition);
+    // Size of the rectangle (anchored span of the parent plus sizeDelta).
+    Vec2 Size() const;
+    // The rectangle in the object's own local space (the pivot is the origin).
+    Rect LocalRect() const;
+
+private:
+    Vec2 AnchorReference() const;
+};
+
+// An object's rectangle in its own local space: the canvas for a Canvas, its RectTransform's,
+// or else its parent's (an empty rectangle at the origin outside any UI).
+Rect LocalRectOf(const GameObject& object);
+
+class Canvas : public Copyable<Canvas> {
+public:
+    int sortingOrder = 0; // higher is drawn later, on top
+
+    // The canvas rectangle in its own local space: 1080 x 1920 centred on the origin.
+    static Rect LocalRect() { return {{-kCanvasWidth / 2, -kCanvasHeight / 2}, {kCanvasWidth / 2, kCanvasHeight / 2}}; }
+
+protected:
+    void OnAttached() override;
+};
+
+// ---------------------------------------------------------------- graphics
+
+// What Image and Text share: a tint and whether the hit test sees it.
+class Graphic : public Component {
+public:
+    Color color{};
+    bool raycastTarget = true;
+};
+
+// How a filled image shows its fill amount: horizontal grows from the left, vertical from the
+// bottom, radial clockwise from 12 o'clock. None: a plain image, the fill amount is ignored.
+enum class FillMethod : uint8_t { None, Horizontal, Vertical, Radial360 };
+
+class Image : public Copyable<Image, Graphic> {
+public:
+    std::string sprite; // sprite id; empty: a plain coloured rectangle
+    FillMethod fillMethod = FillMethod::None;
+    float fillAmount = 1; // 0 to 1
+};
+
+enum class TextAlignment : uint8_t {
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight,
+};
+
+class Text : public Copyable<Text, Graphic> {
+public:
+    std::string text; // UTF-8
+    int fontSize = 36; // reference pixels
+    TextAlignment alignment = TextAlignment::MiddleCenter;
+};
+
+// ---------------------------------------------------------------- controls
+
+class Selectable : public Component {
+public:
+    bool interactable = true;
+    // Interactable, enabled and on an active object.
+    bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
+};
+
+class Button : public Copyable<Button, Selectable> {
+public:
+    UiEvent<> onClick;
+    // What a tap on the button does: calls the click listeners, when the button is
+    // interactable. Answers whether it did.
+    bool Click();
+};
+
+class InputField : public Copyable<InputField, Selectable> {
+public:
+    std::string placeholder; // shown while the text is empty
+    int characterLimit = 0;  // most characters (code points) of text; 0: no limit
+    UiEvent<const std::string&> onValueChanged;
+    UiEvent<const std::string&> onEndEdit;
+
+    const std::string& text() const { return text_; }
+    // Sets the text (cut to the character limit); onValueChanged when it changed.
+    void SetText(std::string text);
+    void SetTextWithoutNotify(std::string text);
+    // The player typing: each character that fits the limit is appended, with onValueChanged
+    // after each. Nothing when the field is not interactable. Answers whether any was taken.
+    bool Type(std::string_view characters);
+    // The player finished editing: onEndEdit with the text.
+    void EndEdit();
+
+private:
+    std::string text_;
+};
+
+// Code points of a UTF-8 text.
+size_t Utf8Length(std::string_view text);
+
+// ---------------------------------------------------------------- queries
+
+enum class ControlKind : uint8_t { Image, Text, Button, InputField };
+const char* ControlKindName(ControlKind kind);
+
+struct ControlInfo {
+    GameObject* object = nullptr;
+    std::string path;    // GameObject::Path()
+    ControlKind kind = ControlKind::Image;
+    std::string text;    // a Text's string, a Button's first label below it, an InputField's text
+    std::string sprite;  // an Image's sprite id
+    float fillAmount = 1; // an Image's fill amount
+    bool interactable = false; // Button and InputField: IsInteractable(); others false
+    Rect canvasRect{};   // bounds on the canvas, reference pixels
+};
+
+class UiSystem {
+public:
+    explicit UiSystem(World& world) : world_(world) {}
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    // Letterbox for the screen size in the world's Input.
+    float CanvasScale() const; // screen pixels per reference pixel
+    Vec2 ScreenToCanvas(Vec2 screen) const;
+    Vec2 CanvasToScreen(Vec2 canvas) const;
+
+    // Hit test at a screen point: the topmost raycast-target Image or Text, its object, and the
+    // button a press there reaches (nullptr when none).
+    Graphic* GraphicAt(Vec2 screen) const;
+    GameObject* TopmostAt(Vec2 screen) const;
+    Button* ButtonAt(Vec2 screen) const;
+    bool IsOverControl(Vec2 screen) const { return GraphicAt(screen) != nullptr; }
+    // At the primary pointer's position.
+    bool IsPointerOverControl() const;
+    // The same at a canvas point.
+    Graphic* GraphicAtCanvas(Vec2 canvas) const;
+
+    // Bounds of an object's rectangle on its canvas, in reference pixels.
+    Rect CanvasRect(const GameObject& object) const;
+    // Every drawn control in drawing order (topmost last).
+    std::vector<ControlInfo> VisibleControls() const;
+    // A tap at a screen point: clicks the button there. Answers whether a click happened.
+    bool TapAt(Vec2 screen);
+
+    // Called by the world each frame with pointer events: a press remembers the button under
+    // the pointer, a release over the same button clicks it.
+    void DispatchPointer();
+    // Called by the world before destroyed components are freed.
+    void ForgetDestroyed();
+
+private:
+    World& world_;
+    Button* pressed_ = nullptr;
+};
+
+} // namespace eng

@@ -1,0 +1,187 @@
+#include "gameplay/lift_tools.h"
+
+#include "ads/max_manager.h"
+#include "core/convert_money.h"
+#include "core/game_config.h"
+#include "core/game_events.h"
+#include "core/numeric.h"
+#include "economy/game_manager.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "gameplay/next_lift_ui.h"
+
+std::string RewardText(const LiftTool& tool, float reward) {
+    return tool.name + "\n" + ConvertMoney::ConvertLongNumToMoneyText(FloatToInt64(reward), 2);
+}
+
+bool TestLiftMarks(LiftProgress& p, bool doubleHand) {
+    if (doubleHand) {
+        if (!p.IsScale && p.fillAmount >= 0.25f) {
+            GameEvents::OnHalfLiftingToolMethod(true);
+            p.IsScale = true;
+            return false;
+        }
+        if (!p.IsScaleLeftHand && p.fillAmount >= 0.75f) {
+            GameEvents::OnHalfLiftingToolMethod(false);
+            p.IsScaleLeftHand = true;
+            return false;
+        }
+    } else if (!p.IsScale && p.fillAmount >= 0.5f) {
+        GameEvents::OnHalfLiftingToolMethod(true);
+        p.IsScale = true;
+        return false;
+    }
+    return p.fillAmount >= 1.0f;
+}
+
+namespace {
+void Begin(LiftProgress& p) {
+    p.IsLifting = true;
+    p.IsScale = false;
+    p.IsScaleLeftHand = false;
+}
+void End(LiftProgress& p) {
+    p.fillAmount = 0;
+    p.IsLifting = false;
+    GameEvents::OnFinishLiftingMethod();
+}
+// One progress step of the fixed step length at the current lift duration.
+void Advance(LiftProgress& p, const GameConfig& config, float fixedStep) {
+    const float duration = config.TimeLift();
+    if (duration > 0)
+        p.fillAmount += fixedStep / duration;
+    else
+        p.fillAmount = 1.0f; // a zero-length lift ends at once
+}
+} // namespace
+
+// ---------------------------------------------------------------- main screen
+
+void LiftingTool::StartLifting() { Begin(progress); }
+void LiftingTool::FinishLifting() {
+    End(progress);
+    SyncBar();
+}
+
+void LiftingTool::SyncBar() {
+    if (fillProcess) fillProcess->fillAmount = progress.fillAmount;
+}
+
+void LiftingTool::Start() {
+    if (!gameConfig) gameConfig = GameConfig::Instance;
+}
+
+void LiftingTool::OnEnable() {
+    GameEvents::OnChangeEarning.Add(this, &LiftingTool::OnAnyLiftToolValueChange);
+    GameEvents::OnGoldChange.Add(this, &LiftingTool::OnChangeGold);
+}
+
+void LiftingTool::OnDisable() {
+    GameEvents::OnChangeEarning.Remove(this, &LiftingTool::OnAnyLiftToolValueChange);
+    GameEvents::OnGoldChange.Remove(this, &LiftingTool::OnChangeGold);
+}
+
+void LiftingTool::FixedUpdate() {
+    if (!gameConfig || gameConfig->GetGameMode() != Helper::GameMode::Main || !progress.IsLifting) return;
+    Advance(progress, *gameConfig, world().clock().fixedDeltaTime);
+    SyncBar();
+}
+
+void LiftingTool::SetUp() {
+    gameManager = GameManager::Instance;
+    gameConfig = GameConfig::Instance;
+    if (!gameManager) return;
+    if (LiftTool* using_ = gameManager->toolUsing) {
+        if (imgTool) imgTool->sprite = using_->icon;
+        if (valueTool) valueTool->text = RewardText(*using_, gameManager->LiftReward());
+    }
+    if (nextliftsTrans) {
+        const std::vector<eng::GameObject*> old = nextliftsTrans->Children();
+        for (auto it = old.rbegin(); it != old.rend(); ++it) {
+            (*it)->SetActive(false); // gone from the screen now, freed at the end of the frame
+            world().Destroy(*it);
+        }
+    }
+    lstNextLift.clear();
+    const std::vector<LiftTool*> next = gameManager->GetNextTools();
+    for (size_t i = 0; i < next.size(); ++i) {
+        if (!nextliftPrefab || !nextliftsTrans) break;
+        eng::GameObject* copy = world().Instantiate(nextliftPrefab->gameObject(), nextliftsTrans);
+        copy->SetActive(true);
+        auto* entry = copy->GetComponent<NextLiftUI>();
+        if (!entry) continue;
+        entry->Setup(next[i]->icon, RewardText(*next[i], gameManager->LiftRewardByTool(*next[i])));
+        if (i == 0) entry->ShowName();
+        lstNextLift.push_back(entry);
+    }
+    if (next.empty()) {
+        if (btnBuy) btnBuy->gameObject().SetActive(false);
+        if (btnAds) btnAds->gameObject().SetActive(false);
+        return;
+    }
+    NextLiftTool = next.front();
+    if (txtGold) txtGold->text = ConvertMoney::ConvertLongNumToMoneyText(NextLiftTool->price, 2);
+    OnChangeGold();
+}
+
+void LiftingTool::OnChangeGold() {
+    if (!NextLiftTool || !gameManager || !btnBuy) return;
+    btnBuy->interactable = gameManager->EnoughGoldToBuyTool(*NextLiftTool);
+}
+
+void LiftingTool::OnAnyLiftToolValueChange() {
+    gameManager = GameManager::Instance;
+    if (!gameManager) return;
+    if (valueTool && gameManager->toolUsing) valueTool->text = RewardText(*gameManager->toolUsing, gameManager->LiftReward());
+    const std::vector<LiftTool*> next = gameManager->GetNextTools();
+    for (size_t i = 0; i < lstNextLift.size() && i < next.size(); ++i)
+        if (lstNextLift[i]->txtName) lstNextLift[i]->txtName->text = RewardText(*next[i], gameManager->LiftRewardByTool(*next[i]));
+}
+
+void LiftingTool::BuyNextLiftTool() {
+    if (NextLiftTool && gameManager) gameManager->BuyNewLiftTool(*NextLiftTool);
+}
+
+void LiftingTool::WatAdsToTakeNewLiftTool() {
+    const std::string placement = NextLiftTool ? "unlock_Liftool_" + NextLiftTool->name : std::string();
+    if (!MAXManager::Instance) return;
+    MAXManager::Instance->ShowRewardAds(
+        [this] {
+            if (NextLiftTool && GameManager::Instance) GameManager::Instance->GetNewLiftTool(*NextLiftTool, false);
+        },
+        placement);
+}
+
+void LiftingTool::LateUpdate() {
+    if (!gameConfig || gameConfig->GetGameMode() != Helper::GameMode::Main || !progress.IsLifting) return;
+    if (TestLiftMarks(progress, gameConfig->gameData.DoubleHands())) FinishLifting();
+}
+
+// ---------------------------------------------------------------- battle screen
+
+void BattleLiftTool::StartLifting() { Begin(progress); }
+void BattleLiftTool::FinishLifting() {
+    End(progress);
+    SyncBar();
+}
+
+void BattleLiftTool::SyncBar() {
+    if (fillProcess) fillProcess->fillAmount = progress.fillAmount;
+}
+
+void BattleLiftTool::Start() {
+    if (!gameConfig) gameConfig = GameConfig::Instance;
+}
+
+void BattleLiftTool::DisplayTool(const LiftTool& tool) {
+    if (imgTool) imgTool->sprite = tool.icon;
+    if (valueTool && GameManager::Instance)
+        valueTool->text = tool.name + "\n" + ConvertMoney::FloatText(GameManager::Instance->LiftReward());
+}
+
+void BattleLiftTool::Update() {
+    if (!gameConfig || gameConfig->GetGameMode() != Helper::GameMode::Battle || !progress.IsLifting) return;
+    Advance(progress, *gameConfig, world().clock().fixedDeltaTime);
+    SyncBar();
+    if (TestLiftMarks(progress, gameConfig->gameData.DoubleHands())) FinishLifting();
+}

@@ -1,0 +1,90 @@
+// lift_tools.h: the progress of one lift, held by the lift-tool display on screen: the main
+// screen's LiftingTool (advanced on fixed steps, marks tested after the frame's updates) and the
+// battle screen's BattleLiftTool (advanced every frame by the fixed step length).
+#pragma once
+#include "engine/object.h"
+
+#include <string>
+#include <vector>
+
+namespace eng {
+class Button;
+class Image;
+class Text;
+} // namespace eng
+class GameConfig;
+class GameManager;
+class NextLiftUI;
+struct LiftTool;
+
+// The progress of a lift and its reward marks.
+struct LiftProgress {
+    float fillAmount = 0; // 0 to 1: what the player sees filling up
+    bool IsLifting = false;
+    bool IsScale = false;         // first reward mark raised
+    bool IsScaleLeftHand = false; // second reward mark raised (double hand)
+};
+
+// Tests the reward marks once: at most one mark per test, then the end of the lift. Answers true
+// when the lift ended (the caller then finishes it).
+bool TestLiftMarks(LiftProgress& p, bool doubleHand);
+
+// The text under a tool: its name, a line break and its reward per lift in short form.
+std::string RewardText(const LiftTool& tool, float reward);
+
+// The main screen's panel: the tool in use with its reward, the progress bar, the next tools
+// and the buttons that get the first of them.
+class LiftingTool : public eng::Component {
+public:
+    LiftProgress progress;
+    eng::Image* imgTool = nullptr;
+    eng::Text* valueTool = nullptr;
+    eng::Image* fillProcess = nullptr; // shows progress.fillAmount
+    eng::GameObject* nextliftsTrans = nullptr;
+    NextLiftUI* nextliftPrefab = nullptr;
+    eng::Text* txtGold = nullptr;
+    eng::Button* btnBuy = nullptr;
+    eng::Button* btnAds = nullptr;
+    LiftTool* NextLiftTool = nullptr;
+    GameManager* gameManager = nullptr;
+    GameConfig* gameConfig = nullptr;
+    std::vector<NextLiftUI*> lstNextLift;
+
+    void StartLifting();
+    void FinishLifting();
+    // Rebuilds the whole panel for the tool in use.
+    void SetUp();
+    void OnChangeGold();
+    void OnAnyLiftToolValueChange();
+    void BuyNextLiftTool();
+    void WatAdsToTakeNewLiftTool();
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+
+private:
+    void SyncBar();
+};
+
+// The battle screen's smaller panel.
+class BattleLiftTool : public eng::Component {
+public:
+    LiftProgress progress;
+    eng::Image* imgTool = nullptr;
+    eng::Text* valueTool = nullptr;
+    eng::Image* fillProcess = nullptr;
+    GameConfig* gameConfig = nullptr;
+
+    void StartLifting();
+    void FinishLifting();
+    void DisplayTool(const LiftTool& tool);
+
+    void Start() override;
+    void Update() override;
+
+private:
+    void SyncBar();
+};

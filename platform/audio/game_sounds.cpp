@@ -1,0 +1,236 @@
+// game_sounds.cpp: the recipes of the game's sounds. Each is built from a few sine, saw and
+// noise voices with simple envelopes; the noise is our own generator, so a clip is the same on
+// every platform and run.
+#include "platform/audio/game_sounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace audio {
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kRate = kSampleRate;
+
+// xorshift32: white noise in [-1, 1).
+struct Noise {
+    uint32_t state;
+    float Next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state >> 8) * (1.0f / 8388608.0f) - 1.0f;
+    }
+};
+
+// One-pole low-pass: the cutoff in Hz as a smoothing factor.
+float LowPassFactor(double cutoffHz) { return static_cast<float>(1.0 - std::exp(-kTwoPi * cutoffHz / kRate)); }
+
+double MidiToHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+
+Clip Silence(double seconds, int channels) {
+    Clip c;
+    c.channels = channels;
+    c.samples.assign(static_cast<size_t>(seconds * kRate) * static_cast<size_t>(channels), 0.0f);
+    return c;
+}
+
+// Scales the clip so its loudest sample has this magnitude.
+void Normalize(Clip& clip, float peak) {
+    float loudest = 0;
+    for (float s : clip.samples) loudest = std::max(loudest, std::fabs(s));
+    if (loudest <= 0) return;
+    const float k = peak / loudest;
+    for (float& s : clip.samples) s *= k;
+}
+
+// Adds a mono voice into a clip from `start` seconds for `seconds`, panned -1 (left) to 1
+// (right) on a stereo clip. Samples past the end wrap to the start, so a loop stays seamless.
+template <class Voice>
+void AddVoice(Clip& clip, double start, double seconds, float pan, Voice&& voice) {
+    const size_t total = clip.Frames();
+    const size_t first = static_cast<size_t>(start * kRate);
+    const size_t count = static_cast<size_t>(seconds * kRate);
+    const float left = clip.channels == 2 ? std::sqrt(0.5f * (1 - pan)) : 1.0f;
+    const float right = std::sqrt(0.5f * (1 + pan));
+    for (size_t i = 0; i < count; ++i) {
+        const float s = voice(static_cast<double>(i) / kRate);
+        const size_t at = (first + i) % total;
+        if (clip.channels == 2) {
+            clip.samples[at * 2] += s * left;
+            clip.samples[at * 2 + 1] += s * right;
+        } else {
+            clip.samples[at] += s;
+        }
+    }
+}
+
+// A struck-metal tone: a few inharmonic partials, each dying away at its own rate.
+struct Bell {
+    double frequency;
+    double decay; // per second, of the lowest partial
+    float Sample(double t) const {
+        const float attack = static_cast<float>(std::min(1.0, t / 0.002));
+        const double partials[3][2] = {{1.0, 1.0}, {2.76, 0.35}, {5.40, 0.18}};
+        double s = 0;
+        for (const auto& p : partials)
+            s += p[1] * std::sin(kTwoPi * frequency * p[0] * t) * std::exp(-decay * p[0] * 0.7 * t);
+        return attack * static_cast<float>(s);
+    }
+};
+
+} // namespace
+
+Clip SynthLifting() {
+    constexpr double kLength = 0.55, kPeakAt = 0.2;
+    Clip clip = Silence(kLength, 1);
+    Noise noise{0x1234567u};
+    float breath = 0, buzzSmooth = 0;
+    double phase = 0;
+    for (size_t i = 0; i < clip.samples.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        // Swell: a smooth rise to the peak of the effort, then a slower let-go.
+        double env;
+        if (t < kPeakAt) env = std::pow(std::sin(0.5 * 3.14159265358979 * t / kPeakAt), 2.0);
+        else env = std::pow(1.0 - (t - kPeakAt) / (kLength - kPeakAt), 2.0);
+        // Breath: noise whose brightness follows the effort.
+        breath += LowPassFactor(300.0 + 1800.0 * env) * (noise.Next() - breath);
+        // Strain: a low buzzy voice whose pitch rises with the effort, with a slight wobble.
+        const double pitch = 92.0 + 30.0 * env + 3.0 * std::sin(kTwoPi * 6.0 * t);
+        phase += pitch / kRate;
+        double buzz = 0;
+        for (int k = 1; k <= 6; ++k) buzz += std::sin(kTwoPi * k * phase) * (k >= 3 && k <= 5 ? 0.7 : 1.0) / k;
+        buzzSmooth += LowPassFactor(900.0) * (static_cast<float>(buzz) - buzzSmooth);
+        clip.samples[i] = static_cast<float>(env) * (0.65f * buzzSmooth + 0.55f * breath);
+    }
+    Normalize(clip, 0.7f);
+    return clip;
+}
+
+Clip SynthBuyItem() {
+    Clip clip = Silence(0.75, 1);
+    // E6 then B6: a bright, rising fifth, with a faint sparkle an octave above the second note.
+    AddVoice(clip, 0.0, 0.6, 0, [](double t) { return Bell{1318.5, 6.0}.Sample(t); });
+    AddVoice(clip, 0.09, 0.66, 0, [](double t) { return Bell{1975.5, 5.0}.Sample(t); });
+    AddVoice(clip, 0.09, 0.3, 0, [](double t) {
+        return 0.2f * static_cast<float>(std::sin(kTwoPi * 3951.0 * t) * std::exp(-14.0 * t));
+    });
+    Normalize(clip, 0.6f);
+    return clip;
+}
+
+Clip SynthSell() {
+    Clip clip = Silence(0.5, 1);
+    // The drawer's two mechanical clicks: short bursts of bright noise.
+    for (const double at : {0.0, 0.035}) {
+        Noise noise{at == 0.0 ? 0xC0FFEEu : 0xBEEF01u};
+        float low = 0;
+        AddVoice(clip, at, 0.012, 0, [&](double t) {
+            const float n = noise.Next();
+            low += LowPassFactor(2500.0) * (n - low);
+            return (n - low) * static_cast<float>(std::exp(-t / 0.0015));
+        });
+    }
+    // Then the bell.
+    AddVoice(clip, 0.05, 0.45, 0, [](double t) { return 0.8f * Bell{2349.3, 7.0}.Sample(t); });
+    AddVoice(clip, 0.05, 0.45, 0, [](double t) { return 0.5f * Bell{3136.0, 8.0}.Sample(t); });
+    Normalize(clip, 0.6f);
+    return clip;
+}
+
+Clip SynthMoney() {
+    Clip clip = Silence(0.5, 1);
+    struct Clink {
+        double at, frequency;
+        float loudness;
+    };
+    const Clink clinks[] = {{0.0, 3900, 1.0f}, {0.06, 4400, 0.8f}, {0.13, 3600, 0.9f}, {0.21, 4800, 0.7f}, {0.30, 4100, 0.55f}};
+    for (const Clink& c : clinks)
+        AddVoice(clip, c.at, 0.15, 0, [&](double t) {
+            const double s = std::sin(kTwoPi * c.frequency * t) + 0.6 * std::sin(kTwoPi * c.frequency * 1.47 * t) +
+                             0.3 * std::sin(kTwoPi * c.frequency * 2.09 * t);
+            const double attack = std::min(1.0, t / 0.0005);
+            return c.loudness * static_cast<float>(attack * s * std::exp(-45.0 * t));
+        });
+    Normalize(clip, 0.55f);
+    return clip;
+}
+
+Clip SynthMusic() {
+    // 120 beats a minute, four bars of four beats: C, G, A minor, F.
+    constexpr double kBeat = 0.5, kBar = 4 * kBeat;
+    // Mono: on a phone speaker the width is lost, and it halves the loop's memory.
+    Clip clip = Silence(4 * kBar, 1);
+    const int chords[4][3] = {{60, 64, 67}, {55, 59, 62}, {57, 60, 64}, {53, 57, 60}};
+    const int bass[4] = {48, 43, 45, 41};
+
+    for (int bar = 0; bar < 4; ++bar) {
+        const double barStart = bar * kBar;
+        // Pad: soft saw chords held through the bar.
+        for (int n = 0; n < 3; ++n) {
+            const double hz = MidiToHz(chords[bar][n]);
+            float smooth = 0;
+            AddVoice(clip, barStart, kBar, -0.3f + 0.3f * static_cast<float>(n), [=](double t) mutable {
+                const double p = hz * t;
+                const float saw = static_cast<float>(2.0 * (p - std::floor(p)) - 1.0);
+                smooth += LowPassFactor(1200.0) * (saw - smooth);
+                const double env = std::min(1.0, t / 0.08) * std::min(1.0, (kBar - t) / 0.15);
+                return 0.07f * static_cast<float>(env) * smooth;
+            });
+        }
+        // Plucked arpeggio in eighths, an octave up, bouncing between left and right.
+        const int pattern[8] = {0, 1, 2, 1, 0, 1, 2, 1};
+        for (int e = 0; e < 8; ++e) {
+            const double hz = MidiToHz(chords[bar][pattern[e]] + 12);
+            AddVoice(clip, barStart + e * kBeat / 2, 0.3, e % 2 == 0 ? -0.4f : 0.4f, [=](double t) {
+                const double s = std::sin(kTwoPi * hz * t) + 0.4 * std::sin(kTwoPi * 2 * hz * t);
+                return 0.11f * static_cast<float>(std::min(1.0, t / 0.003) * s * std::exp(-11.0 * t));
+            });
+        }
+        // Bass on beats one and three, a pickup on the last eighth.
+        const double bassHz = MidiToHz(bass[bar]);
+        for (const double at : {0.0, 2 * kBeat, 3.5 * kBeat})
+            AddVoice(clip, barStart + at, 0.45, 0, [=](double t) {
+                const double s = std::sin(kTwoPi * bassHz * t) + 0.3 * std::sin(kTwoPi * 2 * bassHz * t);
+                return 0.3f * static_cast<float>(std::min(1.0, t / 0.005) * s * std::exp(-4.0 * t));
+            });
+        for (int beat = 0; beat < 4; ++beat) {
+            const double at = barStart + beat * kBeat;
+            // Kick on every beat: a sine dropping in pitch.
+            double kickPhase = 0;
+            AddVoice(clip, at, 0.2, 0, [=](double t) mutable {
+                kickPhase += (50.0 + 100.0 * std::exp(-30.0 * t)) / kRate;
+                return 0.5f * static_cast<float>(std::sin(kTwoPi * kickPhase) * std::exp(-18.0 * t));
+            });
+            // Snare on two and four.
+            if (beat % 2 == 1) {
+                Noise noise{0x5EED0000u + static_cast<uint32_t>(bar * 4 + beat)};
+                AddVoice(clip, at, 0.2, 0.1f, [=](double t) mutable {
+                    const double tone = std::sin(kTwoPi * 190.0 * t) * std::exp(-30.0 * t);
+                    return static_cast<float>(0.22 * noise.Next() * std::exp(-20.0 * t) + 0.15 * tone);
+                });
+            }
+            // Closed hi-hat on the off-beat.
+            Noise hat{0xA7A7A7u + static_cast<uint32_t>(bar * 4 + beat)};
+            float low = 0;
+            AddVoice(clip, at + kBeat / 2, 0.06, 0.3f, [=](double t) mutable {
+                const float n = hat.Next();
+                low += LowPassFactor(6000.0) * (n - low);
+                return 0.12f * (n - low) * static_cast<float>(std::exp(-60.0 * t));
+            });
+        }
+    }
+    Normalize(clip, 0.5f);
+    return clip;
+}
+
+void AddGameSounds(Mixer& mixer) {
+    mixer.AddClip("Lifting", SynthLifting());
+    mixer.AddClip("BuyItem", SynthBuyItem());
+    mixer.AddClip("btnSell", SynthSell());
+    mixer.AddClip("Money", SynthMoney());
+    mixer.AddClip("Music", SynthMusic());
+}
+
+} // namespace audio

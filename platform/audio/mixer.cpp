@@ -1,0 +1,185 @@
+// mixer.cpp: voices, the mix and the limiter.
+#include "platform/audio/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace audio {
+
+float SoftClip(float x) {
+    constexpr float kKnee = 0.9f;
+    if (std::isnan(x)) return 0;
+    const float a = std::fabs(x);
+    if (a <= kKnee) return x;
+    const float bent = kKnee + (1 - kKnee) * std::tanh((a - kKnee) / (1 - kKnee));
+    return std::copysign(std::min(bent, 1.0f), x);
+}
+
+bool Mixer::AddClip(std::string name, Clip clip) {
+    if ((clip.channels != 1 && clip.channels != 2) || clip.samples.empty() ||
+        clip.samples.size() % static_cast<size_t>(clip.channels) != 0)
+        return false;
+    // A damaged sample must not poison the whole mix.
+    for (float& s : clip.samples)
+        if (!std::isfinite(s)) s = 0;
+    auto stored = std::make_unique<const Clip>(std::move(clip));
+    std::lock_guard lock(mutex_);
+    return clips_.emplace(std::move(name), std::move(stored)).second;
+}
+
+bool Mixer::HasClip(std::string_view name) const {
+    std::lock_guard lock(mutex_);
+    return clips_.find(name) != clips_.end();
+}
+
+Mixer::Voice* Mixer::FindVoice(int id) {
+    if (id == 0) return nullptr;
+    for (Voice& v : voices_)
+        if (v.id == id) return &v;
+    return nullptr;
+}
+
+const Mixer::Voice* Mixer::FindVoice(int id) const { return const_cast<Mixer*>(this)->FindVoice(id); }
+
+int Mixer::Play(std::string_view clip, float volume, bool loop) {
+    std::lock_guard lock(mutex_);
+    auto it = clips_.find(clip);
+    if (it == clips_.end()) return 0;
+    // A free voice, else one already fading out, else the oldest one-shot.
+    Voice* slot = nullptr;
+    for (Voice& v : voices_)
+        if (v.id == 0) {
+            slot = &v;
+            break;
+        }
+    if (!slot)
+        for (Voice& v : voices_)
+            if (v.stopping && (!slot || v.id < slot->id)) slot = &v;
+    if (!slot)
+        for (Voice& v : voices_)
+            if (!v.loop && (!slot || v.id < slot->id)) slot = &v;
+    if (!slot) return 0;
+    *slot = Voice{};
+    slot->id = nextId_++;
+    slot->clip = it->second.get();
+    slot->volume = std::isfinite(volume) ? std::max(volume, 0.0f) : 0.0f;
+    slot->loop = loop;
+    return slot->id;
+}
+
+void Mixer::Stop(int voice) {
+    std::lock_guard lock(mutex_);
+    if (Voice* v = FindVoice(voice); v && !v->stopping) {
+        v->stopping = true;
+        v->fadeLeft = kFadeFrames;
+    }
+}
+
+void Mixer::StopAll() {
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_)
+        if (v.id != 0 && !v.stopping) {
+            v.stopping = true;
+            v.fadeLeft = kFadeFrames;
+        }
+}
+
+bool Mixer::IsPlaying(int voice) const {
+    std::lock_guard lock(mutex_);
+    const Voice* v = FindVoice(voice);
+    return v && !v->stopping;
+}
+
+void Mixer::SetMuted(bool muted) {
+    std::lock_guard lock(mutex_);
+    muted_ = muted;
+}
+
+bool Mixer::Muted() const {
+    std::lock_guard lock(mutex_);
+    return muted_;
+}
+
+int Mixer::PlayingVoices() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(),
+                                          [](const Voice& v) { return v.id != 0 && !v.stopping; }));
+}
+
+void Mixer::MixVoice(Voice& v, float* out, int frames, int channels) {
+    const Clip& clip = *v.clip;
+    const size_t total = clip.Frames();
+    const size_t step = static_cast<size_t>(clip.channels);
+    for (int f = 0; f < frames; ++f) {
+        if (v.position >= total) {
+            if (!v.loop) {
+                v = Voice{};
+                return;
+            }
+            v.position = 0;
+        }
+        float gain = v.volume;
+        if (v.stopping) {
+            if (v.fadeLeft <= 0) {
+                v = Voice{};
+                return;
+            }
+            gain *= static_cast<float>(v.fadeLeft) / static_cast<float>(kFadeFrames);
+            --v.fadeLeft;
+        }
+        const float* s = &clip.samples[v.position * step];
+        const float left = s[0];
+        const float right = step == 2 ? s[1] : s[0];
+        ++v.position;
+        float* o = out + static_cast<size_t>(f) * static_cast<size_t>(channels);
+        if (channels == 1) {
+            o[0] += 0.5f * (left + right) * gain;
+        } else {
+            o[0] += left * gain;
+            o[1] += right * gain;
+        }
+    }
+}
+
+void Mixer::Mix(float* out, int frames, int channels) {
+    if (!out || frames <= 0 || channels <= 0) return;
+    const size_t count = static_cast<size_t>(frames) * static_cast<size_t>(channels);
+    std::fill(out, out + count, 0.0f);
+    bool muted;
+    {
+        std::lock_guard lock(mutex_);
+        for (Voice& v : voices_)
+            if (v.id != 0) MixVoice(v, out, frames, channels);
+        muted = muted_;
+    }
+    // The master gain is the callback's alone, so the limiter runs outside the lock.
+    const float target = muted ? 0.0f : 1.0f;
+    const float ramp = 1.0f / static_cast<float>(kFadeFrames);
+    for (int f = 0; f < frames; ++f) {
+        if (masterGain_ < target) masterGain_ = std::min(target, masterGain_ + ramp);
+        else if (masterGain_ > target) masterGain_ = std::max(target, masterGain_ - ramp);
+        float* o = out + static_cast<size_t>(f) * static_cast<size_t>(channels);
+        for (int c = 0; c < channels; ++c) o[c] = SoftClip(o[c] * masterGain_);
+    }
+}
+
+void Mixer::Advance(int frames) {
+    if (frames <= 0) return;
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_) {
+        if (v.id == 0) continue;
+        if (v.stopping) {
+            v.fadeLeft -= frames;
+            if (v.fadeLeft <= 0) v = Voice{};
+            continue;
+        }
+        const size_t total = v.clip->Frames();
+        v.position += static_cast<size_t>(frames);
+        if (v.position >= total) {
+            if (v.loop) v.position %= total;
+            else v = Voice{};
+        }
+    }
+}
+
+} // namespace audio

@@ -1,0 +1,87 @@
+// mixer.h: the game's own sound mixer. Named clips of float PCM at 48 kHz play on a fixed set of
+// voices; Mix() is called from the audio device's callback (SDL on the desktop, an OpenAL stream
+// on the web) while the game thread starts and stops voices. One short mutex guards the voices;
+// the callback never allocates.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace audio {
+
+inline constexpr int kSampleRate = 48000;
+
+// A sound: interleaved samples, one or two channels, kSampleRate frames per second.
+struct Clip {
+    int channels = 1;
+    std::vector<float> samples;
+    size_t Frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
+};
+
+class Mixer {
+public:
+    static constexpr int kMaxVoices = 32;
+    // A stopped voice fades out over this many frames (5 ms) so it ends without a click.
+    static constexpr int kFadeFrames = 240;
+
+    Mixer() = default;
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+
+    // Adds a clip under a new name. Refuses (false) an empty clip, one that is not mono or
+    // stereo, and a name already taken (voices may be playing the clip that holds it).
+    bool AddClip(std::string name, Clip clip);
+    bool HasClip(std::string_view name) const;
+
+    // Starts a clip on a free voice and answers the voice's id (never 0), or 0 when the clip is
+    // unknown. When every voice is busy the oldest one-shot voice makes room; 0 when all loop.
+    int Play(std::string_view clip, float volume, bool loop);
+    // Fades the voice out; from now on it no longer counts as playing. Unknown ids are ignored.
+    void Stop(int voice);
+    void StopAll();
+    // A voice plays until it is stopped or, when it does not loop, its clip has ended.
+    bool IsPlaying(int voice) const;
+    // Silences the output (voices go on advancing underneath); fades in and out quickly.
+    void SetMuted(bool muted);
+    bool Muted() const;
+    int PlayingVoices() const;
+
+    // Writes `frames` frames of `channels` interleaved channels to out (overwriting it). Mono clips
+    // go to every channel; stereo clips to the first two (averaged for a mono output). The sum
+    // passes a soft limiter, so every sample stays within [-1, 1]. Allocation-free.
+    void Mix(float* out, int frames, int channels);
+    // Moves every voice on by `frames` frames without making sound: keeps one-shot voices ending
+    // on time while no audio device is open.
+    void Advance(int frames);
+
+private:
+    struct Voice {
+        int id = 0; // 0: free
+        const Clip* clip = nullptr;
+        size_t position = 0; // next frame of the clip
+        float volume = 1;
+        bool loop = false;
+        bool stopping = false;
+        int fadeLeft = 0; // frames of fade-out still to play while stopping
+    };
+    void MixVoice(Voice& v, float* out, int frames, int channels);
+    Voice* FindVoice(int id);
+    const Voice* FindVoice(int id) const;
+
+    mutable std::mutex mutex_;
+    std::map<std::string, std::unique_ptr<const Clip>, std::less<>> clips_;
+    std::array<Voice, kMaxVoices> voices_{};
+    int nextId_ = 1;
+    bool muted_ = false;
+    float masterGain_ = 1; // follows the mute switch over a few milliseconds
+};
+
+// The limiter's curve: unchanged up to 0.9 in magnitude, then bending smoothly towards 1.
+float SoftClip(float x);
+
+} // namespace audio

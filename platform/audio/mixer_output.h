@@ -1,0 +1,21 @@
+// mixer_output.h: the game's audio output (eng::AudioOutput) over the mixer, shared by the
+// desktop and web backends; the backend owns the device that pulls Mixer::Mix.
+#pragma once
+#include "engine/services.h"
+#include "platform/audio/mixer.h"
+
+namespace audio {
+
+class MixerOutput final : public eng::AudioOutput {
+public:
+    explicit MixerOutput(Mixer& mixer) : mixer_(mixer) {}
+    int Play(std::string_view clip, float volume, bool loop) override { return mixer_.Play(clip, volume, loop); }
+    void Stop(int voice) override { mixer_.Stop(voice); }
+    bool IsPlaying(int voice) const override { return mixer_.IsPlaying(voice); }
+    void SetMuted(bool muted) override { mixer_.SetMuted(muted); }
+
+private:
+    Mixer& mixer_;
+};
+
+} // namespace audio

@@ -1,0 +1,65 @@
+// headless_game.h: the real game world on the headless backend, at a fixed frame time. Tests,
+// the script driver and simulations run the game through it.
+#pragma once
+#include "engine/services_headless.h"
+#include "engine/world.h"
+
+#include <memory>
+#include <string>
+
+namespace headless {
+
+struct Options {
+    std::string shippedDir;              // the balance tables (default: the repo's data/)
+    std::string dataDir;                 // persistent storage
+    eng::DateTime now;                   // local date and time at boot
+    uint64_t seed = 1;                   // random source
+    float frameTime = 1.0f / 60.0f;      // seconds per frame
+};
+
+// The default folder of the shipped tables: the repository's data/ folder.
+std::string DefaultShippedDir();
+// A local date and time to use when none is given: the machine's local clock.
+eng::DateTime MachineLocalNow();
+
+// What the script driver needs of a running game, whatever the backend: its world, a way to run
+// frames, a relaunch, the recorded events and the network switch.
+class GameHost {
+public:
+    virtual ~GameHost() = default;
+    virtual eng::World& world() = 0;
+    // Runs frames at the backend's frame time; the local clock moves with them.
+    virtual void Frames(int count) = 0;
+    virtual float FrameTime() const = 0;
+    void Seconds(double seconds);
+    // Ends this game world and boots a new one on the same data folder, as a relaunch would.
+    // The local clock carries on from where it was.
+    virtual void Restart() = 0;
+    // Analytics and attribution events sent so far (the driver remembers how many it has seen).
+    virtual std::vector<eng::RecordedEvent>& Events() = 0;
+    virtual void SetNetworkReachable(bool reachable) = 0;
+};
+
+class Game final : public GameHost {
+public:
+    explicit Game(Options options);
+    ~Game() override;
+
+    eng::World& world() override { return *world_; }
+    eng::HeadlessServices& services() { return *services_; }
+    const Options& options() const { return options_; }
+
+    void Frames(int count) override;
+    float FrameTime() const override { return options_.frameTime; }
+    void Restart() override;
+    std::vector<eng::RecordedEvent>& Events() override { return services_->events.events; }
+    void SetNetworkReachable(bool reachable) override { services_->reachability.reachable = reachable; }
+
+private:
+    void Boot(eng::DateTime now);
+    Options options_;
+    std::unique_ptr<eng::HeadlessServices> services_;
+    std::unique_ptr<eng::World> world_;
+};
+
+} // namespace headless

@@ -1,0 +1,88 @@
+#include "platform/headless/options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <locale>
+#include <sstream>
+
+namespace headless {
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/TallOrder";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/TallOrder";
+    return "TallOrder-data";
+}
+
+std::optional<eng::DateTime> ParseLocalDateTime(const std::string& text) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    char sep = 0;
+    int n = std::sscanf(text.c_str(), "%d-%d-%d%c%d:%d:%d", &y, &mo, &d, &sep, &h, &mi, &s);
+    const bool dateOnly = n == 3;
+    const bool full = n == 7 && (sep == 'T' || sep == ' ');
+    if (!dateOnly && !full) return std::nullopt;
+    if (y < 1 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 ||
+        s > 59)
+        return std::nullopt;
+    return eng::MakeDateTime(y, mo, d, h, mi, s, 0, eng::DateTimeKind::Local);
+}
+
+std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) {
+    bool nowGiven = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= args.size()) return std::nullopt;
+            (void)what;
+            return args[++i];
+        };
+        auto number = [](const std::string& s, double& v) {
+            std::istringstream in(s);
+            in.imbue(std::locale::classic());
+            in >> v;
+            return bool(in) && in.eof();
+        };
+        if (a == "--data-dir") {
+            auto v = value("DIR");
+            if (!v) return "--data-dir needs a folder";
+            out.game.dataDir = *v;
+        } else if (a == "--shipped-dir") {
+            auto v = value("DIR");
+            if (!v) return "--shipped-dir needs a folder";
+            out.game.shippedDir = *v;
+        } else if (a == "--seed") {
+            auto v = value("N");
+            double seed = 0;
+            if (!v || !number(*v, seed) || seed < 0) return "--seed needs a whole number";
+            out.game.seed = static_cast<uint64_t>(seed);
+        } else if (a == "--frame-time") {
+            auto v = value("S");
+            double ft = 0;
+            if (!v || !number(*v, ft) || !(ft > 0 && ft <= 1)) return "--frame-time needs seconds between 0 and 1";
+            out.game.frameTime = static_cast<float>(ft);
+        } else if (a == "--fps") {
+            auto v = value("N");
+            double fps = 0;
+            if (!v || !number(*v, fps) || !(fps >= 1 && fps <= 1000)) return "--fps needs a rate from 1 to 1000";
+            out.game.frameTime = static_cast<float>(1.0 / fps);
+        } else if (a == "--now") {
+            auto v = value("TIME");
+            std::optional<eng::DateTime> t = v ? ParseLocalDateTime(*v) : std::nullopt;
+            if (!t) return "--now needs a local date and time like 2026-12-23T10:00:00";
+            out.game.now = *t;
+            nowGiven = true;
+        } else if (a == "--strict") {
+            out.strict = true;
+        } else if (a == "--echo-log") {
+            out.echoLog = true;
+        } else if (!a.empty() && a[0] == '-' && a != "-") {
+            return "unknown option " + a;
+        } else {
+            out.scriptPath = a == "-" ? "" : a;
+        }
+    }
+    if (out.game.dataDir.empty()) out.game.dataDir = DefaultDataDir();
+    if (!nowGiven) out.game.now = MachineLocalNow();
+    return std::nullopt;
+}
+
+} // namespace headless

@@ -1,0 +1,25 @@
+// options.h: the command-line options shared by the game's executables.
+#pragma once
+#include "platform/headless/headless_game.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace headless {
+
+struct CommandLine {
+    Options game;
+    std::string scriptPath; // empty: standard input
+    bool strict = false;    // exit with 1 when any command failed
+    bool echoLog = false;
+};
+
+// The per-user data folder: $XDG_DATA_HOME/TallOrder, or ~/.local/share/TallOrder.
+std::string DefaultDataDir();
+// Parses "YYYY-MM-DD", "YYYY-MM-DDTHH:MM:SS" or "YYYY-MM-DD HH:MM:SS" as a local date and time.
+std::optional<eng::DateTime> ParseLocalDateTime(const std::string& text);
+// Parses the options; answers an error message for a bad one.
+std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args, CommandLine& out);
+
+} // namespace headless

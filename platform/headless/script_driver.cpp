@@ -1,0 +1,544 @@
+#include "platform/headless/script_driver.h"
+
+#include "core/convert_money.h"
+#include "core/game_config.h"
+#include "economy/game_manager.h"
+#include "engine/log.h"
+#include "engine/ui.h"
+#include "gameplay/lift_tools.h"
+#include "gameplay/lifting_controller.h"
+#include "ui/ui_manager.h"
+
+#include <cmath>
+#include <functional>
+#include <locale>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace headless {
+namespace {
+
+using json = nlohmann::json;
+using Args = std::vector<std::string>;
+
+// A failed command: the message becomes the "error" of the reply.
+struct CommandError {
+    std::string message;
+};
+
+} // namespace
+
+std::vector<std::string> Tokenize(std::string_view line) {
+    Args out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i >= line.size()) break;
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            while (i < line.size() && line[i] != '"') {
+                if (line[i] == '\\' && i + 1 < line.size()) ++i;
+                word += line[i++];
+            }
+            ++i; // closing quote
+        } else {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) word += line[i++];
+        }
+        out.push_back(std::move(word));
+    }
+    return out;
+}
+
+namespace {
+
+int64_t ToInt(const std::string& s) {
+    std::istringstream in(s);
+    in.imbue(std::locale::classic());
+    long long v = 0;
+    in >> v;
+    if (!in || !in.eof()) throw CommandError{"\"" + s + "\" is not a whole number"};
+    return v;
+}
+
+double ToDouble(const std::string& s) {
+    std::istringstream in(s);
+    in.imbue(std::locale::classic());
+    double v = 0;
+    in >> v;
+    if (!in || !in.eof()) throw CommandError{"\"" + s + "\" is not a number"};
+    return v;
+}
+
+bool ToBool(const std::string& s) {
+    if (s == "true" || s == "1" || s == "on") return true;
+    if (s == "false" || s == "0" || s == "off") return false;
+    throw CommandError{"\"" + s + "\" is not true or false"};
+}
+
+const std::string& Arg(const Args& a, size_t i, const char* what) {
+    if (i >= a.size()) throw CommandError{std::string("missing argument: ") + what};
+    return a[i];
+}
+
+GameConfig& Config() {
+    if (!GameConfig::Instance) throw CommandError{"the game is not loaded"};
+    return *GameConfig::Instance;
+}
+
+GameManager& Manager() {
+    if (!GameManager::Instance || !GameManager::Instance->gameConfig)
+        throw CommandError{"play has not started (no GameManager yet)"};
+    return *GameManager::Instance;
+}
+
+LiftTool& ToolAt(const std::string& index) {
+    auto& tools = Config().gameTools.liftTools;
+    const int64_t i = ToInt(index);
+    if (i < 0 || static_cast<size_t>(i) >= tools.size()) throw CommandError{"no lift tool " + index};
+    return tools[static_cast<size_t>(i)];
+}
+
+Model& ModelAt(const std::string& index) {
+    auto& models = Config().gameTools.models;
+    const int64_t i = ToInt(index);
+    if (i < 0 || static_cast<size_t>(i) >= models.size()) throw CommandError{"no skin " + index};
+    return models[static_cast<size_t>(i)];
+}
+
+json ToolIndex(const LiftTool* t) {
+    if (!t) return nullptr;
+    const auto& tools = Config().gameTools.liftTools;
+    return static_cast<int64_t>(t - tools.data());
+}
+
+json ToolIndices(const std::vector<LiftTool*>& list) {
+    json out = json::array();
+    for (const LiftTool* t : list) out.push_back(ToolIndex(t));
+    return out;
+}
+
+template <class E>
+E EnumArg(const std::string& s, std::initializer_list<std::pair<const char*, E>> names) {
+    for (const auto& [name, value] : names)
+        if (s == name) return value;
+    const int64_t v = ToInt(s);
+    return static_cast<E>(v);
+}
+
+Helper::IndexUpgradeItem UpgradeArg(const std::string& s) {
+    return EnumArg<Helper::IndexUpgradeItem>(s, {{"TimeLift", Helper::IndexUpgradeItem::TimeLift},
+                                                 {"Earning", Helper::IndexUpgradeItem::Earning},
+                                                 {"OfflineIncome", Helper::IndexUpgradeItem::OfflineIncome}});
+}
+
+Helper::Gender GenderArg(const std::string& s) {
+    return EnumArg<Helper::Gender>(s, {{"Boy", Helper::Gender::Boy}, {"Girl", Helper::Gender::Girl}});
+}
+
+Helper::GameMode ModeArg(const std::string& s) {
+    return EnumArg<Helper::GameMode>(
+        s, {{"Pause", Helper::GameMode::Pause}, {"Main", Helper::GameMode::Main}, {"Battle", Helper::GameMode::Battle}});
+}
+
+json Float(float f) {
+    if (!std::isfinite(f)) return std::isnan(f) ? "NaN" : (f > 0 ? "Infinity" : "-Infinity");
+    return static_cast<double>(f);
+}
+
+using Call = std::function<json(const Args&)>;
+
+// The public rule operations, by their names in the game's code.
+const std::map<std::string, Call, std::less<>>& Calls() {
+    static const std::map<std::string, Call, std::less<>> calls = {
+        // rewards and selling
+        {"SellLift", [](const Args&) { Manager().SellLift(); return json(nullptr); }},
+        {"MultiSell", [](const Args& a) { Manager().MultiSell(static_cast<int32_t>(ToInt(Arg(a, 0, "XperLift")))); return json(nullptr); }},
+        {"FinishLift", [](const Args& a) { Manager().FinishLift(a.empty() ? true : ToBool(a[0])); return json(nullptr); }},
+        {"LiftReward", [](const Args&) { return Float(Manager().LiftReward()); }},
+        {"LiftRewardByTool", [](const Args& a) { return Float(Manager().LiftRewardByTool(ToolAt(Arg(a, 0, "tool")))); }},
+        {"ChangeGold", [](const Args& a) { Manager().ChangeGold(ToInt(Arg(a, 0, "offset"))); return json(nullptr); }},
+        {"ChangeXMuscle", [](const Args& a) { Manager().ChangeXMuscle(static_cast<float>(ToDouble(Arg(a, 0, "value")))); return json(nullptr); }},
+        {"DoubleHand", [](const Args& a) { Manager().DoubleHand(ToBool(Arg(a, 0, "start"))); return json(nullptr); }},
+        {"TimeAutoClick", [](const Args&) { return Float(Manager().TimeAutoClick()); }},
+        {"OffsetTimelift", [](const Args& a) { Manager().OffsetTimelift(static_cast<float>(ToDouble(Arg(a, 0, "offset")))); return json(nullptr); }},
+        {"OffsetTimeliftOnTap", [](const Args& a) -> json {
+             if (a.empty()) return Float(Manager().OffsetTimeliftOnTap());
+             Manager().OffsetTimeliftOnTap(static_cast<float>(ToDouble(a[0])));
+             return nullptr;
+         }},
+        {"TimeLiftDefault", [](const Args&) { return Float(Manager().TimeLiftDefault()); }},
+        {"CharScale", [](const Args& a) {
+             return Float(Manager().CharScale(ToBool(Arg(a, 0, "isAI")), ToInt(Arg(a, 1, "lift"))));
+         }},
+        // height and leaderboard
+        {"GameConfig.CharScale", [](const Args& a) { return Float(Config().CharScale(ToInt(Arg(a, 0, "lift")))); }},
+        {"findHigh", [](const Args& a) { return Float(Config().findHigh(ToInt(Arg(a, 0, "lift")))); }},
+        {"FindPlayerRank", [](const Args&) { return json(Config().FindPlayerRank()); }},
+        {"CaculationLeaderBoad", [](const Args&) { Config().CaculationLeaderBoad(); return json(nullptr); }},
+        {"LeaderBoard", [](const Args& a) -> json {
+             const auto& board = Config().gameData.LeaderBoards();
+             if (!board) return nullptr;
+             const int64_t i = ToInt(Arg(a, 0, "index"));
+             if (i < 0 || static_cast<size_t>(i) >= board->size()) throw CommandError{"no rival " + a[0]};
+             const auto& e = (*board)[static_cast<size_t>(i)];
+             return json{{"IndexCountry", e.IndexCountry}, {"Name", e.Name}, {"High", Float(e.High)}};
+         }},
+        // level getters
+        {"TimeLift", [](const Args&) { return Float(Config().TimeLift()); }},
+        {"TimeLiftShowOnBattle", [](const Args&) { return Float(Config().TimeLiftShowOnBattle()); }},
+        {"TimeLiftNoTap", [](const Args&) { return Float(Config().TimeLiftNoTap()); }},
+        {"TimeLiftPrice", [](const Args&) { return json(Config().TimeLiftPrice()); }},
+        {"Earning", [](const Args&) { return Float(Config().Earning()); }},
+        {"EarningPrice", [](const Args&) { return Float(Config().EarningPrice()); }},
+        {"OfflineIncome", [](const Args&) { return Float(Config().OfflineIncome()); }},
+        {"OfflineIncomePrice", [](const Args&) { return Float(Config().OfflineIncomePrice()); }},
+        {"EnoughGoldUpgrade", [](const Args& a) { return json(Config().EnoughGoldUpgrade(UpgradeArg(Arg(a, 0, "index")))); }},
+        // upgrades
+        {"UpgradeItem", [](const Args& a) { Manager().UpgradeItem(UpgradeArg(Arg(a, 0, "index"))); return json(nullptr); }},
+        {"AdsToUpgradeItem", [](const Args& a) { Manager().AdsToUpgradeItem(UpgradeArg(Arg(a, 0, "index"))); return json(nullptr); }},
+        // ownership
+        {"GetIndexToolByName", [](const Args& a) { return json(Manager().GetIndexToolByName(Arg(a, 0, "name"))); }},
+        {"GetNextTools", [](const Args&) { return ToolIndices(Manager().GetNextTools()); }},
+        {"GetBagLiftTool", [](const Args&) { return ToolIndices(Manager().GetBagLiftTool()); }},
+        {"GetMaxToolValueOwned", [](const Args&) { return ToolIndex(Manager().GetMaxToolValueOwned()); }},
+        {"NextItembyTool", [](const Args& a) { return ToolIndex(Manager().NextItembyTool(static_cast<int32_t>(ToInt(Arg(a, 0, "range"))))); }},
+        {"EnoughGoldToBuyTool", [](const Args& a) { return json(Manager().EnoughGoldToBuyTool(ToolAt(Arg(a, 0, "tool")))); }},
+        {"BuyNewLiftTool", [](const Args& a) { Manager().BuyNewLiftTool(ToolAt(Arg(a, 0, "tool"))); return json(nullptr); }},
+        {"GetNewLiftTool", [](const Args& a) { return json(Manager().GetNewLiftTool(ToolAt(Arg(a, 0, "tool")), false)); }},
+        {"OfferItem", [](const Args& a) -> json {
+             if (a.empty()) Manager().OfferItem();
+             else Manager().OfferItem(ToolAt(a[0]), a.size() > 1 && ToBool(a[1]));
+             return nullptr;
+         }},
+        {"RewardItemOffer", [](const Args&) { Manager().RewardItemOffer(); return json(nullptr); }},
+        {"EquipToolOwned", [](const Args& a) { Manager().EquipToolOwned(ToolAt(Arg(a, 0, "tool"))); return json(nullptr); }},
+        {"RewardNext5Item", [](const Args&) { Manager().RewardNext5Item(); return json(nullptr); }},
+        {"BuyNewModel", [](const Args& a) { Manager().BuyNewModel(ModelAt(Arg(a, 0, "skin"))); return json(nullptr); }},
+        {"EquipModel", [](const Args& a) { Manager().EquipModel(ModelAt(Arg(a, 0, "skin"))); return json(nullptr); }},
+        {"InitGame", [](const Args&) { Manager().InitGame(); return json(nullptr); }},
+        // timed boosts
+        {"RewardAds", [](const Args& a) {
+             Manager().RewardAds(EnumArg<Helper::TypeReward>(Arg(a, 0, "type"),
+                 {{"AutoClick", Helper::TypeReward::AutoClick}, {"X2Muscle", Helper::TypeReward::X2Muscle},
+                  {"Doublehand", Helper::TypeReward::Doublehand}, {"X5AutoClick", Helper::TypeReward::X5AutoClick}}));
+             return json(nullptr);
+         }},
+        {"RewardX5AutoClick", [](const Args&) { Manager().RewardX5AutoClick(); return json(nullptr); }},
+        {"RewardMore5levelLiftSpeed", [](const Args&) { Manager().RewardMore5levelLiftSpeed(); return json(nullptr); }},
+        {"Reward5levelEarning", [](const Args&) { Manager().Reward5levelEarning(); return json(nullptr); }},
+        // start-up and switches
+        {"StartGame", [](const Args& a) {
+             Config().StartGame(Arg(a, 0, "name"), a.size() > 1 ? GenderArg(a[1]) : Helper::Gender::Boy);
+             return json(nullptr);
+         }},
+        {"SaveProductData", [](const Args&) { Config().SaveProductData(); return json(nullptr); }},
+        {"ChangeMusicState", [](const Args&) { Config().ChangeMusicState(); return json(nullptr); }},
+        {"ChangeHapticState", [](const Args&) { Config().ChangeHapticState(); return json(nullptr); }},
+        {"OnShowAds", [](const Args& a) { Config().OnShowAds(ToBool(Arg(a, 0, "show"))); return json(nullptr); }},
+    };
+    return calls;
+}
+
+} // namespace
+
+eng::Vec2 ScriptDriver::FreePoint() {
+    // The middle of the stage, or the first point of a coarse grid that is over no control.
+    eng::World& world = game_.world();
+    const eng::Input& in = world.input();
+    const eng::Vec2 middle{in.screenWidth * 0.5f, in.screenHeight * 0.55f};
+    if (!world.ui().IsOverControl(middle)) return middle;
+    for (int gy = 1; gy < 20; ++gy)
+        for (int gx = 1; gx < 10; ++gx) {
+            const eng::Vec2 p{in.screenWidth * static_cast<float>(gx) / 10.0f,
+                              in.screenHeight * static_cast<float>(gy) / 20.0f};
+            if (!world.ui().IsOverControl(p)) return p;
+        }
+    return middle;
+}
+
+void ScriptDriver::Press(eng::Vec2 at) {
+    eng::Input& in = game_.world().input();
+    in.pointerPosition = at;
+    in.pointerDownThisFrame = true;
+    in.pointerHeld = true;
+    in.touches = {eng::Touch{0, at, eng::TouchPhase::Began}};
+}
+
+void ScriptDriver::Release(eng::Vec2 at) {
+    eng::Input& in = game_.world().input();
+    in.pointerPosition = at;
+    in.pointerHeld = false;
+    in.pointerUpThisFrame = true;
+    in.touches = {eng::Touch{0, at, eng::TouchPhase::Ended}};
+}
+
+json ScriptDriver::State() {
+    json s;
+    eng::World& world = game_.world();
+    s["scene"] = world.ActiveScene();
+    s["time"] = world.clock().time;
+    s["frame"] = world.clock().frameCount;
+    GameConfig* config = GameConfig::Instance;
+    if (!config) return s;
+    const GameData& d = config->gameData;
+    s["loaded"] = config->loadingDone;
+    if (!config->startupError.empty()) s["startupError"] = config->startupError;
+    s["lift"] = d.Lift();
+    s["gold"] = d.Gold();
+    s["levelLift"] = d.LevelLift();
+    s["levelEarning"] = d.LevelEarning();
+    s["levelOfflineIncomes"] = d.LevelOfflineIncome();
+    s["highScore"] = Float(d.HighScore());
+    GameManager* gm = GameManager::Instance;
+    s["height"] = Float(gm ? gm->CharScale(false, -1) : config->CharScale(d.Lift()));
+    s["rank"] = config->FindPlayerRank();
+    s["gameMode"] = std::string(Helper::GameModeName(config->GetGameMode()));
+    s["goldPerLift"] = Float(d.GoldPerLift());
+    s["xMuscle"] = Float(d.XMuscle());
+    s["timeAutoClick"] = Float(d.TimeAutoClick());
+    s["offsetTimeLift"] = Float(d.OffsetTimeLift());
+    s["offsetTimeLiftOnTap"] = Float(d.OffsetTimeLiftOnTap());
+    s["doubleHand"] = d.DoubleHands();
+    s["isFirstTime"] = config->IsFirstTime;
+    s["name"] = d.Name();
+    s["gender"] = std::string(Helper::GenderName(d.Gender()));
+    s["tutorialShowing"] = static_cast<int32_t>(d.TutorialShowing());
+    s["isMusicOn"] = config->IsMusicOn;
+    s["isHapticOn"] = config->IsHapticOn;
+    json owned = json::array(), models = json::array();
+    json modelUsing = nullptr;
+    const auto& tools = config->gameTools.liftTools;
+    for (size_t i = 0; i < tools.size(); ++i)
+        if (tools[i].Owned) owned.push_back(i);
+    const auto& skins = config->gameTools.models;
+    for (size_t i = 0; i < skins.size(); ++i) {
+        if (skins[i].Owned) models.push_back(i);
+        if (skins[i].Owned && skins[i].Using && modelUsing.is_null()) modelUsing = i;
+    }
+    s["toolsOwned"] = owned;
+    s["modelsOwned"] = models;
+    s["modelUsing"] = modelUsing;
+    s["toolUsing"] = gm && gm->toolUsing ? ToolIndex(gm->toolUsing) : json(nullptr);
+    LiftingController* lc = world.FindComponent<LiftingController>();
+    s["isLifting"] = lc ? lc->IsLifting : false;
+    float fill = 0;
+    if (UIManager* ui = UIManager::Instance) {
+        const bool battle = config->GetGameMode() == Helper::GameMode::Battle;
+        if (battle && ui->battleLiftTool) fill = ui->battleLiftTool->progress.fillAmount;
+        else if (!battle && ui->liftingTool) fill = ui->liftingTool->progress.fillAmount;
+    }
+    s["fillAmount"] = Float(fill);
+    return s;
+}
+
+json ScriptDriver::Execute(std::string_view line) {
+    Args words = Tokenize(line);
+    if (words.empty() || words[0][0] == '#') return nullptr;
+    const std::string cmd = words[0];
+    if (cmd == "fails") {
+        // Runs the rest of the line, which must answer an error (what a player cannot do).
+        const size_t at = line.find("fails");
+        const std::string_view rest = line.substr(at + 5);
+        const bool failedBefore = anyFailed_;
+        json inner = Execute(rest);
+        anyFailed_ = failedBefore;
+        json reply{{"cmd", cmd}};
+        if (inner.is_object() && inner.value("ok", true) == false) {
+            reply["ok"] = true;
+            reply["result"] = inner["error"];
+        } else {
+            reply["ok"] = false;
+            reply["error"] = "expected an error, but it succeeded";
+            anyFailed_ = true;
+        }
+        return reply;
+    }
+    const Args args(words.begin() + 1, words.end());
+    json reply{{"cmd", cmd}};
+    try {
+        json result = nullptr;
+        if (cmd == "frames") {
+            game_.Frames(static_cast<int>(ToInt(Arg(args, 0, "N"))));
+        } else if (cmd == "seconds") {
+            game_.Seconds(ToDouble(Arg(args, 0, "S")));
+        } else if (cmd == "state") {
+            result = State();
+        } else if (cmd == "log") {
+            result = eng::TakeLogLines();
+        } else if (cmd == "events") {
+            auto& events = game_.Events();
+            result = json::array();
+            for (size_t k = eventsSeen_; k < events.size(); ++k) {
+                const eng::RecordedEvent& e = events[k];
+                json params = json::object();
+                for (const eng::AnalyticsParam& p : e.params) {
+                    if (const auto* text = std::get_if<std::string>(&p.value)) params[p.name] = *text;
+                    else params[p.name] = std::get<double>(p.value);
+                }
+                result.push_back({{"sink", e.sink}, {"name", e.name}, {"params", params}});
+            }
+            eventsSeen_ = events.size();
+        } else if (cmd == "tap") {
+            eng::Vec2 at = args.size() >= 2 ? eng::Vec2{static_cast<float>(ToDouble(args[0])), static_cast<float>(ToDouble(args[1]))}
+                                            : FreePoint();
+            Press(at);
+            game_.Frames(1);
+            Release(at);
+            game_.Frames(1);
+            result = json{{"x", at.x}, {"y", at.y}};
+        } else if (cmd == "swipe") {
+            const eng::Vec2 from{static_cast<float>(ToDouble(Arg(args, 0, "X1"))), static_cast<float>(ToDouble(Arg(args, 1, "Y1")))};
+            const eng::Vec2 to{static_cast<float>(ToDouble(Arg(args, 2, "X2"))), static_cast<float>(ToDouble(Arg(args, 3, "Y2")))};
+            const int64_t frames = ToInt(Arg(args, 4, "FRAMES"));
+            if (frames < 1) throw CommandError{"a swipe takes at least one frame"};
+            Press(from);
+            game_.Frames(1);
+            eng::Input& in = game_.world().input();
+            for (int64_t i = 1; i <= frames; ++i) {
+                const float t = static_cast<float>(i) / static_cast<float>(frames);
+                const eng::Vec2 p = from + (to - from) * t;
+                in.pointerPosition = p;
+                in.touches = {eng::Touch{0, p, eng::TouchPhase::Moved}};
+                game_.Frames(1);
+            }
+            Release(to);
+            game_.Frames(1);
+        } else if (cmd == "pause") {
+            game_.world().ApplicationPause(true);
+        } else if (cmd == "resume") {
+            game_.world().ApplicationPause(false);
+        } else if (cmd == "restart") {
+            game_.Restart();
+            eventsSeen_ = 0;
+        } else if (cmd == "network") {
+            const std::string& v = Arg(args, 0, "on|off");
+            if (v != "on" && v != "off") throw CommandError{"network takes on or off"};
+            game_.SetNetworkReachable(v == "on");
+        } else if (cmd == "press") {
+            const std::string& path = Arg(args, 0, "PATH");
+            eng::GameObject* o = game_.world().Find(path);
+            if (!o) throw CommandError{"no object " + path};
+            auto* button = o->GetComponent<eng::Button>();
+            if (!button) throw CommandError{path + " is not a button"};
+            if (!o->activeInHierarchy()) throw CommandError{path + " is hidden"};
+            if (!button->IsInteractable()) throw CommandError{path + " is not interactable"};
+            button->Click();
+        } else if (cmd == "type") {
+            const std::string& path = Arg(args, 0, "PATH");
+            const std::string& text = Arg(args, 1, "TEXT");
+            eng::GameObject* o = game_.world().Find(path);
+            if (!o) throw CommandError{"no object " + path};
+            auto* field = o->GetComponent<eng::InputField>();
+            if (!field) throw CommandError{path + " is not an input field"};
+            if (!o->activeInHierarchy()) throw CommandError{path + " is hidden"};
+            if (!field->IsInteractable()) throw CommandError{path + " is not interactable"};
+            field->SetText("");
+            field->Type(text);
+            field->EndEdit();
+            result = field->text();
+        } else if (cmd == "ui") {
+            result = json::array();
+            for (const eng::ControlInfo& c : game_.world().ui().VisibleControls()) {
+                json item{{"path", c.path}, {"kind", eng::ControlKindName(c.kind)}, {"text", c.text},
+                          {"interactable", c.interactable}};
+                if (!c.sprite.empty()) item["sprite"] = c.sprite;
+                result.push_back(std::move(item));
+            }
+        } else if (cmd == "snapshot") {
+            snapshot_ = State();
+        } else if (cmd == "same") {
+            if (snapshot_.is_null()) throw CommandError{"no snapshot taken"};
+            if (args.empty()) throw CommandError{"missing argument: FIELD"};
+            const json now = State();
+            for (const std::string& field : args) {
+                const json before = snapshot_.contains(field) ? snapshot_[field] : json(nullptr);
+                const json after = now.contains(field) ? now[field] : json(nullptr);
+                if (before != after)
+                    throw CommandError{field + " was " + before.dump() + " at the snapshot, now " + after.dump()};
+            }
+        } else if (cmd == "quit") {
+            quit_ = true;
+        } else if (cmd == "set") {
+            const std::string& field = Arg(args, 0, "FIELD");
+            const std::string& value = Arg(args, 1, "VALUE");
+            GameConfig& c = Config();
+            GameData& d = c.gameData;
+            const auto f = [&] { return static_cast<float>(ToDouble(value)); };
+            const auto i32 = [&] { return static_cast<int32_t>(ToInt(value)); };
+            if (field == "lift") c.SetLift(ToInt(value));
+            else if (field == "gold") c.SetGold(ToInt(value));
+            else if (field == "levelLift") d.SetLevelLift(i32());
+            else if (field == "levelEarning") d.SetLevelEarning(i32());
+            else if (field == "levelOfflineIncomes") d.SetLevelOfflineIncome(i32());
+            else if (field == "highScore") d.SetHighScore(f());
+            else if (field == "gameMode") c.SetGameMode(ModeArg(value));
+            else if (field == "goldPerLift") d.SetGoldPerLift(f());
+            else if (field == "xMuscle") d.SetXMuscle(f());
+            else if (field == "timeAutoClick") d.SetTimeAutoClick(f());
+            else if (field == "offsetTimeLift") d.SetOffsetTimeLift(f());
+            else if (field == "offsetTimeLiftOnTap") d.SetOffsetTimeLiftOnTap(f());
+            else if (field == "doubleHand") d.SetDoubleHands(ToBool(value));
+            else if (field == "name") d.SetName(value);
+            else if (field == "gender") d.SetGender(GenderArg(value));
+            else if (field == "tutorialShowing") d.SetTutorialShowing(static_cast<UIHelper::StepTutorial>(i32()));
+            else throw CommandError{"unknown field " + field};
+        } else if (cmd == "call") {
+            const std::string& name = Arg(args, 0, "NAME");
+            const auto& calls = Calls();
+            auto it = calls.find(name);
+            if (it == calls.end()) throw CommandError{"unknown operation " + name};
+            result = it->second(Args(args.begin() + 1, args.end()));
+        } else if (cmd == "format") {
+            const std::string& kind = Arg(args, 0, "money|lift");
+            const int32_t digits = static_cast<int32_t>(ToInt(Arg(args, 2, "DIGITS")));
+            if (kind == "money") result = ConvertMoney::ConvertLongNumToMoneyText(ToInt(Arg(args, 1, "N")), digits);
+            else if (kind == "lift")
+                result = ConvertMoney::ConvertLiftToText(static_cast<float>(ToDouble(Arg(args, 1, "X"))), digits);
+            else throw CommandError{"format takes money or lift"};
+        } else if (cmd == "expect") {
+            const std::string& field = Arg(args, 0, "FIELD");
+            const std::string& op = Arg(args, 1, "OP");
+            const std::string& text = Arg(args, 2, "VALUE");
+            json state = State();
+            if (!state.contains(field)) throw CommandError{"state has no field " + field};
+            const json& actual = state[field];
+            json expected = json::parse(text, nullptr, false);
+            if (expected.is_discarded()) expected = text; // bare words compare as text
+            bool pass = false;
+            if (op == "==") pass = actual == expected;
+            else if (op == "!=") pass = actual != expected;
+            else if (op == "~=" && actual.is_number() && expected.is_number())
+                pass = std::fabs(actual.get<double>() - expected.get<double>()) <=
+                       1e-4 * std::max(1.0, std::fabs(expected.get<double>()));
+            else if (actual.is_number() && expected.is_number()) {
+                const double a = actual.get<double>(), e = expected.get<double>();
+                if (op == "<") pass = a < e;
+                else if (op == "<=") pass = a <= e;
+                else if (op == ">") pass = a > e;
+                else if (op == ">=") pass = a >= e;
+                else throw CommandError{"unknown comparison " + op};
+            } else {
+                throw CommandError{"cannot compare " + field + " with " + op};
+            }
+            if (!pass) throw CommandError{"expected " + field + " " + op + " " + text + ", found " + actual.dump()};
+            result = actual;
+        } else {
+            throw CommandError{"unknown command"};
+        }
+        reply["ok"] = true;
+        reply["result"] = result;
+    } catch (const CommandError& e) {
+        reply["ok"] = false;
+        reply["error"] = e.message;
+        anyFailed_ = true;
+    } catch (const std::exception& e) {
+        reply["ok"] = false;
+        reply["error"] = e.what();
+        anyFailed_ = true;
+    }
+    return reply;
+}
+
+} // namespace headless

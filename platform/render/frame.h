@@ -1,0 +1,70 @@
+// frame.h: one frame as the renderer's CPU side builds it, before any GL call: the letterbox,
+// the sky, the list of meshes to draw with their matrices, the ground shadows and the UI's
+// vertices. Renderer::BuildFrame fills it; Renderer::Submit draws it. Vectors keep their storage
+// from frame to frame.
+#pragma once
+#include "engine/math.h"
+#include "platform/render/render_math.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace render {
+
+// The 9:16 picture inside a framebuffer: uniformly scaled to fit, centred, bars elsewhere.
+struct Letterbox {
+    int x = 0, y = 0, width = 0, height = 0; // framebuffer pixels, origin bottom-left
+};
+Letterbox ComputeLetterbox(int framebufferWidth, int framebufferHeight);
+
+// What the UI shader does with a quad.
+enum class UiMode : uint8_t {
+    Sprite = 0, // a painted sprite of the UI atlas
+    Glyph = 1,  // a glyph's distance image: fill, outline and shadow
+    Shape = 2,  // a rounded rectangle computed exactly (radius 0: a plain rectangle)
+    Icon = 3,   // a cell of the 3D icon atlas
+};
+
+// One corner of a UI quad. Positions are canvas reference pixels (1080 x 1920, y up).
+struct UiVertex {
+    float x, y;
+    float u, v;            // texels of the atlas the mode samples
+    float localX, localY;  // from the shape's centre, in the element's local units
+    float halfWidth, halfHeight, radius, mode;
+    uint8_t r, g, b, a;    // straight colour
+    float fill;            // radial fill, clockwise from 12 o'clock (1: whole)
+    float outline;         // glyphs: outline width in texels (0: none)
+};
+
+struct MeshDraw {
+    int mesh = -1;    // index into the mesh cache's entries
+    int blended = -1; // index into the blended entries (-1: the mesh as it is)
+    Mat4 model;
+    Mat3 normal;
+    eng::Color tint;
+    bool unlit = false;
+    bool transparent = false;
+};
+
+// A corner of a soft ground-shadow quad. It is drawn pulled towards the camera by `lift` world
+// units along the line of sight: the same place on screen, but never sunk into a mat or a step.
+struct BlobVertex {
+    float x, y, z;
+    float localX, localY, strength;
+    float lift;
+};
+
+struct FrameData {
+    int framebufferWidth = 0, framebufferHeight = 0;
+    Letterbox view;
+    eng::Color skyTop{}, skyHorizon{};
+    bool hasCamera = false;
+    Mat4 viewProjection;
+    eng::Vec3 cameraPosition{};
+    std::vector<MeshDraw> meshes;
+    std::vector<BlobVertex> blobs; // six per shadow
+    std::vector<UiVertex> ui;      // four per quad
+    size_t UiQuadCount() const { return ui.size() / 4; }
+};
+
+} // namespace render

@@ -1,0 +1,99 @@
+// icon_cache.cpp: cells of the icon atlas and the framing of an icon's model.
+#include "platform/render/icon_cache.h"
+
+#include "engine/log.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <string>
+
+// The models are built by the scenes; until their header lands, icons show a stand-in shape.
+#if __has_include("scenes/models/models.h")
+#include "scenes/models/models.h"
+#endif
+
+namespace render {
+
+IconMeshSource DefaultIconMeshSource() {
+#if __has_include("scenes/models/models.h")
+    return [](std::string_view id) { return models::IconMesh(id); };
+#else
+    // A plain box stands in for every model.
+    return [](std::string_view) -> std::shared_ptr<const eng::Mesh> {
+        static const std::shared_ptr<const eng::Mesh> standIn = [] {
+            auto mesh = std::make_shared<eng::Mesh>();
+            const eng::Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+            for (int a = 0; a < 3; ++a)
+                for (float side : {-1.0f, 1.0f}) {
+                    const eng::Vec3 n = axes[a] * side, u = axes[(a + 1) % 3], v = axes[(a + 2) % 3] * side;
+                    const uint32_t base = static_cast<uint32_t>(mesh->vertices.size());
+                    for (auto [su, sv] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}})
+                        mesh->vertices.push_back({(n + u * su + v * sv) * 0.4f, n, {0.85f, 0.45f, 0.2f, 1}});
+                    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) mesh->indices.push_back(base + i);
+                }
+            return mesh;
+        }();
+        return standIn;
+    };
+#endif
+}
+
+int IconCache::CellFor(std::string_view spriteId, const SpriteInfo& info, uint64_t frame) {
+    const uint64_t key = (static_cast<uint64_t>(info.shape) << 32) | static_cast<uint32_t>(info.iconIndex);
+    if (const auto it = byKey_.find(key); it != byKey_.end()) {
+        if (it->second >= 0) cells_[static_cast<size_t>(it->second)].lastUsed = frame;
+        return it->second;
+    }
+    std::shared_ptr<const eng::Mesh> mesh = source_ ? source_(spriteId) : nullptr;
+    if (!mesh || mesh->vertices.empty() || mesh->indices.empty()) {
+        byKey_[key] = -1;
+        return -1;
+    }
+    int index = -1;
+    if (used_ < kCells) {
+        index = used_++;
+    } else {
+        // Every cell is taken: the icon shown longest ago gives its cell up (none shown this frame).
+        uint64_t oldest = UINT64_MAX;
+        for (int i = 0; i < kCells; ++i)
+            if (cells_[static_cast<size_t>(i)].lastUsed < oldest && cells_[static_cast<size_t>(i)].lastUsed != frame) {
+                oldest = cells_[static_cast<size_t>(i)].lastUsed;
+                index = i;
+            }
+        if (index < 0) return -1;
+        byKey_.erase(cells_[static_cast<size_t>(index)].key);
+        std::erase(pending_, index);
+    }
+    Cell& c = cells_[static_cast<size_t>(index)];
+    c = Cell{key, std::move(mesh), frame, false};
+    byKey_[key] = index;
+    pending_.push_back(index);
+    return index;
+}
+
+void IconCache::Invalidate() {
+    pending_.clear();
+    for (int i = 0; i < used_; ++i) {
+        cells_[static_cast<size_t>(i)].rendered = false;
+        pending_.push_back(i);
+    }
+}
+
+Mat4 IconViewProjection(const eng::Mesh& mesh) {
+    // Turned so the camera sees the model's front (-z side), its left and its top.
+    const Mat4 view = ViewMatrix({}, IconViewRotation());
+    eng::Vec3 lo{FLT_MAX, FLT_MAX, FLT_MAX}, hi{-FLT_MAX, -FLT_MAX, -FLT_MAX};
+    for (const eng::MeshVertex& v : mesh.vertices) {
+        const eng::Vec3 p = TransformPoint(view, v.position);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    if (mesh.vertices.empty()) lo = hi = {};
+    // Square frame around the picture's bounds, 8% margin on each side.
+    const float half = std::max({(hi.x - lo.x) / 2, (hi.y - lo.y) / 2, 1e-4f}) / 0.84f;
+    const float cx = (lo.x + hi.x) / 2, cy = (lo.y + hi.y) / 2;
+    const float depth = std::max(hi.z - lo.z, 1e-4f);
+    return Orthographic(cx - half, cx + half, cy - half, cy + half, lo.z - depth * 0.05f, hi.z + depth * 0.05f) * view;
+}
+
+} // namespace render

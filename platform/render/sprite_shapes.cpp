@@ -1,0 +1,269 @@
+// sprite_shapes.cpp: which sprite id is which shape, and the CPU painter of the icon sprites.
+// Icons are composed of signed-distance shapes in a -1..1 square (y up), painted back to front
+// with anti-aliased edges into premultiplied RGBA.
+#include "platform/render/sprite_shapes.h"
+
+#include "engine/math.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace render {
+
+namespace {
+
+bool ParseIndex(std::string_view digits, int& out) {
+    if (digits.empty() || digits.size() > 6) return false;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+    return ec == std::errc() && end == digits.data() + digits.size() && out >= 0;
+}
+
+} // namespace
+
+SpriteInfo ClassifySprite(std::string_view id) {
+    struct Named {
+        std::string_view id;
+        SpriteShape shape;
+    };
+    static constexpr Named kNamed[] = {
+        {"ui/rounded", SpriteShape::Rounded}, {"ui/rounded_small", SpriteShape::RoundedSmall},
+        {"ui/pill", SpriteShape::Pill},       {"ui/circle", SpriteShape::Circle},
+        {"ui/coin", SpriteShape::Coin},       {"ui/lift", SpriteShape::Lift},
+        {"ui/height", SpriteShape::Height},   {"ui/lock", SpriteShape::Lock},
+        {"ui/ad", SpriteShape::Ad},           {"ui/badge", SpriteShape::Badge},
+        {"ui/shadow", SpriteShape::Shadow},
+    };
+    if (id.size() > 3 && id.substr(0, 3) == "ui/") {
+        for (const Named& n : kNamed)
+            if (n.id == id) return {n.shape, -1};
+        return {};
+    }
+    int index = 0;
+    if (id.size() > 5 && id.substr(0, 5) == "tool/" && ParseIndex(id.substr(5), index)) return {SpriteShape::ToolIcon, index};
+    if (id.size() > 5 && id.substr(0, 5) == "skin/" && ParseIndex(id.substr(5), index)) return {SpriteShape::SkinIcon, index};
+    return {};
+}
+
+float CornerRadius(SpriteShape shape, float width, float height) {
+    const float half = std::max(0.0f, std::min(width, height) / 2);
+    switch (shape) {
+    case SpriteShape::Rounded: return std::min(28.0f, half);
+    case SpriteShape::RoundedSmall: return std::min(14.0f, half);
+    case SpriteShape::Pill:
+    case SpriteShape::Circle: return half;
+    default: return 0;
+    }
+}
+
+bool IsPaintedSprite(SpriteShape shape) {
+    return std::find(std::begin(kPaintedSprites), std::end(kPaintedSprites), shape) != std::end(kPaintedSprites);
+}
+
+// ---------------------------------------------------------------- distance shapes
+
+namespace {
+
+using eng::Vec2;
+
+struct Rgba {
+    float r, g, b, a;
+};
+
+float Length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+float Circle(Vec2 p, Vec2 c, float r) { return Length(p - c) - r; }
+
+// A box of half size `half` with corners rounded by r, centred on c.
+float Box(Vec2 p, Vec2 c, Vec2 half, float r) {
+    const Vec2 q{std::fabs(p.x - c.x) - half.x + r, std::fabs(p.y - c.y) - half.y + r};
+    const Vec2 outside{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
+    return Length(outside) + std::min(std::max(q.x, q.y), 0.0f) - r;
+}
+
+template <size_t N>
+float Polygon(Vec2 p, const std::array<Vec2, N>& v) {
+    float d = eng::Dot(p - v[0], p - v[0]);
+    float s = 1;
+    for (size_t i = 0, j = N - 1; i < N; j = i, ++i) {
+        const Vec2 e = v[j] - v[i], w = p - v[i];
+        const float t = std::clamp(eng::Dot(w, e) / eng::Dot(e, e), 0.0f, 1.0f);
+        const Vec2 b = w - e * t;
+        d = std::min(d, eng::Dot(b, b));
+        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+    }
+    return s * std::sqrt(d);
+}
+
+std::array<Vec2, 10> StarPoints(Vec2 c, float outer, float inner) {
+    std::array<Vec2, 10> pts{};
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const float angle = (90.0f + 36.0f * static_cast<float>(i)) * eng::kDegToRad;
+        const float r = i % 2 == 0 ? outer : inner;
+        pts[i] = {c.x + std::cos(angle) * r, c.y + std::sin(angle) * r};
+    }
+    return pts;
+}
+
+Vec2 Rotate(Vec2 p, float degrees) {
+    const float a = degrees * eng::kDegToRad, c = std::cos(a), s = std::sin(a);
+    return {c * p.x - s * p.y, s * p.x + c * p.y};
+}
+
+Rgba Mix(Rgba a, Rgba b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return {eng::Lerp(a.r, b.r, t), eng::Lerp(a.g, b.g, t), eng::Lerp(a.b, b.b, t), eng::Lerp(a.a, b.a, t)};
+}
+
+// A premultiplied float image the shapes are painted onto.
+class Painter {
+public:
+    explicit Painter(int size) : size_(size), pixels_(static_cast<size_t>(size) * static_cast<size_t>(size)) {}
+
+    // Paints where distance(p) < 0 in colour(p) (straight alpha), over what is there.
+    template <class Distance, class Colour>
+    void Fill(Distance distance, Colour colour) {
+        const float pixel = 2.0f / static_cast<float>(size_);
+        for (int y = 0; y < size_; ++y)
+            for (int x = 0; x < size_; ++x) {
+                const Vec2 p{(static_cast<float>(x) + 0.5f) * pixel - 1, 1 - (static_cast<float>(y) + 0.5f) * pixel};
+                const float coverage = std::clamp(0.5f - distance(p) / pixel, 0.0f, 1.0f);
+                if (coverage <= 0) continue;
+                const Rgba c = colour(p);
+                const float a = c.a * coverage;
+                Rgba& dst = pixels_[static_cast<size_t>(y * size_ + x)];
+                dst = {c.r * a + dst.r * (1 - a), c.g * a + dst.g * (1 - a), c.b * a + dst.b * (1 - a), a + dst.a * (1 - a)};
+            }
+    }
+    template <class Distance>
+    void Fill(Distance distance, Rgba colour) {
+        Fill(distance, [colour](Vec2) { return colour; });
+    }
+
+    // Radial falloff painted directly (a soft blob has no edge).
+    template <class Alpha>
+    void Shade(Alpha alpha) {
+        const float pixel = 2.0f / static_cast<float>(size_);
+        for (int y = 0; y < size_; ++y)
+            for (int x = 0; x < size_; ++x) {
+                const Vec2 p{(static_cast<float>(x) + 0.5f) * pixel - 1, 1 - (static_cast<float>(y) + 0.5f) * pixel};
+                const float a = std::clamp(alpha(p), 0.0f, 1.0f);
+                pixels_[static_cast<size_t>(y * size_ + x)] = {a, a, a, a};
+            }
+    }
+
+    void Write(std::vector<uint8_t>& rgba) const {
+        rgba.resize(pixels_.size() * 4);
+        auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+        for (size_t i = 0; i < pixels_.size(); ++i) {
+            rgba[i * 4 + 0] = byte(pixels_[i].r);
+            rgba[i * 4 + 1] = byte(pixels_[i].g);
+            rgba[i * 4 + 2] = byte(pixels_[i].b);
+            rgba[i * 4 + 3] = byte(pixels_[i].a);
+        }
+    }
+
+private:
+    int size_;
+    std::vector<Rgba> pixels_;
+};
+
+constexpr Rgba kWhite{1, 1, 1, 1};
+
+void PaintCoin(Painter& p) {
+    const Rgba rim{0.78f, 0.47f, 0.05f, 1}, faceTop{1.0f, 0.87f, 0.33f, 1}, faceBottom{0.97f, 0.66f, 0.12f, 1};
+    const Rgba emboss{0.84f, 0.53f, 0.07f, 1};
+    p.Fill([](Vec2 q) { return Circle(q, {0, 0}, 0.96f); }, rim);
+    p.Fill([](Vec2 q) { return Circle(q, {0, 0.02f}, 0.82f); },
+           [&](Vec2 q) { return Mix(faceBottom, faceTop, (q.y + 0.8f) / 1.6f); });
+    p.Fill([](Vec2 q) { return std::fabs(Circle(q, {0, 0.02f}, 0.64f)) - 0.035f; }, emboss);
+    const auto star = StarPoints({0, 0.0f}, 0.40f, 0.17f);
+    p.Fill([&](Vec2 q) { return Polygon(q, star) - 0.02f; }, emboss);
+    // A crescent of light on the upper left.
+    p.Fill([](Vec2 q) { return std::max(Circle(q, {0, 0.02f}, 0.78f), -Circle(q, {0.13f, -0.11f}, 0.78f)); },
+           Rgba{1, 1, 1, 0.55f});
+}
+
+void PaintLift(Painter& p) {
+    const Rgba outline{0.16f, 0.10f, 0.12f, 1}, plate{0.93f, 0.30f, 0.27f, 1}, plateLight{1.0f, 0.55f, 0.48f, 1};
+    const Rgba bar{0.86f, 0.88f, 0.92f, 1};
+    auto turned = [](Vec2 q) { return Rotate(q, -35); };
+    auto plates = [&](Vec2 q) {
+        q = turned(q);
+        float d = Box(q, {0, 0}, {0.80f, 0.075f}, 0.05f);
+        for (float s : {-1.0f, 1.0f}) {
+            d = std::min(d, Box(q, {0.40f * s, 0}, {0.13f, 0.46f}, 0.09f));
+            d = std::min(d, Box(q, {0.63f * s, 0}, {0.09f, 0.32f}, 0.07f));
+        }
+        return d;
+    };
+    p.Fill([&](Vec2 q) { return plates(q) - 0.07f; }, outline);
+    p.Fill([&](Vec2 q) { return Box(turned(q), {0, 0}, {0.80f, 0.075f}, 0.05f); }, bar);
+    for (float s : {-1.0f, 1.0f}) {
+        p.Fill([&](Vec2 q) { return Box(turned(q), {0.40f * s, 0}, {0.13f, 0.46f}, 0.09f); }, plate);
+        p.Fill([&](Vec2 q) { return Box(turned(q), {0.63f * s, 0}, {0.09f, 0.32f}, 0.07f); }, plate);
+        p.Fill([&](Vec2 q) { return Box(turned(q), {0.40f * s - 0.05f, 0.12f}, {0.035f, 0.24f}, 0.035f); }, plateLight);
+        p.Fill([&](Vec2 q) { return Box(turned(q), {0.63f * s - 0.035f, 0.07f}, {0.025f, 0.15f}, 0.025f); }, plateLight);
+    }
+}
+
+void PaintHeight(Painter& p) {
+    const std::array<Vec2, 3> head{Vec2{0, 0.90f}, Vec2{-0.60f, 0.24f}, Vec2{0.60f, 0.24f}};
+    p.Fill([&](Vec2 q) {
+        const float arrow = std::min(Polygon(q, head) - 0.05f, Box(q, {0, -0.28f}, {0.19f, 0.56f}, 0.05f));
+        return std::min(arrow, Box(q, {0, -0.90f}, {0.62f, 0.06f}, 0.05f));
+    }, kWhite);
+}
+
+void PaintLock(Painter& p) {
+    p.Fill([](Vec2 q) {
+        const float ring = std::fabs(Circle(q, {0, 0.24f}, 0.36f)) - 0.11f;
+        float shackle = std::max(ring, 0.24f - q.y); // upper half of the ring
+        for (float s : {-1.0f, 1.0f}) shackle = std::min(shackle, Box(q, {0.36f * s, 0.10f}, {0.11f, 0.16f}, 0));
+        const float body = Box(q, {0, -0.40f}, {0.66f, 0.50f}, 0.16f);
+        const float keyhole = std::min(Circle(q, {0, -0.30f}, 0.13f), Box(q, {0, -0.50f}, {0.055f, 0.17f}, 0.03f));
+        return std::min(shackle, std::max(body, -keyhole));
+    }, kWhite);
+}
+
+void PaintAd(Painter& p) {
+    const std::array<Vec2, 3> play{Vec2{-0.20f, 0.36f}, Vec2{-0.20f, -0.36f}, Vec2{0.40f, 0}};
+    p.Fill([&](Vec2 q) { return std::max(Box(q, {0, 0}, {0.94f, 0.70f}, 0.22f), -(Polygon(q, play) - 0.05f)); }, kWhite);
+}
+
+void PaintBadge(Painter& p) {
+    const Rgba edge{0.82f, 0.43f, 0.05f, 1}, top{1.0f, 0.88f, 0.35f, 1}, bottom{1.0f, 0.66f, 0.14f, 1};
+    const auto outer = StarPoints({0, -0.04f}, 0.98f, 0.47f);
+    const auto inner = StarPoints({0, -0.04f}, 0.74f, 0.355f);
+    p.Fill([&](Vec2 q) { return Polygon(q, outer) - 0.02f; }, edge);
+    p.Fill([&](Vec2 q) { return Polygon(q, inner); }, [&](Vec2 q) { return Mix(bottom, top, (q.y + 0.7f) / 1.4f); });
+    p.Fill([&](Vec2 q) { return std::max(Polygon(q, inner), q.x + q.y * 0.3f); }, Rgba{1, 1, 1, 0.28f});
+}
+
+void PaintShadow(Painter& p) {
+    p.Shade([](Vec2 q) {
+        const float t = std::clamp((Length(q) - 0.15f) / 0.85f, 0.0f, 1.0f);
+        return 1 - t * t * (3 - 2 * t);
+    });
+}
+
+} // namespace
+
+void PaintSprite(SpriteShape shape, int size, std::vector<uint8_t>& rgba) {
+    Painter painter(size);
+    switch (shape) {
+    case SpriteShape::Coin: PaintCoin(painter); break;
+    case SpriteShape::Lift: PaintLift(painter); break;
+    case SpriteShape::Height: PaintHeight(painter); break;
+    case SpriteShape::Lock: PaintLock(painter); break;
+    case SpriteShape::Ad: PaintAd(painter); break;
+    case SpriteShape::Badge: PaintBadge(painter); break;
+    case SpriteShape::Shadow: PaintShadow(painter); break;
+    default: painter.Fill([](Vec2 q) { return Box(q, {0, 0}, {1, 1}, 0); }, kWhite); break;
+    }
+    painter.Write(rgba);
+}
+
+} // namespace render

@@ -1,0 +1,50 @@
+// sprite_shapes.h: the UI's procedural sprites. Rounded panels, pills and circles are drawn as
+// exact signed-distance shapes by the UI shader (any size, crisp corners); the small icons
+// (coin, lift points, height, lock, video, badge, shadow) are painted once on the CPU into
+// premultiplied RGBA images for the UI atlas. "tool/<i>" and "skin/<i>" are 3D icons (icon_cache.h).
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace render {
+
+enum class SpriteShape : uint8_t {
+    Plain,        // no sprite, or one the renderer does not know: a rectangle
+    Rounded,      // "ui/rounded"
+    RoundedSmall, // "ui/rounded_small"
+    Pill,         // "ui/pill"
+    Circle,       // "ui/circle"
+    Coin,         // "ui/coin" (own colours)
+    Lift,         // "ui/lift" (own colours)
+    Height,       // "ui/height"
+    Lock,         // "ui/lock"
+    Ad,           // "ui/ad"
+    Badge,        // "ui/badge" (own colours)
+    Shadow,       // "ui/shadow"
+    ToolIcon,     // "tool/<i>"
+    SkinIcon,     // "skin/<i>"
+};
+
+struct SpriteInfo {
+    SpriteShape shape = SpriteShape::Plain;
+    int iconIndex = -1; // for tool and skin icons
+};
+
+SpriteInfo ClassifySprite(std::string_view id);
+
+// Corner radius in reference pixels of the shader-drawn shapes for a rectangle of that size
+// (0 for a plain rectangle; pills and circles round their short side fully).
+float CornerRadius(SpriteShape shape, float width, float height);
+
+// Whether the shape is a painted image of the atlas.
+bool IsPaintedSprite(SpriteShape shape);
+// The painted shapes, in atlas order.
+inline constexpr SpriteShape kPaintedSprites[] = {SpriteShape::Coin, SpriteShape::Lift,  SpriteShape::Height,
+                                                  SpriteShape::Lock, SpriteShape::Ad,    SpriteShape::Badge,
+                                                  SpriteShape::Shadow};
+
+// Paints a sprite into a size x size premultiplied RGBA image, rows top to bottom.
+void PaintSprite(SpriteShape shape, int size, std::vector<uint8_t>& rgba);
+
+} // namespace render

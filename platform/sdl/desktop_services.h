@@ -1,0 +1,86 @@
+// desktop_services.h: the device services of the desktop game: saves in the per-user data
+// folder, reachability from the machine's network interfaces, rumble through SDL where a device
+// has it, and analytics and attribution events appended as JSON lines next to the saves (and
+// kept in memory for the script driver).
+#pragma once
+#include "engine/services_headless.h"
+#include "platform/audio/mixer_output.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+// Whether a network interface other than loopback is up and running right now.
+bool AnyNetworkInterfaceUp();
+
+// Reachable while a non-loopback interface is up; forcedOffline (--offline, the driver's
+// `network off`) says unreachable whatever the interfaces say. The interfaces are looked at
+// no more than once a second.
+class NetworkReachability final : public eng::Reachability {
+public:
+    bool IsReachable() override;
+    bool forcedOffline = false;
+
+private:
+    std::chrono::steady_clock::time_point checkedAt_{};
+    bool checked_ = false;
+    bool up_ = false;
+};
+
+// Rumble on the first game controller or haptic device that can, otherwise nothing. Needs SDL's
+// game-controller and haptic subsystems; Rescan when devices come and go.
+class RumbleHaptics final : public eng::Haptics {
+public:
+    RumbleHaptics() { Rescan(); }
+    ~RumbleHaptics() override { Release(); }
+    RumbleHaptics(const RumbleHaptics&) = delete;
+    RumbleHaptics& operator=(const RumbleHaptics&) = delete;
+    void Pulse(eng::HapticPulse pulse) override;
+    void Rescan();
+
+private:
+    void Release();
+    SDL_GameController* controller_ = nullptr;
+    SDL_Haptic* haptic_ = nullptr;
+};
+
+// Analytics and attribution events, in order across both: appended to analytics.jsonl and
+// attribution.jsonl in the data folder, one JSON object a line with the local time, and kept in
+// `events` for the script driver.
+class EventLog final : public eng::AnalyticsSink, public eng::AttributionSink {
+public:
+    EventLog(const std::string& dataFolder, eng::LocalClock& clock);
+    void LogEvent(std::string_view name, const std::vector<eng::AnalyticsParam>& params) override;
+    void SendEvent(std::string_view name) override;
+    std::vector<eng::RecordedEvent> events;
+
+private:
+    struct Sink {
+        std::string path;
+        std::ofstream file;
+        bool failed = false;
+    };
+    void Append(Sink& sink, const std::string& line);
+    eng::LocalClock& clock_;
+    Sink analytics_, attribution_;
+};
+
+// One game world's services. Haptics and the mixer belong to the window and outlive worlds.
+struct DesktopServices {
+    DesktopServices(const std::string& shippedFolder, const std::string& dataFolder, eng::DateTime now, uint64_t seed,
+                    bool offline, audio::Mixer& mixer, eng::Haptics& haptics);
+    eng::FolderShippedData shipped;
+    eng::FolderStorage storage;
+    eng::ManualClock clock; // moves with the frames: real time, or the fixed step of a scripted run
+    NetworkReachability reachability;
+    audio::MixerOutput audio;
+    EventLog events;
+    eng::Services services;
+};
+
+} // namespace desktop

@@ -1,0 +1,325 @@
+// nrbf_writer.cpp: the save-file writer. Object ids follow the platform serialiser's single counter:
+// it advances once for every object it looks up (a repeated text too, which then only refers back
+// to its first id), except when the object is the very one it looked up last; value objects written
+// in place take the negated count without counting as a look-up. Objects that members refer to
+// (arrays, their class elements) are written after the object that refers to them, in the order they
+// were met.
+#include "save/nrbf_writer.h"
+
+#include "save/nrbf_format.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+namespace nrbf {
+namespace {
+
+class StreamWriter {
+  public:
+    explicit StreamWriter(size_t expectedBytes) : out_(expectedBytes, '\0') {}
+
+    // Header, the game's library record and the start of the root object's class record.
+    void Begin(std::string_view assemblyName, SaveClass rootClass) {
+        const int32_t rootId = NextId();
+        Byte(RecordType::SerializedStreamHeader);
+        Int32(rootId);
+        Int32(kHeaderId);
+        Int32(kMajorVersion);
+        Int32(kMinorVersion);
+        libraryId_ = NextId();
+        Byte(RecordType::BinaryLibrary);
+        Int32(libraryId_);
+        String(assemblyName, kLibraryNameSuffix);
+        ClassHeader(rootClass, rootId);
+    }
+
+    std::string Finish() {
+        Byte(RecordType::MessageEnd);
+        out_.resize(size_);
+        return std::move(out_);
+    }
+
+    // The first object of a class carries its member list and types; later ones refer to it.
+    void ClassHeader(SaveClass cls, int32_t objectId) {
+        int32_t& metadata = metadataIds_[static_cast<size_t>(cls)];
+        if (metadata != 0) {
+            Byte(RecordType::ClassWithId);
+            Int32(objectId);
+            Int32(metadata);
+            return;
+        }
+        metadata = objectId;
+        const ClassLayout& layout = Layout(cls);
+        Byte(RecordType::ClassWithMembersAndTypes);
+        Int32(objectId);
+        String(layout.name);
+        Int32(static_cast<int32_t>(layout.memberCount));
+        for (size_t i = 0; i < layout.memberCount; ++i)
+            String(layout.members[i].name);
+        for (size_t i = 0; i < layout.memberCount; ++i)
+            Byte(static_cast<uint8_t>(TypeOf(layout.members[i])));
+        for (size_t i = 0; i < layout.memberCount; ++i) {
+            const MemberLayout& m = layout.members[i];
+            if (m.kind == MemberKind::Primitive) {
+                Byte(static_cast<uint8_t>(m.primitive));
+            } else if (m.kind != MemberKind::String) {
+                String(m.typeName);
+                Int32(libraryId_);
+            }
+        }
+        Int32(libraryId_);
+    }
+
+    // A boxed enumeration in its member's place.
+    void Enum(SaveClass cls, int32_t value) {
+        ClassHeader(cls, -NextId());
+        Int32(value);
+    }
+
+    // A text member: written in full the first time, referenced by id afterwards.
+    void Text(std::string_view text) {
+        if (lastText_ && lastText_->first == text) { // the same text as the last look-up: no count
+            Reference(lastText_->second);
+            return;
+        }
+        const int32_t id = NextId(); // any other repeat moves the counter as well
+        const auto [it, fresh] = texts_.try_emplace(text, id);
+        if (fresh) {
+            Byte(RecordType::BinaryObjectString);
+            Int32(id);
+            String(text);
+        } else {
+            Reference(it->second);
+        }
+        lastText_.emplace(text, it->second);
+    }
+    void Text(const std::optional<std::string>& text) {
+        if (text)
+            Text(std::string_view(*text));
+        else
+            Null();
+    }
+
+    void Null() { Byte(RecordType::ObjectNull); }
+    void Reference(int32_t id) {
+        Byte(RecordType::MemberReference);
+        Int32(id);
+    }
+
+    // A member referring to an array or a class element, which is written later under the id
+    // taken now.
+    int32_t ArrayReference() {
+        lastText_.reset(); // a new object: the next text look-up counts again
+        const int32_t id = NextId();
+        Reference(id);
+        return id;
+    }
+
+    void ArrayHeader(int32_t id, SaveClass elementClass, size_t length) {
+        Byte(RecordType::BinaryArray);
+        Int32(id);
+        Byte(static_cast<uint8_t>(BinaryArrayType::Single));
+        Int32(1); // rank
+        Int32(static_cast<int32_t>(length));
+        Byte(static_cast<uint8_t>(BinaryType::Class));
+        String(Layout(elementClass).name);
+        Int32(libraryId_);
+    }
+
+    int32_t NextId() { return nextId_++; }
+
+    void Bool(bool v) { Byte(static_cast<uint8_t>(v ? 1 : 0)); }
+    void Int32(int32_t v) { Raw(static_cast<uint32_t>(v)); }
+    void Int64(int64_t v) { Raw(static_cast<uint64_t>(v)); }
+    void Single(float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        Raw(bits);
+    }
+    void Date(eng::DateTime t) {
+        Raw((static_cast<uint64_t>(t.ticks) & kTicksMask) | (static_cast<uint64_t>(t.kind) << kKindShift));
+    }
+
+  private:
+    // The buffer is sized ahead and grown by doubling; size_ is how much of it is written.
+    char* Room(size_t n) {
+        if (out_.size() - size_ < n) Grow(n);
+        char* at = out_.data() + size_;
+        size_ += n;
+        return at;
+    }
+    [[gnu::noinline]] void Grow(size_t n) { out_.resize(std::max(2 * out_.size(), size_ + n)); }
+
+    void Byte(RecordType t) { Byte(static_cast<uint8_t>(t)); }
+    void Byte(uint8_t b) { *Room(1) = static_cast<char>(b); }
+
+    // Little-endian, whatever the machine.
+    template <class U> void Raw(U v) {
+        char* at = Room(sizeof(U));
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(at, &v, sizeof(U));
+        } else {
+            for (size_t i = 0; i < sizeof(U); ++i)
+                at[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        }
+    }
+
+    // A length-prefixed UTF-8 text (the byte count in 7-bit groups, low group first); the second
+    // part lets the library name be written without building it first.
+    void String(std::string_view text, std::string_view more = {}) {
+        uint32_t length = static_cast<uint32_t>(text.size() + more.size());
+        while (length >= 0x80) {
+            Byte(static_cast<uint8_t>((length & 0x7F) | 0x80));
+            length >>= 7;
+        }
+        Byte(static_cast<uint8_t>(length));
+        if (!text.empty()) std::memcpy(Room(text.size()), text.data(), text.size());
+        if (!more.empty()) std::memcpy(Room(more.size()), more.data(), more.size());
+    }
+
+    std::string out_;
+    size_t size_ = 0;
+    int32_t nextId_ = 1;
+    int32_t libraryId_ = 0;
+    std::array<int32_t, kSaveClassCount> metadataIds_{};
+    std::unordered_map<std::string_view, int32_t> texts_;
+    std::optional<std::pair<std::string_view, int32_t>> lastText_;
+};
+
+// The ownership arrays: both array records first, then every element object, in that order.
+template <class Record>
+void WriteOwnershipObjects(StreamWriter& w, SaveClass cls, const std::vector<Record>& list, int32_t arrayId,
+                           std::vector<int32_t>& elementIds) {
+    w.ArrayHeader(arrayId, cls, list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+        elementIds.push_back(w.ArrayReference());
+}
+
+template <class Record>
+void WriteOwnershipElements(StreamWriter& w, SaveClass cls, const std::vector<Record>& list,
+                            const int32_t* elementIds) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        w.ClassHeader(cls, elementIds[i]);
+        w.Text(list[i].name);
+        w.Bool(list[i].Owned);
+        w.Bool(list[i].Using);
+    }
+}
+
+} // namespace
+
+PlayerDataView ViewOf(const PlayerData& data) {
+    PlayerDataView v;
+    v.lift = data.lift;
+    v.gold = data.gold;
+    v.levelLift = data.levelLift;
+    v.levelEarning = data.levelEarning;
+    v.levelOfflineIncomes = data.levelOfflineIncomes;
+    v.highScore = data.highScore;
+    v.gender = data.gender;
+    v.name = data.name ? &*data.name : nullptr;
+    v.leaderBoardScores = data.leaderBoardScores ? &*data.leaderBoardScores : nullptr;
+    v.tutorialShowing = data.tutorialShowing;
+    return v;
+}
+
+std::string Write(const PlayerDataView& data, std::string_view assemblyName) {
+    const size_t rivals = data.leaderBoardScores ? data.leaderBoardScores->size() : 0;
+    StreamWriter w(512 + 24 * rivals);
+    w.Begin(assemblyName, SaveClass::PlayerData);
+    w.Int64(data.lift);
+    w.Int64(data.gold);
+    w.Int32(data.levelLift);
+    w.Int32(data.levelEarning);
+    w.Int32(data.levelOfflineIncomes);
+    w.Single(data.highScore);
+    w.Enum(SaveClass::Gender, static_cast<int32_t>(data.gender));
+    if (data.name)
+        w.Text(std::string_view(*data.name));
+    else
+        w.Null();
+    int32_t boardId = 0;
+    if (data.leaderBoardScores)
+        boardId = w.ArrayReference();
+    else
+        w.Null();
+    w.Enum(SaveClass::StepTutorial, static_cast<int32_t>(data.tutorialShowing));
+    if (data.leaderBoardScores) {
+        // The entries are value objects: written in place inside the array, never referenced.
+        w.ArrayHeader(boardId, SaveClass::LeaderBoardInfor, rivals);
+        for (const Helper::LeaderBoardInfor& entry : *data.leaderBoardScores) {
+            w.ClassHeader(SaveClass::LeaderBoardInfor, -w.NextId());
+            w.Int32(entry.IndexCountry);
+            w.Text(std::string_view(entry.Name));
+            w.Single(entry.High);
+        }
+    }
+    return w.Finish();
+}
+
+std::string Write(const PlayerData& data, std::string_view assemblyName) {
+    return Write(ViewOf(data), assemblyName);
+}
+
+std::string Write(const ProductDataView& data, std::string_view assemblyName) {
+    const size_t tools = data.LiftTools ? data.LiftTools->size() : 0;
+    const size_t models = data.Models ? data.Models->size() : 0;
+    StreamWriter w(512 + 32 * (tools + models));
+    w.Begin(assemblyName, SaveClass::ProductData);
+    int32_t toolsId = 0;
+    int32_t modelsId = 0;
+    if (data.LiftTools)
+        toolsId = w.ArrayReference();
+    else
+        w.Null();
+    if (data.Models)
+        modelsId = w.ArrayReference();
+    else
+        w.Null();
+    std::vector<int32_t> elementIds;
+    elementIds.reserve(tools + models);
+    if (data.LiftTools)
+        WriteOwnershipObjects(w, SaveClass::LiftToolData, *data.LiftTools, toolsId, elementIds);
+    if (data.Models) WriteOwnershipObjects(w, SaveClass::ModelData, *data.Models, modelsId, elementIds);
+    if (data.LiftTools)
+        WriteOwnershipElements(w, SaveClass::LiftToolData, *data.LiftTools, elementIds.data());
+    if (data.Models) WriteOwnershipElements(w, SaveClass::ModelData, *data.Models, elementIds.data() + tools);
+    return w.Finish();
+}
+
+std::string Write(const ProductData& data, std::string_view assemblyName) {
+    ProductDataView v;
+    v.LiftTools = data.LiftTools ? &*data.LiftTools : nullptr;
+    v.Models = data.Models ? &*data.Models : nullptr;
+    return Write(v, assemblyName);
+}
+
+std::string Write(const OfflineData& data, std::string_view assemblyName) {
+    StreamWriter w(192);
+    w.Begin(assemblyName, SaveClass::OfflineData);
+    w.Date(data.timeOffline);
+    return w.Finish();
+}
+
+std::string Write(const StartSessionDay& data, std::string_view assemblyName) {
+    StreamWriter w(192);
+    w.Begin(assemblyName, SaveClass::StartSessionDay);
+    w.Date(data.lateDate);
+    w.Int32(data.dayPlay);
+    return w.Finish();
+}
+
+std::string Write(const SettingsData& data, std::string_view assemblyName) {
+    StreamWriter w(192);
+    w.Begin(assemblyName, SaveClass::SettingsData);
+    w.Bool(data.isMusicOn);
+    w.Bool(data.isHapticOn);
+    return w.Finish();
+}
+
+} // namespace nrbf

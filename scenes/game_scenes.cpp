@@ -1,0 +1,65 @@
+#include "scenes/game_scenes.h"
+
+#include "ads/max_manager.h"
+#include "core/catalog_content.h"
+#include "core/game_config.h"
+#include "core/game_events.h"
+#include "economy/game_manager.h"
+#include "engine/world.h"
+#include "gameplay/lift_tools.h"
+#include "gameplay/lifting_controller.h"
+#include "services/audio_manager.h"
+#include "scenes/character_standin.h"
+#include "scenes/label_follower.h"
+#include "scenes/screens.h"
+#include "services/pool.h"
+#include "ui/ui_manager.h"
+
+namespace scenes {
+namespace {
+
+void BuildLoadingScene(eng::World& world) {
+    // The kept object: everything that lives for the whole run.
+    eng::GameObject* game = world.CreateObject("Game");
+    auto* config = game->AddComponent<GameConfig>();
+    config->gameTools = MakeCatalog();
+    auto* ui = game->AddComponent<UIManager>();
+    game->AddComponent<AudioManager>();
+    game->AddComponent<Pool>();
+    game->AddComponent<MAXManager>();
+
+    // Screens live under the kept object so the hub can show them from the loading scene on.
+    BuildKeptScreens(world, game, *ui);
+    BuildLoadingScreen(world);
+}
+
+void BuildMainScene(eng::World& world) {
+    auto* manager = world.CreateObject("GameManager")->AddComponent<GameManager>();
+    eng::GameObject* player = AddPlayerStage(world);
+    manager->playerCharacter = player;
+    player->AddComponent<LabelFollower>();
+    // Frame the player in the upper half, clear of the sell button and the lift-tool panel.
+    if (auto* cam = world.FindComponent<StageCamera>(true)) cam->pitch = 27.5f;
+    world.CreateObject("LiftingController")->AddComponent<LiftingController>();
+}
+
+} // namespace
+
+void ResetGameGlobals() {
+    GameEvents::ClearAll();
+    GameConfig::Instance = nullptr;
+    GameManager::Instance = nullptr;
+    UIManager::Instance = nullptr;
+    AudioManager::Instance = nullptr;
+    Pool::Instance = nullptr;
+    MAXManager::Instance = nullptr;
+}
+
+void InstallGame(eng::World& world) {
+    ResetGameGlobals();
+    world.RegisterScene(kLoadingScene, BuildLoadingScene);
+    world.RegisterScene(kMainScene, BuildMainScene);
+    world.AddTeardownHook(ResetGameGlobals);
+}
+
+} // namespace scenes

@@ -1,0 +1,45 @@
+// hud_style.h: the look of every screen in one place: palette, text sizes, the texts the player
+// reads. Reference pixels of the 1080 x 1920 portrait canvas.
+#pragma once
+#include "engine/math.h"
+
+namespace style {
+
+// Palette: deep navy panels, warm orange for buying, green for selling, gold for money.
+inline constexpr eng::Color kPanel{0.09f, 0.11f, 0.22f, 0.82f};
+inline constexpr eng::Color kPanelLight{0.18f, 0.21f, 0.38f, 0.92f};
+inline constexpr eng::Color kPanelEdge{1.0f, 1.0f, 1.0f, 0.10f};
+inline constexpr eng::Color kBarBack{0.05f, 0.06f, 0.13f, 0.9f};
+inline constexpr eng::Color kBarFill{1.0f, 0.62f, 0.15f, 1.0f};
+inline constexpr eng::Color kBuy{1.0f, 0.58f, 0.12f, 1.0f};
+inline constexpr eng::Color kSell{0.26f, 0.78f, 0.36f, 1.0f};
+inline constexpr eng::Color kAds{0.56f, 0.36f, 0.95f, 1.0f};
+inline constexpr eng::Color kGold{1.0f, 0.84f, 0.30f, 1.0f};
+inline constexpr eng::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr eng::Color kSoftWhite{0.86f, 0.89f, 1.0f, 1.0f};
+inline constexpr eng::Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
+inline constexpr eng::Color kLoadingBack{0.12f, 0.16f, 0.36f, 1.0f};
+inline constexpr eng::Color kError{1.0f, 0.45f, 0.40f, 1.0f};
+inline constexpr eng::Color kIconBack{1.0f, 1.0f, 1.0f, 0.95f};
+
+// Text sizes.
+inline constexpr int kCounter = 54;
+inline constexpr int kTitle = 120;
+inline constexpr int kHeading = 64;
+inline constexpr int kButton = 60;
+inline constexpr int kBody = 42;
+inline constexpr int kSmall = 34;
+
+// Texts.
+inline constexpr const char* kGameTitle = "TALL ORDER";
+inline constexpr const char* kTagline = "Lift. Grow. Tower over everyone.";
+inline constexpr const char* kLoading = "Warming up…";
+inline constexpr const char* kSellLabel = "SELL";
+inline constexpr const char* kAskName = "What's your name?";
+inline constexpr const char* kNamePlaceholder = "Your name";
+inline constexpr const char* kBoy = "BOY";
+inline constexpr const char* kGirl = "GIRL";
+inline constexpr const char* kStart = "START LIFTING";
+inline constexpr const char* kNextTools = "NEXT WEIGHTS";
+
+} // namespace style

@@ -1,0 +1,48 @@
+// models.h: the game's 3D models, built in code once and shared: the forty lift tools, the
+// characters' body parts with their muscle shape, the hats of the skins, the skin icons and the
+// stage (ground and scenery).
+//
+// Spaces: a lift tool is about 1 unit across with its origin at the grip (the centre of the fist
+// that holds it), its long side along x and its front towards -z (the camera's side); things
+// carried on the palm sit a little above the origin. Body parts are in body units (a character
+// is about 1 tall, standing on y = 0 and facing -z) and in the frame of their bone (see
+// character_models.h). The stage is in world units, ten feet to the unit, like the characters'
+// height.
+#pragma once
+#include "engine/mesh.h"
+
+#include <memory>
+#include <string_view>
+
+namespace models {
+
+inline constexpr int kToolCount = 40;
+inline constexpr int kSkinCount = 10;
+
+// The lift tool at a catalog index (0..39, in the order of the tool names: Dumbbell to Black
+// Hole); nullptr for an index outside the list.
+std::shared_ptr<const eng::Mesh> ToolMesh(int index);
+
+// The mesh to render an icon of, for a sprite id "tool/<i>" or "skin/<i>" (a skin's icon is the
+// character's head wearing the skin); nullptr for any other id.
+std::shared_ptr<const eng::Mesh> IconMesh(std::string_view spriteId);
+
+// What a skin puts on the head, in the frame of the head anchor ("HairPos": the centre of the
+// head, body units). Takes a skin name of the catalog ("Default" gives the hair of the gender,
+// "Cat", "Helmet", "Robot Face", "Pirate", "Funny Hair", "Crown", "Viking", "Headband") or a hat
+// pool name ("HatBoy", "HatGirl", "HatCat", "HatHelmet", "HatRobot", "HatPirate", "HatFunny");
+// nullptr for anything else.
+std::shared_ptr<const eng::Mesh> HatMesh(std::string_view name, bool girl = false);
+
+// The floor of the stage: a wide grass field with paths and paving in the middle, just below
+// y = 0 (the platform stands on y = 0), world units.
+std::shared_ptr<const eng::Mesh> GroundMesh();
+// Trees, houses, towers, hills, mountains and clouds around the stage, at their real sizes (ten
+// feet to the unit), so a growing character is seen to outgrow them. Keeps clear of the middle.
+std::shared_ptr<const eng::Mesh> SceneryMesh();
+// The lifting platform under the character, in body units (scaled with the character); its top
+// is kPlatformHeight above its base.
+std::shared_ptr<const eng::Mesh> PlatformMesh();
+inline constexpr float kPlatformHeight = 0.033f;
+
+} // namespace models

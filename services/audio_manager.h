@@ -1,0 +1,24 @@
+// audio_manager.h: plays the game's named sounds and its music through the device's audio
+// output, and obeys the music switch.
+#pragma once
+#include "engine/object.h"
+
+#include <string_view>
+
+class AudioManager : public eng::Component {
+public:
+    static inline AudioManager* Instance = nullptr;
+
+    // Plays a named sound effect once ("Lifting", "BuyItem", "btnSell", "Money").
+    void Play(std::string_view soundName);
+    // Starts the music loop when the music switch is on.
+    void PlayBGMusic();
+    // Silences the music.
+    void Mute();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    int musicVoice_ = 0;
+};

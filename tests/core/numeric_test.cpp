@@ -1,0 +1,41 @@
+#include "core/numeric.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+
+TEST(FloatToInt64, TruncatesTowardZeroAndSaturatesToTheSmallestValue) {
+    struct Case {
+        float in;
+        int64_t out;
+    } cases[] = {
+        {0.0f, 0},
+        {2.9f, 2},
+        {-2.9f, -2},
+        {16777217.0f, 16777216}, // the float itself is already 2^24
+        {9.2233715e18f, 9223371487098961920LL},
+        {9.2233720e18f, kMin}, // 2^63 does not fit
+        {-9.2233720e18f, kMin},
+        {std::numeric_limits<float>::infinity(), kMin},
+        {-std::numeric_limits<float>::infinity(), kMin},
+        {std::numeric_limits<float>::quiet_NaN(), kMin},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FloatToInt64(c.in), c.out) << c.in;
+}
+
+TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
+    struct Case {
+        float in, out;
+    } cases[] = {
+        {2.5f, 2}, {3.5f, 4}, {2.25f, 2}, {2.75f, 3}, {0.5f, 0}, {1.5f, 2}, {-2.5f, -2}, {-3.5f, -4},
+        {-2.75f, -3}, {0.49999997f, 0}, {8388609.0f, 8388609}, {123.5f, 124}, {124.5f, 124},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
+    EXPECT_TRUE(std::isinf(RoundHalfEven(std::numeric_limits<float>::infinity())));
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+// The camera: projection of world points onto the reference canvas and the screen, the matrix
+// the renderer uses, and finding the main camera.
+#include "engine_world.h"
+
+#include "engine/camera.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+using engine_test::EngineWorld;
+
+void ExpectNear(eng::Vec3 a, eng::Vec3 b, const std::string& what, float tolerance = 1e-2f) {
+    EXPECT_NEAR(a.x, b.x, tolerance) << what;
+    EXPECT_NEAR(a.y, b.y, tolerance) << what;
+    EXPECT_NEAR(a.z, b.z, tolerance) << what;
+}
+
+struct CameraWorld : EngineWorld {
+    eng::GameObject* rig = world.CreateObject("CameraRig");
+    eng::GameObject* object = world.CreateObject("Main Camera", rig);
+    eng::Camera* camera = object->AddComponent<eng::Camera>();
+};
+
+TEST(CameraProjection, TheFrustumEdgesMeetTheCanvasEdges) {
+    CameraWorld w;
+    const float halfHeight = 10 * std::tan(30 * eng::kDegToRad); // at distance 10, fov 60
+    const float halfWidth = halfHeight * eng::Camera::kAspect;
+    struct Case {
+        const char* what;
+        eng::Vec3 world, canvas;
+    } cases[] = {
+        {"straight ahead", {0, 0, 10}, {540, 960, 10}},
+        {"top edge", {0, halfHeight, 10}, {540, 1920, 10}},
+        {"bottom-left corner", {-halfWidth, -halfHeight, 10}, {0, 0, 10}},
+        {"right edge, twice as far", {2 * halfWidth, 0, 20}, {1080, 960, 20}},
+    };
+    for (const Case& c : cases) ExpectNear(w.camera->WorldToCanvasPoint(c.world), c.canvas, c.what);
+    EXPECT_LT(w.camera->WorldToCanvasPoint({0, 0, -5}).z, 0) << "behind the camera";
+}
+
+TEST(CameraProjection, FollowsTheRigsTurnAndPosition) {
+    CameraWorld w;
+    w.rig->transform().localPosition = {0, 1, 0};
+    w.rig->transform().SetLocalEulerAngles({0, 90, 0}); // looks along +x
+    w.object->transform().localPosition = {0, 0, -2};    // two units behind the rig, along its view
+    ExpectNear(w.camera->WorldToCanvasPoint({8, 1, 0}), {540, 960, 10}, "ahead of the turned rig");
+    w.camera->fieldOfView = 90;
+    ExpectNear(w.camera->WorldToCanvasPoint({8, 11, 0}), {540, 1920, 10}, "a wider view: 45 degrees up is the edge");
+}
+
+TEST(CameraProjection, TheRenderersMatrixAgreesWithTheProjection) {
+    CameraWorld w;
+    w.rig->transform().localPosition = {3, 2, -7};
+    w.rig->transform().SetLocalEulerAngles({15, 40, 5});
+    w.camera->fieldOfView = 50;
+    w.camera->nearClipPlane = 0.5f;
+    w.camera->farClipPlane = 100;
+    const std::array<float, 16> m = w.camera->ViewProjection();
+    auto clip = [&](eng::Vec3 p) {
+        float out[4];
+        for (int r = 0; r < 4; ++r) out[r] = m[0 + r] * p.x + m[4 + r] * p.y + m[8 + r] * p.z + m[12 + r];
+        return std::array<float, 4>{out[0], out[1], out[2], out[3]};
+    };
+    for (eng::Vec3 p : {eng::Vec3{3, 2, 5}, eng::Vec3{10, 5, 3}, eng::Vec3{-2, 0, 8}}) {
+        const eng::Vec3 expected = w.camera->WorldToCanvasPoint(p);
+        const auto c = clip(p);
+        EXPECT_NEAR(c[3], expected.z, 1e-3f) << "w is the view depth";
+        EXPECT_NEAR((c[0] / c[3] + 1) * 0.5f * eng::kCanvasWidth, expected.x, 0.05f);
+        EXPECT_NEAR((c[1] / c[3] + 1) * 0.5f * eng::kCanvasHeight, expected.y, 0.05f);
+    }
+    // Depth: -1 on the near plane, 1 on the far one.
+    const eng::Transform& t = w.object->transform();
+    const eng::Vec3 forward = t.Rotation().Rotate({0, 0, 1});
+    const auto nearClip = clip(t.Position() + forward * 0.5f);
+    const auto farClip = clip(t.Position() + forward * 100.0f);
+    EXPECT_NEAR(nearClip[2] / nearClip[3], -1, 1e-3f);
+    EXPECT_NEAR(farClip[2] / farClip[3], 1, 1e-3f);
+}
+
+TEST(CameraProjection, ScreenPointsGoThroughTheLetterbox) {
+    CameraWorld w;
+    w.world.input().screenWidth = 1440; // 180-pixel bars left and right
+    w.world.input().screenHeight = 1920;
+    ExpectNear(w.camera->WorldToScreenPoint({0, 0, 10}), {720, 960, 10}, "centre");
+}
+
+TEST(CameraMain, TheFirstActiveMainCamera) {
+    CameraWorld w;
+    eng::Camera* other = w.world.CreateObject("Other")->AddComponent<eng::Camera>();
+    EXPECT_EQ(eng::Camera::Main(w.world), w.camera);
+    w.rig->SetActive(false);
+    EXPECT_EQ(eng::Camera::Main(w.world), other);
+    other->isMainCamera = false;
+    EXPECT_EQ(eng::Camera::Main(w.world), nullptr);
+}
+
+} // namespace

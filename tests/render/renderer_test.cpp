@@ -1,0 +1,79 @@
+// The renderer's CPU half on the real game: the main screen's draw lists, and a steady frame that
+// builds them without touching the allocator.
+#include "support/allocation_counter.h"
+#include "core/game_config.h"
+#include "platform/headless/headless_game.h"
+#include "engine/camera.h"
+#include "engine/mesh.h"
+#include "platform/render/renderer.h"
+#include "support/booted_game.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+
+namespace {
+
+
+struct MainScreen {
+    testing_support::TempDir dir;
+    std::unique_ptr<headless::Game> game;
+    render::Renderer renderer;
+    MainScreen() {
+        game = std::make_unique<headless::Game>(testing_support::TestOptions(dir));
+        game->world().input().screenWidth = 540;
+        game->world().input().screenHeight = 960;
+        testing_support::BootAndStart(*game, "Ada", Helper::Gender::Girl);
+        game->Frames(300);
+        std::string error;
+        EXPECT_TRUE(renderer.LoadAssets(&error)) << error;
+    }
+};
+
+TEST(MainScreenDrawLists, TheHudIsDrawnInOneBatchOfQuads) {
+    MainScreen s;
+    s.renderer.BuildFrame(s.game->world(), 540, 960);
+    const render::FrameData& f = s.renderer.frame();
+    EXPECT_EQ(f.view.width, 540);
+    EXPECT_GT(f.UiQuadCount(), 20u) << "panels, icons and the letters of the counters";
+    bool glyphs = false, shapes = false, sprites = false;
+    for (size_t i = 0; i < f.ui.size(); i += 4) {
+        glyphs = glyphs || f.ui[i].mode == static_cast<float>(render::UiMode::Glyph);
+        shapes = shapes || f.ui[i].mode == static_cast<float>(render::UiMode::Shape);
+        sprites = sprites || f.ui[i].mode == static_cast<float>(render::UiMode::Sprite);
+    }
+    EXPECT_TRUE(glyphs && shapes && sprites);
+}
+
+TEST(MainScreenDrawLists, ASteadyFrameBuildsWithoutAllocating) {
+    testing_support::AllocationCounter counter;
+    if (!counter.Available()) GTEST_SKIP() << "allocation counting needs the sanitizer build";
+    MainScreen s;
+    // A swelling body on the stage as well, whatever the scene holds: blend shapes every frame.
+    eng::World& world = s.game->world();
+    if (!eng::Camera::Main(world)) world.CreateObject("TestCamera")->AddComponent<eng::Camera>();
+    auto body = std::make_shared<eng::Mesh>();
+    for (int i = 0; i < 300; ++i) body->vertices.push_back({{static_cast<float>(i % 17), static_cast<float>(i / 17), 5}, {0, 0, -1}, {}});
+    for (uint32_t i = 0; i + 2 < 300; ++i) body->indices.insert(body->indices.end(), {i, i + 1, i + 2});
+    body->blendShapes.push_back({"Muscle", std::vector<eng::Vec3>(300, eng::Vec3{0.1f, 0, 0}), std::vector<eng::Vec3>(300, eng::Vec3{0, 0.1f, 0})});
+    auto* muscles = world.CreateObject("TestBody", world.CreateObject("TestPlayer"))->AddComponent<eng::MeshRenderer>();
+    muscles->mesh = body;
+    muscles->SetBlendShapeWeight(0, 10);
+    // The first frames make the glyphs, the mesh entries and the vectors' room.
+    for (int i = 0; i < 3; ++i) {
+        s.game->Frames(1);
+        s.renderer.BuildFrame(s.game->world(), 540, 960);
+    }
+    int allocations = 0;
+    for (int i = 0; i < 10; ++i) {
+        s.game->Frames(1);
+        muscles->blendShapeWeights[0] = static_cast<float>(20 + i);
+        counter.Start();
+        s.renderer.BuildFrame(s.game->world(), 540, 960);
+        allocations += counter.Stop();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_FALSE(s.renderer.frame().meshes.empty());
+    EXPECT_FALSE(s.renderer.frame().blobs.empty());
+}
+
+} // namespace

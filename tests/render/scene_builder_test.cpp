@@ -1,0 +1,278 @@
+// The 3D half of a frame: the camera's matrix against the engine's projection, mesh renderers
+// with their transforms and blend shapes, the mesh cache's uploads, the sky and the shadows.
+#include "engine/engine_world.h"
+
+#include "engine/camera.h"
+#include "engine/mesh.h"
+#include "platform/render/icon_cache.h"
+#include "platform/render/scene_builder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<eng::Mesh> Triangle() {
+    auto m = std::make_shared<eng::Mesh>();
+    m->vertices = {{{0, 0, 0}, {0, 0, -1}, {}}, {{1, 0, 0}, {0, 0, -1}, {}}, {{0, 2, 0.5f}, {0, 0, -1}, {}}};
+    m->indices = {0, 1, 2};
+    return m;
+}
+
+// The triangle with one blend shape that lifts its top vertex and tilts its normals up.
+std::shared_ptr<eng::Mesh> Muscle() {
+    auto m = Triangle();
+    m->blendShapes.push_back({"Muscle", {{0, 0, 0}, {0, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}}});
+    return m;
+}
+
+struct SceneWorld : engine_test::EngineWorld {
+    eng::GameObject* rig = world.CreateObject("CameraRig");
+    eng::GameObject* cameraObject = world.CreateObject("Main Camera", rig);
+    eng::Camera* camera = cameraObject->AddComponent<eng::Camera>();
+    render::SceneCache cache;
+    render::FrameData frame;
+    uint64_t frameNumber = 0;
+    eng::MeshRenderer* Add(const char* name, std::shared_ptr<const eng::Mesh> mesh, eng::GameObject* parent = nullptr) {
+        auto* r = world.CreateObject(name, parent)->AddComponent<eng::MeshRenderer>();
+        r->mesh = std::move(mesh);
+        return r;
+    }
+    void Build() { render::BuildScene(world, cache, frame, ++frameNumber); }
+};
+
+TEST(SceneFrame, AProjectedVertexLandsWhereTheCameraSaysOnTheCanvas) {
+    SceneWorld w;
+    w.rig->transform().localPosition = {2, 3, -8};
+    w.rig->transform().SetLocalEulerAngles({12, -20, 3});
+    w.camera->fieldOfView = 45;
+    eng::GameObject* holder = w.world.CreateObject("Holder");
+    holder->transform().localPosition = {1, 0.5f, 2};
+    holder->transform().SetLocalEulerAngles({0, 40, 0});
+    holder->transform().localScale = {2, 2, 2};
+    eng::MeshRenderer* r = w.Add("Weight", Triangle(), holder);
+    r->transform().localPosition = {0.3f, 0.2f, 0};
+    r->transform().SetLocalEulerAngles({10, 0, 25});
+    r->transform().localScale = {1, 1.5f, 0.5f};
+    w.Build();
+    ASSERT_TRUE(w.frame.hasCamera);
+    ASSERT_EQ(w.frame.meshes.size(), 1u);
+    const render::MeshDraw& d = w.frame.meshes[0];
+    const render::Mat4 mvp = w.frame.viewProjection * d.model;
+    for (const eng::MeshVertex& v : r->mesh->vertices) {
+        const eng::Vec3 world = r->transform().TransformPoint(v.position);
+        const eng::Vec3 expected = w.camera->WorldToCanvasPoint(world);
+        const auto clip = render::TransformClip(mvp, v.position);
+        EXPECT_NEAR(clip[3], expected.z, 1e-3f);
+        EXPECT_NEAR((clip[0] / clip[3] + 1) * 0.5f * eng::kCanvasWidth, expected.x, 0.05f);
+        EXPECT_NEAR((clip[1] / clip[3] + 1) * 0.5f * eng::kCanvasHeight, expected.y, 0.05f);
+    }
+    // Normals turn with the object and undo its stretch.
+    const eng::Vec3 n{d.normal.m[6], d.normal.m[7], d.normal.m[8]}; // the matrix's z column: where (0, 0, 1) goes
+    const eng::Vec3 expected = r->transform().Rotation().Rotate({0, 0, 1}) * (1.0f / (2 * 0.5f));
+    EXPECT_NEAR(n.x, expected.x, 1e-4f);
+    EXPECT_NEAR(n.y, expected.y, 1e-4f);
+    EXPECT_NEAR(n.z, expected.z, 1e-4f);
+}
+
+TEST(SceneFrame, OnlyVisibleRenderersAreDrawn) {
+    SceneWorld w;
+    eng::MeshRenderer* shown = w.Add("Shown", Triangle());
+    w.Add("Inactive", Triangle())->gameObject().SetActive(false);
+    w.Add("Disabled", Triangle())->SetEnabled(false);
+    w.Add("Flat", Triangle())->transform().localScale = {1, 0, 1};
+    w.Add("NoMesh", nullptr);
+    w.Add("Empty", std::make_shared<eng::Mesh>());
+    eng::MeshRenderer* faded = w.Add("Faded", Triangle());
+    faded->tint.a = 0.5f;
+    w.Add("Invisible", Triangle())->tint.a = 0;
+    w.Build();
+    ASSERT_EQ(w.frame.meshes.size(), 2u);
+    EXPECT_FALSE(w.frame.meshes[0].transparent);
+    EXPECT_TRUE(w.frame.meshes[1].transparent);
+    EXPECT_EQ(w.cache.meshes[static_cast<size_t>(w.frame.meshes[0].mesh)].mesh, shown->mesh.get());
+}
+
+TEST(SceneFrame, TheSkyComesFromTheCameraOrTheSceneTimesItsTint) {
+    SceneWorld w;
+    w.Build();
+    const eng::Sky defaults;
+    EXPECT_EQ(w.frame.skyTop, defaults.top) << "no sky: the default colours";
+    auto* elsewhere = w.world.CreateObject("Backdrop")->AddComponent<eng::Sky>();
+    elsewhere->top = {0.2f, 0.4f, 0.8f, 1};
+    w.Build();
+    EXPECT_EQ(w.frame.skyTop, elsewhere->top);
+    auto* own = w.cameraObject->AddComponent<eng::Sky>();
+    own->horizon = {1, 0.8f, 0.6f, 1};
+    own->SetColor("_Tint", {0.5f, 0.5f, 1, 1});
+    w.Build();
+    EXPECT_EQ(w.frame.skyHorizon, (eng::Color{0.5f, 0.4f, 0.6f, 1})) << "the camera's own sky, tinted";
+    w.cameraObject->SetActive(false);
+    w.Build();
+    EXPECT_FALSE(w.frame.hasCamera);
+    EXPECT_TRUE(w.frame.meshes.empty());
+    EXPECT_EQ(w.frame.skyTop, elsewhere->top);
+}
+
+TEST(BlendShapes, WeightsAddTheirShareOfEachShape) {
+    const std::shared_ptr<eng::Mesh> m = Muscle();
+    m->blendShapes.push_back({"Tall", {{0, 0, 0}, {0, 0, 0}, {0, 2, 0}}, {}});
+    struct Case {
+        std::vector<float> weights;
+        float topY;
+    } cases[] = {{{}, 2}, {{0}, 2}, {{50}, 2.5f}, {{100}, 3}, {{100, 50}, 4}, {{0, 100}, 4}, {{-100}, 1}};
+    std::vector<eng::MeshVertex> out;
+    for (const Case& c : cases) {
+        render::ApplyBlendShapes(*m, c.weights, out);
+        ASSERT_EQ(out.size(), 3u);
+        EXPECT_FLOAT_EQ(out[2].position.y, c.topY) << "weights " << c.weights.size();
+        EXPECT_FLOAT_EQ(out[0].position.y, 0);
+        EXPECT_NEAR(out[0].normal.Length(), 1, 1e-5f) << "normals stay unit length";
+    }
+    render::ApplyBlendShapes(*m, {100}, out);
+    EXPECT_NEAR(out[0].normal.y, 0.7071f, 1e-3f) << "(0, 1, 0) added to (0, 0, -1): tilted up";
+    EXPECT_FALSE(render::HasActiveBlendShape(*m, {0, 0, 30, 40})) << "weights past the shapes do nothing";
+    EXPECT_TRUE(render::HasActiveBlendShape(*m, {0, 1}));
+}
+
+TEST(BlendShapes, ARenderersWeightsGiveItsOwnVerticesRebuiltOnlyWhenTheyChange) {
+    SceneWorld w;
+    std::shared_ptr<eng::Mesh> shared = Muscle();
+    eng::MeshRenderer* a = w.Add("A", shared);
+    eng::MeshRenderer* b = w.Add("B", shared);
+    w.Build();
+    EXPECT_EQ(w.frame.meshes[0].blended, -1) << "no weight: the mesh as it is";
+    a->SetBlendShapeWeight(0, 100);
+    b->SetBlendShapeWeight(0, 50);
+    w.Build();
+    ASSERT_GE(w.frame.meshes[0].blended, 0);
+    ASSERT_GE(w.frame.meshes[1].blended, 0);
+    EXPECT_EQ(w.frame.meshes[0].mesh, w.frame.meshes[1].mesh) << "one mesh entry, uploaded once";
+    render::BlendedEntry& ea = w.cache.blended[static_cast<size_t>(w.frame.meshes[0].blended)];
+    const render::BlendedEntry& eb = w.cache.blended[static_cast<size_t>(w.frame.meshes[1].blended)];
+    EXPECT_FLOAT_EQ(ea.vertices[2].position.y, 3);
+    EXPECT_FLOAT_EQ(eb.vertices[2].position.y, 2.5f);
+    EXPECT_TRUE(ea.dirty);
+    ea.dirty = false; // as an upload leaves it
+    w.Build();
+    EXPECT_FALSE(ea.dirty) << "same weights: nothing to upload";
+    a->SetBlendShapeWeight(0, 80);
+    w.Build();
+    EXPECT_TRUE(ea.dirty);
+    EXPECT_FLOAT_EQ(ea.vertices[2].position.y, 2.8f);
+}
+
+TEST(MeshCache, ANewMeshVersionAsksForAnotherUpload) {
+    SceneWorld w;
+    std::shared_ptr<eng::Mesh> mesh = Triangle();
+    w.Add("Weight", mesh);
+    w.Build();
+    render::MeshEntry& e = w.cache.meshes[static_cast<size_t>(w.frame.meshes[0].mesh)];
+    EXPECT_NE(e.uploadedVersion, e.version);
+    e.uploadedVersion = e.version; // uploaded
+    w.Build();
+    EXPECT_EQ(e.uploadedVersion, e.version);
+    mesh->vertices[2].position.y = 4;
+    ++mesh->version;
+    w.Build();
+    EXPECT_NE(e.uploadedVersion, e.version);
+    EXPECT_FLOAT_EQ(e.boundsMax.y, 4) << "bounds follow the new data";
+}
+
+TEST(MeshCache, EntriesOfMeshesNoLongerDrawnAreDropped) {
+    SceneWorld w;
+    eng::MeshRenderer* r = w.Add("Weight", Triangle());
+    w.Build();
+    render::MeshEntry& e = w.cache.meshes[0];
+    e.vao = 7; // as if on the GPU
+    e.vbo = 8;
+    e.ibo = 9;
+    r->mesh = Triangle(); // the old mesh is gone
+    w.Build();
+    EXPECT_EQ(w.cache.deadVertexArrays, std::vector<uint32_t>{7});
+    EXPECT_EQ(w.cache.deadBuffers, (std::vector<uint32_t>{8, 9}));
+    ASSERT_EQ(w.frame.meshes.size(), 1u);
+}
+
+TEST(Shadows, ACharacterStandsOnASoftShadowAtItsFeet) {
+    SceneWorld w;
+    eng::GameObject* player = w.world.CreateObject("Player");
+    player->transform().localPosition = {3, 1, 5};
+    eng::GameObject* model = w.world.CreateObject("modelTrans", player);
+    w.Add("Body", Muscle(), model)->transform().localPosition = {0, 0.5f, 0}; // the swelling parts are above the feet
+    w.Add("Shoe", Triangle(), model)->transform().localScale = {0.2f, 0.1f, 0.2f};
+    eng::MeshRenderer* weight = w.Add("Weight", Triangle(), player); // a prop: no shadow of its own
+    weight->transform().localPosition = {40, 3, 0};
+    w.Add("Elsewhere", Triangle())->transform().localPosition = {0, -5, 0}; // another hierarchy: not the feet
+    w.Build();
+    ASSERT_EQ(w.frame.blobs.size(), 6u) << "one quad";
+    float minX = 1e9f, maxX = -1e9f;
+    for (const render::BlobVertex& v : w.frame.blobs) {
+        EXPECT_NEAR(v.y, 1, 0.02f) << "at the soles of the feet";
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+    }
+    EXPECT_NEAR((minX + maxX) / 2, 3.5f, 1e-4f) << "under the body's middle, whatever the hands hold";
+    EXPECT_NEAR(maxX - minX, 1.4f, 1e-4f) << "a little wider than the body";
+}
+
+TEST(Letterbox, ThePictureKeepsNineBySixteenCentred) {
+    struct Case {
+        int w, h;
+        render::Letterbox box;
+    } cases[] = {
+        {540, 960, {0, 0, 540, 960}},   {1080, 1920, {0, 0, 1080, 1920}}, {800, 900, {147, 0, 506, 900}},
+        {540, 1200, {0, 120, 540, 960}}, {0, 960, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const render::Letterbox b = render::ComputeLetterbox(c.w, c.h);
+        EXPECT_EQ(b.x, c.box.x) << c.w << "x" << c.h;
+        EXPECT_EQ(b.y, c.box.y) << c.w << "x" << c.h;
+        EXPECT_EQ(b.width, c.box.width) << c.w << "x" << c.h;
+        EXPECT_EQ(b.height, c.box.height) << c.w << "x" << c.h;
+    }
+}
+
+TEST(Icons, TheModelFillsItsCellWithAMargin) {
+    eng::Mesh m = *Triangle();
+    for (eng::MeshVertex& v : m.vertices) v.position = v.position * 40.0f + eng::Vec3{100, -50, 7}; // big and far away
+    const render::Mat4 vp = render::IconViewProjection(m);
+    float reach = 0;
+    for (const eng::MeshVertex& v : m.vertices) {
+        const auto c = render::TransformClip(vp, v.position);
+        EXPECT_FLOAT_EQ(c[3], 1) << "orthographic";
+        EXPECT_LE(std::abs(c[0]), 0.8401f);
+        EXPECT_LE(std::abs(c[1]), 0.8401f);
+        EXPECT_LT(std::abs(c[2]), 1);
+        reach = std::max({reach, std::abs(c[0]), std::abs(c[1])});
+    }
+    EXPECT_NEAR(reach, 0.84f, 1e-3f) << "framed to fit: the longer side spans the cell less its margins";
+}
+
+TEST(Icons, EachIconGetsOneCellAndTheOldestGivesItsCellUpWhenFull) {
+    int asked = 0;
+    render::IconCache cache([&](std::string_view id) -> std::shared_ptr<const eng::Mesh> {
+        ++asked;
+        return id == "skin/99" ? nullptr : Triangle();
+    });
+    const render::SpriteInfo tool3 = render::ClassifySprite("tool/3");
+    const int cell = cache.CellFor("tool/3", tool3, 1);
+    EXPECT_GE(cell, 0);
+    EXPECT_EQ(cache.CellFor("tool/3", tool3, 2), cell);
+    EXPECT_EQ(cache.pending(), std::vector<int>{cell}) << "rendered once";
+    EXPECT_EQ(cache.CellFor("skin/99", render::ClassifySprite("skin/99"), 2), -1) << "no model";
+    EXPECT_EQ(cache.CellFor("skin/99", render::ClassifySprite("skin/99"), 3), -1);
+    EXPECT_EQ(asked, 2) << "the models are asked once per id";
+
+    for (int i = 0; i < render::IconCache::kCells - 1; ++i) {
+        const std::string id = "skin/" + std::to_string(i);
+        EXPECT_GE(cache.CellFor(id, render::ClassifySprite(id), 3), 0);
+    }
+    cache.pending().clear();
+    // Full: the next icon takes the cell shown longest ago (tool 3, last seen at frame 2).
+    const int reused = cache.CellFor("tool/4", render::ClassifySprite("tool/4"), 4);
+    EXPECT_EQ(reused, cell);
+    EXPECT_EQ(cache.pending(), std::vector<int>{cell});
+    EXPECT_NE(cache.CellFor("tool/3", tool3, 4), cell) << "tool 3 comes back in another cell";
+}
+
+} // namespace

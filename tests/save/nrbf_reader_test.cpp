@@ -1,0 +1,253 @@
+// nrbf_reader_test.cpp: reading the reference saves written by the platform serialiser, the stream
+// forms it may also use, and refusing everything else without a crash.
+#include "save/nrbf_reader.h"
+
+#include "engine/log.h"
+#include "save_test_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+using namespace save_test;
+
+namespace {
+
+uint32_t FloatBits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// Refused with a reason, and the logging reader writes exactly one line for it.
+template <class Record> void ExpectRefused(const std::string& bytes, const std::string& what) {
+    const nrbf::ReadResult<Record> result = nrbf::Parse<Record>(bytes);
+    EXPECT_EQ(result.status, nrbf::ReadStatus::Refused) << what;
+    EXPECT_FALSE(result.record.has_value()) << what;
+    EXPECT_FALSE(result.reason.empty()) << what;
+    eng::ResetLog();
+    EXPECT_FALSE(nrbf::Read<Record>(bytes).has_value()) << what;
+    EXPECT_EQ(eng::TakeLogLines().size(), 1u) << what;
+}
+
+std::string Patched(std::string bytes, size_t at, std::string_view with) {
+    bytes.replace(at, with.size(), with);
+    return bytes;
+}
+
+} // namespace
+
+TEST(NrbfReader, ReadsEveryReferenceFileToItsRecord) {
+    for (const Fixture& f : AllFixtures()) {
+        eng::ResetLog();
+        const nrbf::ReadResult<nrbf::SaveRecord> result = nrbf::ParseAny(ReadFixture(f.file));
+        ASSERT_EQ(result.status, nrbf::ReadStatus::Ok) << f.file << ": " << result.reason;
+        EXPECT_TRUE(*result.record == f.record) << f.file;
+        EXPECT_TRUE(eng::TakeLogLines().empty()) << f.file;
+    }
+}
+
+TEST(NrbfReader, ReferenceValuesComeBackBitForBit) {
+    const std::optional<PlayerData> fresh = nrbf::Read<PlayerData>(ReadFixture("player_new.fun"));
+    ASSERT_TRUE(fresh && fresh->leaderBoardScores);
+    const std::vector<Helper::LeaderBoardInfor>& board = *fresh->leaderBoardScores;
+    ASSERT_EQ(board.size(), 1000u);
+    EXPECT_EQ(FloatBits(board[0].High), 0x408CCCCDu);
+    EXPECT_EQ(FloatBits(board[1].High), 0x409CCCCDu);
+    EXPECT_EQ(FloatBits(board[999].High), 0x43FBF333u);
+    EXPECT_EQ(board[999].Name, "Lucas");
+    EXPECT_EQ(board[999].IndexCountry, 999 % 15);
+
+    const std::optional<PlayerData> progress = nrbf::Read<PlayerData>(ReadFixture("player_progress.fun"));
+    ASSERT_TRUE(progress && progress->leaderBoardScores);
+    EXPECT_EQ(FloatBits(progress->highScore), 0x43D9D333u);
+    EXPECT_EQ(FloatBits((*progress->leaderBoardScores)[0].High), 0x408D8106u);
+    EXPECT_EQ(FloatBits((*progress->leaderBoardScores)[999].High), 0x43FD35B2u);
+    EXPECT_EQ(progress->name->size(), 12u);
+
+    const std::optional<OfflineData> offline = nrbf::Read<OfflineData>(ReadFixture("timeOffline.fun"));
+    ASSERT_TRUE(offline);
+    EXPECT_EQ(offline->timeOffline,
+              eng::MakeDateTime(2026, 12, 22, 21, 30, 15, 1234567, eng::DateTimeKind::Local));
+    const std::optional<StartSessionDay> session =
+        nrbf::Read<StartSessionDay>(ReadFixture("startsession.fun"));
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->lateDate, eng::MakeDateTime(2026, 1, 1, 0, 0, 0, 0, eng::DateTimeKind::Local));
+}
+
+TEST(NrbfReader, AnotherRecordAtTheRootGivesNoRecordAndNoMessage) {
+    eng::ResetLog();
+    const nrbf::ReadResult<PlayerData> asPlayer = nrbf::Parse<PlayerData>(ReadFixture("wrong_root.fun"));
+    EXPECT_EQ(asPlayer.status, nrbf::ReadStatus::OtherRoot);
+    EXPECT_FALSE(asPlayer.record);
+    EXPECT_FALSE(nrbf::Read<PlayerData>(ReadFixture("wrong_root.fun")));
+    EXPECT_FALSE(nrbf::Read<ProductData>(ReadFixture("player_new.fun")));
+    EXPECT_FALSE(nrbf::Read<SettingsData>(ReadFixture("timeOffline.fun")));
+    EXPECT_FALSE(nrbf::Read<OfflineData>(ReadFixture("startsession.fun")));
+    EXPECT_FALSE(nrbf::Read<StartSessionDay>(ReadFixture("products.fun")));
+    // A null root is no record either.
+    const std::string nullRoot = StreamBytes().Begin().Null().End().bytes;
+    EXPECT_EQ(nrbf::Parse<SettingsData>(nullRoot).status, nrbf::ReadStatus::OtherRoot);
+    EXPECT_TRUE(eng::TakeLogLines().empty());
+}
+
+// Forms the platform serialiser may write that the game's own writer does not.
+TEST(NrbfReader, AcceptsOtherValidFormsOfTheSameRecords) {
+    // Objects out of order: the element object first, its name defined after it at the top level,
+    // a library record inside the member list, a run of nulls in the array.
+    StreamBytes products;
+    products.Begin("SomeOtherBuild").ProductHeader().Ref(3).Null(); // LiftTools -> 3, Models null
+    products.ArrayHeader(3, "LiftToolData", 4).Ref(5).NullRun(2).Ref(5);
+    products.Library(7, "Extra, Version=1.0.0.0");
+    products.ToolHeader(5).Ref(6).U8(1).U8(2); // name -> 6, Owned, Using (any non-zero byte is true)
+    products.String(6, "Dumbbell").End();
+    const nrbf::ReadResult<ProductData> r = nrbf::Parse<ProductData>(products.bytes);
+    ASSERT_EQ(r.status, nrbf::ReadStatus::Ok) << r.reason;
+    ASSERT_TRUE(r.record->LiftTools);
+    EXPECT_FALSE(r.record->Models);
+    const std::vector<LiftToolData> expected = {{"Dumbbell", true, true},
+                                                {std::nullopt, false, false},
+                                                {std::nullopt, false, false},
+                                                {"Dumbbell", true, true}};
+    EXPECT_EQ(*r.record->LiftTools, expected);
+
+    // Null leaderboard entries read as default entries.
+    const std::string noBoard = ReadFixture("player_noboard.fun");
+    StreamBytes player;
+    player.Raw(noBoard.substr(0, 0x18B)).Ref(5); // leaderBoardScores -> 5
+    player.Raw(noBoard.substr(0x18C, 0x1BD - 0x18C));
+    player.ArrayHeader(5, "Helper.LeaderBoardInfor", 3)
+        .Null()
+        .NullRun(1)
+        .Entry(4, 8, "Kim", 0x3FC00000)
+        .End();
+    const std::optional<PlayerData> p = nrbf::Read<PlayerData>(player.bytes);
+    ASSERT_TRUE(p && p->leaderBoardScores);
+    const std::vector<Helper::LeaderBoardInfor> board = {{}, {}, {4, "Kim", 1.5f}};
+    EXPECT_EQ(*p->leaderBoardScores, board);
+    EXPECT_EQ(p->name, "Sam");
+
+    // Kind 3 is a local time inside a repeated daylight-saving hour.
+    std::string offline = ReadFixture("timeOffline.fun");
+    offline[offline.size() - 2] = static_cast<char>(0xC8); // top two bits 11
+    const std::optional<OfflineData> local = nrbf::Read<OfflineData>(offline);
+    ASSERT_TRUE(local);
+    EXPECT_EQ(local->timeOffline, TimeOffline().timeOffline);
+
+    // Trailing bytes after the end record are ignored, as the platform reader does.
+    EXPECT_EQ(nrbf::Read<SettingsData>(ReadFixture("settings.fun") + "junk"), Settings());
+}
+
+TEST(NrbfReader, RefusesEveryTruncation) {
+    for (const char* file :
+         {"settings.fun", "timeOffline.fun", "startsession.fun", "player_noboard.fun", "products.fun"}) {
+        const std::string whole = ReadFixture(file);
+        for (size_t n = 0; n < whole.size(); ++n)
+            ExpectRefused<nrbf::SaveRecord>(whole.substr(0, n),
+                                            std::string(file) + " cut at " + std::to_string(n));
+    }
+    // The big one: every length through the array's first entries, then a stride.
+    const std::string player = ReadFixture("player_new.fun");
+    for (size_t n = 0; n < player.size(); n += n < 0x300 ? 1 : 61)
+        ExpectRefused<PlayerData>(player.substr(0, n), "player_new cut at " + std::to_string(n));
+    ExpectRefused<PlayerData>(player.substr(0, player.size() - 1), "player_new without its end");
+}
+
+TEST(NrbfReader, RefusesHostileStreams) {
+    const std::string settings = ReadFixture("settings.fun");
+    const std::string noBoard = ReadFixture("player_noboard.fun");
+    const std::string fresh = ReadFixture("player_new.fun");
+    const std::string products = ReadFixture("products.fun");
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    // Products streams with a hand-made LiftTools array (LiftTools -> 3, Models null).
+    const auto products3 = [](int32_t length) {
+        StreamBytes b;
+        b.Begin().ProductHeader().Ref(3).Null().ArrayHeader(3, "LiftToolData", length);
+        return b;
+    };
+    StreamBytes gender;
+    gender.Begin().U8(5).I32(1).Text("Helper.Gender").I32(1).Text("value__").U8(0).U8(8).I32(2).I32(0).End();
+    const std::vector<Case> cases = {
+        {"empty", ""},
+        {"no header", "hello, world"},
+        {"wrong format version", Patched(settings, 9, std::string("\x02", 1))},
+        {"huge text length", StreamBytes()
+                                 .Begin()
+                                 .U8(6)
+                                 .I32(1)
+                                 .Raw("\xFF\xFF\xFF\xFF\x07"
+                                      "abc")
+                                 .bytes},
+        {"text length over 32 bits", StreamBytes().Begin().U8(6).I32(1).Raw("\xFF\xFF\xFF\xFF\x7F").bytes},
+        {"huge member count", Patched(settings, 0x6C, std::string("\xFF\xFF\xFF\x7F", 4))},
+        {"huge array length", Patched(fresh, 0x1C4 + 10, std::string("\xFF\xFF\xFF\x7F", 4))},
+        {"huge array of nulls", products3(0x7FFFFFFF).LongNullRun(0x7FFFFFFF).End().bytes},
+        {"null run longer than its array", products3(2).NullRun(3).End().bytes},
+        {"negative array length", Patched(fresh, 0x1C4 + 10, std::string("\xFF\xFF\xFF\xFF", 4))},
+        {"array refers to the root", Patched(products, 0xAA, std::string("\x01", 1))},
+        {"element refers to its own array", Patched(products, 0xD4, std::string("\x03", 1))},
+        {"both arrays are one", Patched(products, 0xAF, std::string("\x03", 1))},
+        {"reference to a missing object", Patched(fresh, 0x18F, std::string("\x63", 1))},
+        {"name refers to the array", products3(1).Ref(5).ToolHeader(5).Ref(3).U8(0).U8(0).End().bytes},
+        {"unknown class", Patched(settings, 0x60, "Evil")},
+        {"members reordered",
+         StreamBytes().Begin().SettingsHeader({"isHapticOn", "isMusicOn"}).Raw("\x00\x01").End().bytes},
+        {"extra member", StreamBytes()
+                             .Begin()
+                             .SettingsHeader({"isMusicOn", "isHapticOn", "volume"})
+                             .Raw("\x01\x01\x01")
+                             .End()
+                             .bytes},
+        {"missing member", StreamBytes().Begin().SettingsHeader({"isMusicOn"}).U8(0).End().bytes},
+        {"member of another type", Patched(settings, 0x87, std::string("\x08", 1))},
+        {"gender out of range", Patched(noBoard, 0x17E, std::string("\x05", 1))},
+        {"tutorial step out of range", Patched(noBoard, 0x1B9, std::string("\x07", 1))},
+        {"text not UTF-8", Patched(noBoard, 0x188, std::string("\xFF", 1))},
+        {"date beyond year 9999",
+         Patched(ReadFixture("timeOffline.fun"), 0x81, std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x3F", 8))},
+        {"class metadata never written", Patched(fresh, 0x242 + 5, std::string("\x70", 1))},
+        {"duplicate object id", Patched(fresh, 0x250, std::string("\x08", 1))},
+        {"root missing", Patched(settings, 1, std::string("\x07", 1))},
+        {"root is a text", StreamBytes().Begin().String(1, "hi").End().bytes},
+        {"root is an element class", StreamBytes().Begin().ToolHeader(1).Null().U8(0).U8(0).End().bytes},
+        {"value object at the top level", gender.bytes},
+        {"record kind the saves never use", StreamBytes().Begin().U8(16).I32(1).I32(0).End().bytes},
+        {"undeclared library", Patched(settings, 0x89, std::string("\x09", 1))},
+        {"null gender", Patched(noBoard, 0x159, std::string("\x0A", 1))},
+        {"over the size limit", std::string(nrbf::kMaxSaveBytes + 1, '\0')},
+    };
+    for (const Case& c : cases)
+        ExpectRefused<nrbf::SaveRecord>(c.bytes, c.what);
+}
+
+TEST(NrbfReader, RefusesGarbageAndSingleByteDamageWithoutCrashing) {
+    // Whatever comes in, a refusal writes exactly one line and anything else none.
+    const auto check = [](const std::string& bytes, const std::string& what) {
+        eng::ResetLog();
+        const nrbf::ReadResult<nrbf::SaveRecord> r = nrbf::ParseAny(bytes);
+        nrbf::Read<nrbf::SaveRecord>(bytes);
+        EXPECT_EQ(eng::TakeLogLines().size(), r.status == nrbf::ReadStatus::Refused ? 1u : 0u) << what;
+        EXPECT_EQ(r.record.has_value(), r.status == nrbf::ReadStatus::Ok) << what;
+        return r.status;
+    };
+    std::mt19937 random(20261223);
+    int refused = 0;
+    for (int i = 0; i < 200; ++i) {
+        std::string garbage(static_cast<size_t>(random() % 300), '\0');
+        for (char& c : garbage)
+            c = static_cast<char>(random());
+        if (i % 2) garbage = ReadFixture("settings.fun").substr(0, 17) + garbage; // past the header
+        refused += check(garbage, "garbage " + std::to_string(i)) == nrbf::ReadStatus::Refused;
+    }
+    EXPECT_EQ(refused, 200);
+    const std::string products = ReadFixture("products.fun");
+    for (size_t at = 0; at < products.size(); ++at) {
+        std::string damaged = products;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
+        check(damaged, "byte " + std::to_string(at));
+    }
+}

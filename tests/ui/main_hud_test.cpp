@@ -1,0 +1,140 @@
+// The main HUD and the lift-tool panel, on the real screens of a booted game.
+#include "platform/headless/headless_game.h"
+
+#include "core/convert_money.h"
+#include "core/game_config.h"
+#include "economy/game_manager.h"
+#include "engine/ui.h"
+#include "gameplay/lift_tools.h"
+#include "gameplay/next_lift_ui.h"
+#include "support/booted_game.h"
+#include "ui/main_ui.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using testing_support::TempDir;
+
+struct Hud {
+    TempDir dir;
+    headless::Game game;
+    Hud() : game(testing_support::TestOptions(dir)) {
+        testing_support::BootAndStart(game, "Ann", Helper::Gender::Girl);
+        game.Frames(1);
+    }
+    std::string Text(const std::string& path) {
+        eng::GameObject* o = game.world().Find(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o ? o->GetComponent<eng::Text>()->text : "";
+    }
+    GameConfig& config() { return *GameConfig::Instance; }
+    GameManager& manager() { return *GameManager::Instance; }
+    LiftingTool& panel() { return *UIManager::Instance->liftingTool; }
+};
+
+TEST(MainHud, CountersAndLabelsFollowTheRecord) {
+    Hud h;
+    h.config().SetGold(1235);
+    EXPECT_EQ(h.Text("Game/Canvas/MainUI/Gold/Value"), "1.24K");
+    h.config().SetLift(12);
+    EXPECT_EQ(h.Text("Game/Canvas/MainUI/Lift/Value"), "12");
+    const float height = h.manager().CharScale(false, -1);
+    EXPECT_EQ(h.Text("Game/Canvas/MainUI/Gameplay/HighLabel/Text"), ConvertMoney::OneDecimal(height) + " ft");
+    EXPECT_EQ(h.Text("Game/Canvas/MainUI/Gameplay/HighScoreLabel/Text"),
+              "HIGH SCORE: \n" + ConvertMoney::OneDecimal(h.config().gameData.HighScore()) + "ft");
+    EXPECT_EQ(h.Text("Game/Canvas/MainUI/RankBadge/Rank"), "#" + std::to_string(h.config().FindPlayerRank()));
+    EXPECT_EQ(h.Text("Game/Canvas/MainUI/Gameplay/PlayerName"), "Ann");
+}
+
+TEST(MainHud, OneDecimalTexts) {
+    EXPECT_EQ(ConvertMoney::OneDecimal(4.4f), "4.4");
+    EXPECT_EQ(ConvertMoney::OneDecimal(57.0f), "57.0");
+    EXPECT_EQ(ConvertMoney::OneDecimal(57.34f), "57.3");
+    EXPECT_EQ(ConvertMoney::OneDecimal(0.25f), "0.3"); // an exact half goes away from zero
+    EXPECT_EQ(ConvertMoney::OneDecimal(-0.01f), "0.0");
+}
+
+TEST(MainHud, TheSellButtonShowsTheHeightLabelsOnTheFirstRun) {
+    Hud h;
+    eng::GameObject* high = h.game.world().Find("Game/Canvas/MainUI/Gameplay/HighLabel");
+    eng::GameObject* best = h.game.world().Find("Game/Canvas/MainUI/Gameplay/HighScoreLabel");
+    EXPECT_FALSE(high->activeSelf()); // hidden on a first run until the first sale
+    EXPECT_FALSE(best->activeSelf());
+    h.config().SetLift(5);
+    h.game.world().Find("Game/Canvas/MainUI/BtnSell")->GetComponent<eng::Button>()->Click();
+    EXPECT_TRUE(high->activeSelf());
+    EXPECT_TRUE(best->activeSelf());
+    EXPECT_EQ(h.config().Lift(), 0);
+    EXPECT_EQ(h.config().Gold(), 5);
+}
+
+TEST(LiftToolPanel, ShowsTheToolInUseAndTheNextFour) {
+    Hud h;
+    LiftingTool& p = h.panel();
+    const auto& tools = h.config().gameTools.liftTools;
+    EXPECT_EQ(p.imgTool->sprite, tools[0].icon);
+    EXPECT_EQ(p.valueTool->text, RewardText(tools[0], h.manager().LiftReward()));
+    ASSERT_EQ(p.lstNextLift.size(), 4u);
+    EXPECT_TRUE(p.lstNextLift[0]->txtName->gameObject().activeSelf());
+    for (size_t i = 1; i < 4; ++i) EXPECT_FALSE(p.lstNextLift[i]->txtName->gameObject().activeSelf());
+    EXPECT_EQ(p.lstNextLift[1]->icon->sprite, tools[2].icon);
+    EXPECT_EQ(p.NextLiftTool, &tools[1]);
+    EXPECT_EQ(p.txtGold->text, ConvertMoney::ConvertLongNumToMoneyText(tools[1].price, 2));
+}
+
+TEST(LiftToolPanel, TheBuyButtonIsUsableExactlyWithEnoughGold) {
+    Hud h;
+    LiftingTool& p = h.panel();
+    const int64_t price = p.NextLiftTool->price;
+    h.config().SetGold(price - 1);
+    EXPECT_FALSE(p.btnBuy->interactable);
+    p.BuyNextLiftTool(); // refused by the rules
+    EXPECT_EQ(h.config().Gold(), price - 1);
+    h.config().SetGold(price);
+    EXPECT_TRUE(p.btnBuy->interactable);
+    p.btnBuy->Click();
+    EXPECT_EQ(h.config().Gold(), 0);
+    EXPECT_EQ(h.manager().toolUsing, &h.config().gameTools.liftTools[1]);
+    EXPECT_EQ(p.NextLiftTool, &h.config().gameTools.liftTools[2]);
+}
+
+TEST(LiftToolPanel, NearTheEndOfTheCatalog) {
+    Hud h;
+    auto& tools = h.config().gameTools.liftTools;
+    for (size_t i = 0; i + 2 < tools.size(); ++i) tools[i].Owned = true;
+    h.manager().InitGame();
+    EXPECT_EQ(h.panel().lstNextLift.size(), 2u);
+    for (auto& t : tools) t.Owned = true;
+    h.manager().InitGame();
+    h.game.Frames(1);
+    EXPECT_TRUE(h.panel().lstNextLift.empty());
+    EXPECT_TRUE(h.panel().nextliftsTrans->Children().empty());
+    EXPECT_FALSE(h.panel().btnBuy->gameObject().activeSelf());
+    EXPECT_FALSE(h.panel().btnAds->gameObject().activeSelf());
+}
+
+TEST(LiftToolPanel, RewardTextsFollowTheMuscleBoost) {
+    Hud h;
+    LiftingTool& p = h.panel();
+    const auto& tools = h.config().gameTools.liftTools;
+    h.manager().ChangeXMuscle(2);
+    EXPECT_EQ(p.valueTool->text, RewardText(tools[0], h.manager().LiftReward()));
+    EXPECT_EQ(p.lstNextLift[0]->txtName->text, RewardText(tools[1], h.manager().LiftRewardByTool(tools[1])));
+    EXPECT_EQ(h.manager().LiftRewardByTool(tools[1]), 2 * static_cast<float>(tools[1].value) * h.config().Earning());
+}
+
+TEST(BattleLiftPanel, WritesTheRewardInPlainDigits) {
+    Hud h;
+    BattleLiftTool& b = *UIManager::Instance->battleLiftTool;
+    b.valueTool = b.gameObject().AddComponent<eng::Text>();
+    b.imgTool = b.gameObject().AddComponent<eng::Image>();
+    const LiftTool& tool = h.config().gameTools.liftTools[0]; // value 1
+    h.config().gameTools.Earnings[0].value = 1234.0f;
+    b.DisplayTool(tool);
+    EXPECT_EQ(b.valueTool->text, tool.name + "\n1234");
+    EXPECT_EQ(b.imgTool->sprite, tool.icon);
+    // The main panel writes the same reward in short form.
+    EXPECT_EQ(RewardText(tool, 1234.0f), tool.name + "\n1.23K");
+}
+
+} // namespace

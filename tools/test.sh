@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the dev preset (sanitizers on) and runs the whole test suite through CTest,
+# then gives the save-file reader a short fuzzing run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh
+jobs=$(nproc 2>/dev/null || echo 2); [ "$jobs" -gt 4 ] && jobs=4
+cmake --preset dev
+cmake --build --preset dev -j "$jobs"
+ctest --preset dev -j "$jobs"
+if [ -f fuzz/CMakeLists.txt ]; then
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j "$jobs" --target nrbf_reader_fuzz
+  bash fuzz/run_short.sh build/fuzz
+fi

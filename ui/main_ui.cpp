@@ -1,0 +1,92 @@
+#include "ui/main_ui.h"
+
+#include "core/convert_money.h"
+#include "core/game_config.h"
+#include "core/game_events.h"
+#include "economy/game_manager.h"
+#include "engine/camera.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "gameplay/lift_tools.h"
+
+#include <fmt/format.h>
+
+bool PlaceAtWorldPoint(eng::GameObject& uiObject, eng::Vec3 worldPosition, eng::Vec2 canvasOffset) {
+    eng::World& world = uiObject.world();
+    const eng::Camera* cam = eng::Camera::Main(world);
+    if (!cam) return false;
+    const eng::Vec3 canvas = cam->WorldToCanvasPoint(worldPosition);
+    // UI world positions are reference pixels of the canvas (it sits at their centre).
+    uiObject.transform().SetPosition({canvas.x + canvasOffset.x, canvas.y + canvasOffset.y, 0});
+    return true;
+}
+
+void MainUI::OnEnable() {
+    GameEvents::OnGoldChange.Add(this, &MainUI::OnGoldChange);
+    GameEvents::OnLiftChange.Add(this, &MainUI::OnLiftChange);
+    GameEvents::OnHighScoreChange.Add(this, &MainUI::OnHighScoreChange);
+}
+
+void MainUI::OnDisable() {
+    GameEvents::OnGoldChange.Remove(this, &MainUI::OnGoldChange);
+    GameEvents::OnLiftChange.Remove(this, &MainUI::OnLiftChange);
+    GameEvents::OnHighScoreChange.Remove(this, &MainUI::OnHighScoreChange);
+}
+
+void MainUI::OnStart() {
+    gameConfig = GameConfig::Instance;
+    // The upgrade panel, offers and reward widgets start here as they join the screen.
+    GameEvents::OnGoldChangeMethod();
+}
+
+void MainUI::OnUpdate() {}
+
+void MainUI::SellLift() {
+    DisplayHigh(true);
+    if (GameConfig::Instance && GameConfig::Instance->IsFirstTime) DisplayHighScore(true);
+    if (GameManager::Instance) GameManager::Instance->SellLift();
+}
+
+void MainUI::DisplayHigh(bool _IsEnable) {
+    if (txtHigh && txtHigh->gameObject().Parent()) txtHigh->gameObject().Parent()->SetActive(_IsEnable);
+}
+
+void MainUI::DisplayHighScore(bool _IsEnable) {
+    if (txtHighScore && txtHighScore->gameObject().Parent())
+        txtHighScore->gameObject().Parent()->SetActive(_IsEnable);
+}
+
+void MainUI::UpdateHigh(eng::Vec3 _highPos) {
+    if (txtHigh && txtHigh->gameObject().Parent()) PlaceAtWorldPoint(*txtHigh->gameObject().Parent(), _highPos, highLabelOffset);
+}
+
+void MainUI::UpdateHighScore(eng::Vec3 _pos, bool _IsHideHigh) {
+    DisplayHigh(!_IsHideHigh);
+    if (txtHighScore && txtHighScore->gameObject().Parent())
+        PlaceAtWorldPoint(*txtHighScore->gameObject().Parent(), _pos, highScoreLabelOffset);
+}
+
+void MainUI::StartLifting() {
+    if (liftingTool) liftingTool->StartLifting();
+}
+
+void MainUI::SetUpToolUsing() {
+    if (liftingTool) liftingTool->SetUp();
+}
+
+void MainUI::OnGoldChange() {
+    if (txtGold && GameConfig::Instance)
+        txtGold->text = ConvertMoney::ConvertLongNumToMoneyText(GameConfig::Instance->Gold(), 2);
+}
+
+void MainUI::OnLiftChange() {
+    if (!GameConfig::Instance) return;
+    if (txtLift) txtLift->text = ConvertMoney::ConvertLongNumToMoneyText(GameConfig::Instance->Lift(), 2);
+    if (txtHigh && GameManager::Instance)
+        txtHigh->text = ConvertMoney::OneDecimal(GameManager::Instance->CharScale(false, -1)) + " ft";
+}
+
+void MainUI::OnHighScoreChange() {
+    if (txtHighScore && GameConfig::Instance)
+        txtHighScore->text = "HIGH SCORE: \n" + ConvertMoney::OneDecimal(GameConfig::Instance->gameData.HighScore()) + "ft";
+}

@@ -1,0 +1,51 @@
+// main_ui.h: the main screen's HUD: the gold and lift counters, the height and high-score labels
+// that float beside the character, and the sell button.
+#pragma once
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace eng {
+class Text;
+class Transform;
+} // namespace eng
+class LiftingTool;
+class GameConfig;
+
+class MainUI : public eng::Component {
+public:
+    LiftingTool* liftingTool = nullptr;
+    eng::GameObject* pnlGameplay = nullptr; // pop-ups go under it
+    eng::GameObject* iconMoney = nullptr;
+    eng::GameObject* iconLift = nullptr;
+    eng::Text* txtGold = nullptr;
+    eng::Text* txtLift = nullptr;
+    eng::Text* txtHigh = nullptr;      // its parent is the label's frame
+    eng::Text* txtHighScore = nullptr; // likewise
+    GameConfig* gameConfig = nullptr;
+    // Where the floating labels sit from their anchor point, in reference pixels (set by the scene).
+    eng::Vec2 highLabelOffset{};
+    eng::Vec2 highScoreLabelOffset{};
+
+    void OnStart();
+    void OnUpdate();
+    // The sell button.
+    void SellLift();
+    void DisplayHigh(bool _IsEnable);
+    void DisplayHighScore(bool _IsEnable);
+    void UpdateHigh(eng::Vec3 _highPos);
+    void UpdateHighScore(eng::Vec3 _pos, bool _IsHideHigh);
+    void StartLifting();
+    void SetUpToolUsing();
+
+    // Event handlers.
+    void OnGoldChange();
+    void OnLiftChange();
+    void OnHighScoreChange();
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+// Places a UI object's origin at the screen point of a world position (through the main camera);
+// answers false when there is no main camera.
+bool PlaceAtWorldPoint(eng::GameObject& uiObject, eng::Vec3 worldPosition, eng::Vec2 canvasOffset = {});

@@ -1,0 +1,26 @@
+// onboarding_screen.h: the first-run screen: the player types a name, picks boy or girl and
+// starts lifting. (The guided tutorial joins it later.)
+#pragma once
+#include "core/enums.h"
+#include "engine/object.h"
+
+namespace eng {
+class InputField;
+class Button;
+} // namespace eng
+
+class OnboardingScreen : public eng::Component {
+public:
+    eng::InputField* inputName = nullptr;
+    eng::Button* btnBoy = nullptr;
+    eng::Button* btnGirl = nullptr;
+    Helper::Gender gender = Helper::Gender::Boy;
+
+    void SelectBoy();
+    void SelectGirl();
+    // The start button: the typed name, or "Player" when it is blank.
+    void StartGame();
+
+private:
+    void ShowChoice();
+};
