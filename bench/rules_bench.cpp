@@ -1,0 +1,114 @@
+// rules_bench.cpp: the rule functions that run often or at start-up, on the shipped tables: the
+// height of a lift total (from the table and from the formula), the player's rank among the 1000
+// rivals, one growth step of the leaderboard, the short money text, and reading the eleven tables.
+#include "core/balance_tables.h"
+#include "core/catalog_content.h"
+#include "core/convert_money.h"
+#include "core/game_config.h"
+#include "engine/services_headless.h"
+#include "platform/headless/headless_game.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Boots a game on the shipped tables in a fresh folder and runs `body` with it.
+void WithBootedGame(const std::function<void()>& body) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tallorder_bench_rules_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    {
+        headless::Options o;
+        o.dataDir = dir.string();
+        o.now = eng::MakeDateTime(2026, 12, 23, 10, 0, 0);
+        headless::Game game(o);
+        game.Frames(130);
+        GameConfig::Instance->StartGame("Bench", Helper::Gender::Girl);
+        body();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+void BM_HeightFromTable(benchmark::State& state) {
+    WithBootedGame([&state] {
+        const GameConfig& config = *GameConfig::Instance;
+        int64_t lift = 0;
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(config.findHigh(lift));
+            lift = (lift + 7919) % 9550; // rows of the table, spread over it
+        }
+    });
+}
+BENCHMARK(BM_HeightFromTable);
+
+void BM_HeightFromFormula(benchmark::State& state) {
+    WithBootedGame([&state] {
+        const GameConfig& config = *GameConfig::Instance;
+        int64_t lift = 9550;
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(config.findHigh(lift));
+            lift = lift < 4'000'000'000'000LL ? lift * 3 : 9550;
+        }
+    });
+}
+BENCHMARK(BM_HeightFromFormula);
+
+// The worst case walks the whole board: a player below every rival.
+void BM_FindPlayerRank(benchmark::State& state) {
+    WithBootedGame([&state] {
+        GameConfig& config = *GameConfig::Instance;
+        config.gameData.SetHighScore(static_cast<float>(state.range(0)));
+        for (auto _ : state) benchmark::DoNotOptimize(config.FindPlayerRank());
+    });
+}
+BENCHMARK(BM_FindPlayerRank)->Arg(0)->Arg(60);
+
+// One growth step of the 1000 rivals (the 30-second tick); the clock is kept past the step so
+// every call grows the board.
+void BM_LeaderboardGrowthStep(benchmark::State& state) {
+    WithBootedGame([&state] {
+        GameConfig& config = *GameConfig::Instance;
+        for (auto _ : state) {
+            config.timeUpdateRank = 1e9f;
+            config.UpdateRanks();
+            benchmark::ClobberMemory();
+        }
+        // Bring the rivals back to sensible heights for the world's tear-down.
+        config.CaculationLeaderBoad();
+    });
+}
+BENCHMARK(BM_LeaderboardGrowthStep);
+
+void BM_ConvertLongNumToMoneyText(benchmark::State& state) {
+    static const int64_t kValues[8] = {7, 999, 1235, 999'999, 12'345'678, 2'000'000'000, 987'654'321'012LL,
+                                       INT64_MAX};
+    size_t i = 0;
+    for (auto _ : state) {
+        std::string text = ConvertMoney::ConvertLongNumToMoneyText(kValues[i & 7], 2);
+        benchmark::DoNotOptimize(text);
+        ++i;
+    }
+}
+BENCHMARK(BM_ConvertLongNumToMoneyText);
+
+void BM_LoadBalanceTables(benchmark::State& state) {
+    eng::FolderShippedData shipped(headless::DefaultShippedDir());
+    for (auto _ : state) {
+        Tools tools = MakeCatalog();
+        std::optional<std::string> error = LoadBalanceTables(shipped, tools);
+        if (error) {
+            state.SkipWithError(error->c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(tools);
+    }
+}
+BENCHMARK(BM_LoadBalanceTables)->Unit(benchmark::kMillisecond);
+
+} // namespace
