@@ -11,15 +11,38 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
 bool PlaceAtWorldPoint(eng::GameObject& uiObject, eng::Vec3 worldPosition, eng::Vec2 canvasOffset) {
     eng::World& world = uiObject.world();
     const eng::Camera* cam = eng::Camera::Main(world);
     if (!cam) return false;
-    const eng::Vec3 canvas = cam->WorldToCanvasPoint(worldPosition);
+    eng::Vec3 canvas = cam->WorldToCanvasPoint(worldPosition);
+    if (canvas.z <= 0) {
+        // Behind the camera the projection comes out mirrored through the centre: send the label
+        // far out on the side where the point really is (off screen, or to the edge of an area).
+        const float cx = eng::kCanvasWidth * 0.5f, cy = eng::kCanvasHeight * 0.5f;
+        canvas.x = cx - (canvas.x - cx) * 1000.0f;
+        canvas.y = cy - (canvas.y - cy) * 1000.0f;
+        if (!std::isfinite(canvas.x) || !std::isfinite(canvas.y)) canvas = {cx, cy + 1e6f, 0}; // in the camera's plane
+    }
     // UI world positions are reference pixels of the canvas (it sits at their centre).
     uiObject.transform().SetPosition({canvas.x + canvasOffset.x, canvas.y + canvasOffset.y, 0});
     return true;
 }
+
+namespace {
+
+void KeepInside(eng::GameObject& uiObject, const eng::Rect& area) {
+    if (!(area.min.x < area.max.x && area.min.y < area.max.y)) return;
+    eng::Vec3 p = uiObject.transform().Position();
+    p.x = std::clamp(p.x, area.min.x, area.max.x);
+    p.y = std::clamp(p.y, area.min.y, area.max.y);
+    uiObject.transform().SetPosition(p);
+}
+
+} // namespace
 
 void MainUI::OnEnable() {
     GameEvents::OnGoldChange.Add(this, &MainUI::OnGoldChange);
@@ -57,13 +80,16 @@ void MainUI::DisplayHighScore(bool _IsEnable) {
 }
 
 void MainUI::UpdateHigh(eng::Vec3 _highPos) {
-    if (txtHigh && txtHigh->gameObject().Parent()) PlaceAtWorldPoint(*txtHigh->gameObject().Parent(), _highPos, highLabelOffset);
+    if (!txtHigh || !txtHigh->gameObject().Parent()) return;
+    eng::GameObject& frame = *txtHigh->gameObject().Parent();
+    if (PlaceAtWorldPoint(frame, _highPos, highLabelOffset)) KeepInside(frame, highLabelArea);
 }
 
 void MainUI::UpdateHighScore(eng::Vec3 _pos, bool _IsHideHigh) {
     DisplayHigh(!_IsHideHigh);
-    if (txtHighScore && txtHighScore->gameObject().Parent())
-        PlaceAtWorldPoint(*txtHighScore->gameObject().Parent(), _pos, highScoreLabelOffset);
+    if (!txtHighScore || !txtHighScore->gameObject().Parent()) return;
+    eng::GameObject& frame = *txtHighScore->gameObject().Parent();
+    if (PlaceAtWorldPoint(frame, _pos, highScoreLabelOffset)) KeepInside(frame, highScoreLabelArea);
 }
 
 void MainUI::StartLifting() {

@@ -25,6 +25,11 @@ public:
     // Where the floating labels sit from their anchor point, in reference pixels (set by the scene).
     eng::Vec2 highLabelOffset{};
     eng::Vec2 highScoreLabelOffset{};
+    // Where each floating label's centre may go, in reference pixels: they stay clear of the
+    // counters at the top and the panels at the bottom however tall the character grows. An
+    // empty area leaves the label where the camera puts it.
+    eng::Rect highLabelArea{};
+    eng::Rect highScoreLabelArea{};
 
     void OnStart();
     void OnUpdate();

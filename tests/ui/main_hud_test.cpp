@@ -68,6 +68,22 @@ TEST(MainHud, TheSellButtonShowsTheHeightLabelsOnTheFirstRun) {
     EXPECT_EQ(h.config().Gold(), 5);
 }
 
+// However far above the character the best height stands, its label keeps clear of the counters
+// and the rank badge.
+TEST(MainHud, FloatingLabelsStayInsideTheirAreas) {
+    Hud h;
+    MainUI& main = *UIManager::Instance->mainUI;
+    h.config().SetLift(5);
+    h.game.world().Find("Game/Canvas/MainUI/BtnSell")->GetComponent<eng::Button>()->Click();
+    h.config().gameData.SetHighScore(400.0f);
+    h.game.Frames(2);
+    const eng::Vec3 best = h.game.world().Find("Game/Canvas/MainUI/Gameplay/HighScoreLabel")->transform().Position();
+    const eng::Vec3 now = h.game.world().Find("Game/Canvas/MainUI/Gameplay/HighLabel")->transform().Position();
+    EXPECT_TRUE(main.highScoreLabelArea.Contains({best.x, best.y})) << best.x << ", " << best.y;
+    EXPECT_FLOAT_EQ(best.y, main.highScoreLabelArea.max.y); // pushed down from far above
+    EXPECT_TRUE(main.highLabelArea.Contains({now.x, now.y})) << now.x << ", " << now.y;
+}
+
 TEST(LiftToolPanel, ShowsTheToolInUseAndTheNextFour) {
     Hud h;
     LiftingTool& p = h.panel();
