@@ -10,3 +10,10 @@ int64_t FloatToInt64(float x);
 // Nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 // Infinities and NaN come back unchanged.
 float RoundHalfEven(float x);
+
+// The reward's rounding: an exact half goes to the even neighbour; any other value becomes
+// floor(x + 0.5) (ceil(x - 0.5) below zero) with the sum taken in 32-bit float. The sum itself
+// rounds, so this differs from RoundHalfEven just below a half (0.49999997 -> 1) and for odd whole
+// numbers from 2^23 to 2^24, where x + 0.5 lands on a tie (8,388,609 -> 8,388,610).
+// Infinities and NaN come back unchanged.
+float RoundHalfEvenByFloatSums(float x);

@@ -49,7 +49,7 @@ float GameManager::LiftRewardByTool(const LiftTool& _tool) const {
     const float e = GameConfig::Instance->Earning();
     const float v = static_cast<float>(_tool.value);
     const float x = (e * v) * Data().XMuscle();
-    return RoundHalfEven(x);
+    return RoundHalfEvenByFloatSums(x);
 }
 
 float GameManager::LiftReward() const { return toolUsing ? LiftRewardByTool(*toolUsing) : 0.0f; }
