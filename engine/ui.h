@@ -149,6 +149,8 @@ public:
     std::string text; // UTF-8
     int fontSize = 36; // reference pixels
     TextAlignment alignment = TextAlignment::MiddleCenter;
+    // When above 0, a word too wide for the rectangle is drawn smaller, down to this size.
+    int minFontSize = 0;
 };
 
 // ---------------------------------------------------------------- controls

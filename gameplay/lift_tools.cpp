@@ -114,6 +114,8 @@ void LiftingTool::SetUp() {
         if (i == 0) entry->ShowName();
         lstNextLift.push_back(entry);
     }
+    if (nextTitle) nextTitle->SetActive(!next.empty());
+    if (allOwned) allOwned->SetActive(next.empty());
     if (next.empty()) {
         if (btnBuy) btnBuy->gameObject().SetActive(false);
         if (btnAds) btnAds->gameObject().SetActive(false);

@@ -41,6 +41,10 @@ public:
     eng::Text* valueTool = nullptr;
     eng::Image* fillProcess = nullptr; // shows progress.fillAmount
     eng::GameObject* nextliftsTrans = nullptr;
+    // The heading over the next tools, and the line shown in their place once every tool is
+    // owned (either may be missing).
+    eng::GameObject* nextTitle = nullptr;
+    eng::GameObject* allOwned = nullptr;
     NextLiftUI* nextliftPrefab = nullptr;
     eng::Text* txtGold = nullptr;
     eng::Button* btnBuy = nullptr;

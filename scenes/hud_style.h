@@ -41,5 +41,6 @@ inline constexpr const char* kBoy = "BOY";
 inline constexpr const char* kGirl = "GIRL";
 inline constexpr const char* kStart = "START LIFTING";
 inline constexpr const char* kNextTools = "NEXT WEIGHTS";
+inline constexpr const char* kAllToolsOwned = "EVERY WEIGHT IS YOURS!\nKeep lifting to grow taller.";
 
 } // namespace style

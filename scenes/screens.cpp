@@ -42,8 +42,10 @@ eng::Text* Counter(eng::World& w, eng::GameObject* parent, const std::string& na
     eng::GameObject* pill = ImageObj(w, parent, name, At(anchorX, 1, 440, 118, x, -96), "ui/pill", style::kPanel);
     eng::GameObject* iconObj = ImageObj(w, pill, "Icon", At(0, 0.5f, 118, 118, 50, 0), icon, style::kWhite);
     if (iconOut) *iconOut = iconObj;
-    return TextObj(w, pill, "Value", Place{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-150, 0}, {50, 0}}, "0", style::kCounter,
-                   style::kWhite, TextAlignment::MiddleCenter);
+    eng::Text* value = TextObj(w, pill, "Value", Place{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-150, 0}, {50, 0}}, "0",
+                               style::kCounter, style::kWhite, TextAlignment::MiddleCenter);
+    value->minFontSize = style::kCounter / 2; // "999999.8B" still fits beside the icon
+    return value;
 }
 
 // A floating label frame: a small pill with a text, moved beside the character.
@@ -56,10 +58,11 @@ eng::Text* FloatingLabel(eng::World& w, eng::GameObject* parent, const std::stri
 // One next-tool entry: a tile with the tool's icon; the first entry lifts its icon to the top and
 // shows the name and reward under it.
 void BuildNextToolTemplate(eng::World& w, eng::GameObject* panel, LiftingTool& tool) {
-    eng::GameObject* templ = ImageObj(w, panel, "NextLiftTemplate", At(0.5f, 0.5f, 150, 340), "ui/rounded_small",
+    eng::GameObject* templ = ImageObj(w, panel, "NextLiftTemplate", At(0.5f, 0.5f, 150, 360), "ui/rounded_small",
                                       style::kPanelLight);
-    eng::GameObject* icon = ImageObj(w, templ, "Icon", At(0.5f, 0.5f, 110, 110), "", style::kWhite);
-    eng::Text* name = TextObj(w, templ, "Name", At(0.5f, 0.5f, 150, 150, 0, -45), "", style::kSmall, style::kSoftWhite);
+    eng::GameObject* icon = ImageObj(w, templ, "Icon", At(0.5f, 0.5f, 100, 100), "", style::kWhite);
+    eng::Text* name = TextObj(w, templ, "Name", At(0.5f, 0.5f, 144, 150, 0, -45), "", style::kSmall, style::kSoftWhite);
+    name->minFontSize = style::kSmall * 2 / 3; // long names ("Locomotive") shrink to fit the tile
     tool.nextliftPrefab = templ->AddComponent<NextLiftUI>();
     tool.nextliftPrefab->icon = icon->GetComponent<eng::Image>();
     tool.nextliftPrefab->txtName = name;
@@ -86,8 +89,12 @@ void BuildLiftToolPanel(eng::World& w, eng::GameObject* mainUI, UIManager& ui) {
     tool->fillProcess->fillAmount = 0;
 
     // The next tools and the buttons that get the first one.
-    TextObj(w, panel, "NextTitle", At(0.5f, 1, 600, 60, -165, -262), style::kNextTools, style::kSmall, style::kSoftWhite);
-    eng::GameObject* row = Rect(w, panel, "NextLifts", At(0.5f, 0, 640, 340, -160, 195));
+    tool->nextTitle = &TextObj(w, panel, "NextTitle", At(0.5f, 1, 600, 50, -165, -250), style::kNextTools, style::kSmall,
+                               style::kSoftWhite)->gameObject();
+    tool->allOwned = &TextObj(w, panel, "AllOwned", At(0.5f, 0, 940, 300, 0, 200), style::kAllToolsOwned, style::kBody,
+                              style::kGold)->gameObject();
+    tool->allOwned->SetActive(false);
+    eng::GameObject* row = Rect(w, panel, "NextLifts", At(0.5f, 0, 640, 360, -160, 195));
     row->AddComponent<RowLayout>()->spacing = 10;
     tool->nextliftsTrans = row;
     BuildNextToolTemplate(w, panel, *tool);
@@ -96,6 +103,7 @@ void BuildLiftToolPanel(eng::World& w, eng::GameObject* mainUI, UIManager& ui) {
     ImageObj(w, &buy->gameObject(), "Coin", At(0, 0.5f, 80, 80, 55, 0), "ui/coin", style::kWhite);
     tool->txtGold = TextObj(w, &buy->gameObject(), "Price", Place{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-100, 0}, {40, 0}}, "",
                             style::kBody, style::kWhite);
+    tool->txtGold->minFontSize = style::kBody / 2;
     buy->onClick.AddListener([tool] { tool->BuyNextLiftTool(); });
     tool->btnBuy = buy;
 

@@ -48,6 +48,11 @@ void MainUI::OnEnable() {
     GameEvents::OnGoldChange.Add(this, &MainUI::OnGoldChange);
     GameEvents::OnLiftChange.Add(this, &MainUI::OnLiftChange);
     GameEvents::OnHighScoreChange.Add(this, &MainUI::OnHighScoreChange);
+    // The screen may come up after the loaded record raised its changes (a returning player):
+    // show what the record holds now rather than waiting for the next change.
+    OnGoldChange();
+    OnLiftChange();
+    OnHighScoreChange();
 }
 
 void MainUI::OnDisable() {
@@ -60,6 +65,7 @@ void MainUI::OnStart() {
     gameConfig = GameConfig::Instance;
     // The upgrade panel, offers and reward widgets start here as they join the screen.
     GameEvents::OnGoldChangeMethod();
+    OnLiftChange(); // the height needs the GameManager, which exists from here on
 }
 
 void MainUI::OnUpdate() {}

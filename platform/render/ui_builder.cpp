@@ -146,7 +146,8 @@ void UiBuilder::Walk(const eng::GameObject& o, const Mat4& toCanvas, const eng::
                              text->fontSize, text->alignment,
                              empty ? eng::Color{color.r, color.g, color.b, color.a * 0.5f} : color, rect, toCanvas, caret);
                 } else {
-                    EmitText(text->text, text->fontSize, text->alignment, color, rect, toCanvas, false);
+                    EmitText(text->text, text->fontSize, text->alignment, color, rect, toCanvas, false,
+                             text->minFontSize);
                 }
             }
         }
@@ -223,13 +224,19 @@ void UiBuilder::EmitImage(const eng::Image& image, const eng::Rect& r, const Mat
 }
 
 void UiBuilder::EmitText(std::string_view text, int fontSize, eng::TextAlignment alignment, eng::Color color,
-                         const eng::Rect& rect, const Mat4& toCanvas, bool caret) {
+                         const eng::Rect& rect, const Mat4& toCanvas, bool caret, int minFontSize) {
     if (color.a <= 0 || fontSize <= 0) return;
     Font& font = fonts_.For(fontSize);
     const float outline = TextOutline(color);
-    const float size = static_cast<float>(fontSize);
+    float size = static_cast<float>(fontSize);
     if (!text.empty()) {
         LayoutText(font, atlas_, text, size, alignment, rect, layout_);
+        const float available = rect.Size().x;
+        if (minFontSize > 0 && minFontSize < fontSize && layout_.width > available && layout_.width > 0) {
+            // A word wider than the box: shrink to fit (the same face, so the look stays).
+            size = std::max(static_cast<float>(minFontSize), std::floor(size * available / layout_.width));
+            LayoutText(font, atlas_, text, size, alignment, rect, layout_);
+        }
         for (const GlyphQuad& g : layout_.glyphs)
             EmitQuad(toCanvas, g.rect, {{g.u0, g.v1}, {g.u1, g.v0}}, g.rect.Center(), g.rect.Size() * 0.5f, 0,
                      UiMode::Glyph, color, 1, outline);

@@ -53,7 +53,7 @@ private:
     void Walk(const eng::GameObject& o, const Mat4& toCanvas, const eng::Rect& parentRect, Context context);
     void EmitImage(const eng::Image& image, const eng::Rect& rect, const Mat4& toCanvas, ButtonLook look);
     void EmitText(std::string_view text, int fontSize, eng::TextAlignment alignment, eng::Color color,
-                  const eng::Rect& rect, const Mat4& toCanvas, bool caret);
+                  const eng::Rect& rect, const Mat4& toCanvas, bool caret, int minFontSize = 0);
     void EmitQuad(const Mat4& toCanvas, eng::Rect rect, eng::Rect uv, eng::Vec2 centre, eng::Vec2 half, float radius,
                   UiMode mode, eng::Color color, float fill, float outline);
 

@@ -237,6 +237,35 @@ TEST(UiQuads, TextsBecomeGlyphsAndLightTextGetsAnOutline) {
     EXPECT_EQ(q[10].outline, 0);
 }
 
+// A word wider than its box is drawn smaller when the text allows it, never below its minimum.
+TEST(UiQuads, LongWordsShrinkToTheirBoxDownToTheMinimumSize) {
+    auto glyphWidth = [](int minFontSize, eng::Rect& box) {
+        UiWorld w;
+        eng::GameObject* frame = w.Element("Frame", w.canvas, {150, 150}, {});
+        w.ImageOn(frame, {0, 0, 0, 1});
+        auto* t = w.Element("Name", frame, {150, 150}, {})->AddComponent<eng::Text>();
+        t->text = "Locomotive";
+        t->fontSize = 34;
+        t->minFontSize = minFontSize;
+        const std::vector<Quad> q = w.Build();
+        box = q.at(0).bounds;
+        float left = FLT_MAX, right = -FLT_MAX;
+        for (size_t i = 1; i < q.size(); ++i) {
+            left = std::min(left, q[i].bounds.min.x);
+            right = std::max(right, q[i].bounds.max.x);
+        }
+        return right - left;
+    };
+    eng::Rect box;
+    const float natural = glyphWidth(0, box);
+    ASSERT_GT(natural, box.Size().x) << "the word must overflow at its own size";
+    const float shrunk = glyphWidth(22, box);
+    EXPECT_LE(shrunk, box.Size().x);
+    EXPECT_GT(shrunk, natural * 22 / 34 * 0.95f);
+    // A minimum too large to fit still holds.
+    EXPECT_NEAR(glyphWidth(33, box), natural * 33 / 34, natural * 0.03f);
+}
+
 TEST(UiQuads, InputFieldsShowTheirTextOrPlaceholderAndACaretWhileFocused) {
     UiWorld w;
     eng::GameObject* o = w.Element("Name", w.canvas, {600, 120}, {});

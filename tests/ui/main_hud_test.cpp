@@ -68,6 +68,23 @@ TEST(MainHud, TheSellButtonShowsTheHeightLabelsOnTheFirstRun) {
     EXPECT_EQ(h.config().Gold(), 5);
 }
 
+// A returning player sees the saved counters and best height at once, not after the next change.
+TEST(MainHud, ARelaunchShowsTheSavedRecord) {
+    Hud h;
+    h.config().SetLift(5000);
+    h.config().SetGold(1235);
+    h.config().gameData.SetHighScore(43.2f);
+    h.game.world().ApplicationPause(true);
+    h.game.Restart();
+    h.game.Frames(testing_support::kBootFrames);
+    ASSERT_FALSE(h.config().IsFirstTime);
+    EXPECT_EQ(h.Text("Game/Canvas/MainUI/Lift/Value"), "5K");
+    EXPECT_EQ(h.Text("Game/Canvas/MainUI/Gold/Value"), "1.24K");
+    EXPECT_EQ(h.Text("Game/Canvas/MainUI/Gameplay/HighScoreLabel/Text"), "HIGH SCORE: \n43.2ft");
+    EXPECT_EQ(h.Text("Game/Canvas/MainUI/Gameplay/HighLabel/Text"),
+              ConvertMoney::OneDecimal(h.manager().CharScale(false, -1)) + " ft");
+}
+
 // However far above the character the best height stands, its label keeps clear of the counters
 // and the rank badge.
 TEST(MainHud, FloatingLabelsStayInsideTheirAreas) {
@@ -120,10 +137,14 @@ TEST(LiftToolPanel, NearTheEndOfTheCatalog) {
     for (size_t i = 0; i + 2 < tools.size(); ++i) tools[i].Owned = true;
     h.manager().InitGame();
     EXPECT_EQ(h.panel().lstNextLift.size(), 2u);
+    EXPECT_TRUE(h.panel().nextTitle->activeSelf());
+    EXPECT_FALSE(h.panel().allOwned->activeSelf());
     for (auto& t : tools) t.Owned = true;
     h.manager().InitGame();
     h.game.Frames(1);
     EXPECT_TRUE(h.panel().lstNextLift.empty());
+    EXPECT_FALSE(h.panel().nextTitle->activeSelf());
+    EXPECT_TRUE(h.panel().allOwned->activeSelf());
     EXPECT_TRUE(h.panel().nextliftsTrans->Children().empty());
     EXPECT_FALSE(h.panel().btnBuy->gameObject().activeSelf());
     EXPECT_FALSE(h.panel().btnAds->gameObject().activeSelf());
