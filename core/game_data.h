@@ -9,9 +9,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr int kLeaderBoardSize = 1000;
+
+// Whether a UTF-8 text holds nothing but white space (the Unicode white-space characters: spaces
+// of every width, tabs, line breaks). Empty text is blank; malformed bytes are not.
+bool IsBlankText(std::string_view utf8);
 
 class GameData {
 public:

@@ -32,7 +32,6 @@ void OnboardingScreen::ShowChoice() {
 
 void OnboardingScreen::StartGame() {
     std::string name = inputName ? inputName->text() : std::string();
-    const bool blank = std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-    if (blank) name = "Player";
+    if (IsBlankText(name)) name = "Player";
     if (GameConfig::Instance) GameConfig::Instance->StartGame(name, gender);
 }

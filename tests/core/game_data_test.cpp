@@ -27,13 +27,16 @@ TEST(GameData, ANewRecordHasEveryDefault) {
 TEST(GameData, BlankNamesReadAsPlayer) {
     GameData d;
     EXPECT_EQ(d.Name(), "Player");
-    for (const char* blank : {"", " ", "\t \n"}) {
+    // Phone keyboards type no-break and ideographic spaces too.
+    for (const char* blank : {"", " ", "\t \n", "\xC2\xA0", "\xE3\x80\x80 \xE2\x80\x83"}) {
         d.SetName(std::string(blank));
         EXPECT_EQ(d.Name(), "Player") << '"' << blank << '"';
         EXPECT_EQ(*d.StoredName(), blank); // stored unchanged
     }
-    d.SetName(std::string(" Zoë "));
-    EXPECT_EQ(d.Name(), " Zoë ");
+    for (const char* name : {" Zoë ", "\xC2\xA0x", "\xE3\x80", "\xF0\x9F\x92\xAA", "\xFF"}) {
+        d.SetName(std::string(name)); // a letter, a cut or malformed sequence, an emoji: kept
+        EXPECT_EQ(d.Name(), name);
+    }
 }
 
 TEST(GameData, EnumerationValuesAreStable) {
