@@ -163,7 +163,7 @@ void GameConfig::LoadData() {
         gameData.SetLevelOfflineIncome(saved->levelOfflineIncomes);
         ClampLoadedLevels();
         float highScore = saved->highScore;
-        if (!std::isfinite(highScore) || highScore < 0) {
+        if (std::isnan(highScore) || highScore < 0) {
             eng::LogLine(fmt::format("saved height score {} is not a height; starting from 0", highScore));
             highScore = 0;
         }
@@ -179,8 +179,10 @@ void GameConfig::LoadData() {
         gameData.SetLeaderBoards(std::move(saved->leaderBoardScores));
         if (auto& board = gameData.LeaderBoards()) {
             int fixed = 0;
+            // A rival grown past the float range (+infinity, after days of growth) stays on top;
+            // only heights that are no number at all, or below zero, are damage.
             for (Helper::LeaderBoardInfor& rival : *board)
-                if (!std::isfinite(rival.High)) {
+                if (std::isnan(rival.High) || rival.High < 0) {
                     rival.High = 0;
                     ++fixed;
                 }

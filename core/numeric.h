@@ -17,3 +17,7 @@ float RoundHalfEven(float x);
 // numbers from 2^23 to 2^24, where x + 0.5 lands on a tie (8,388,609 -> 8,388,610).
 // Infinities and NaN come back unchanged.
 float RoundHalfEvenByFloatSums(float x);
+
+// a + b on 64 bits, wrapping around at the ends of the range as the phone's unchecked integer
+// arithmetic does (a damaged or edited save can hold amounts near the limit).
+int64_t WrappingAdd(int64_t a, int64_t b);

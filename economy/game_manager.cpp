@@ -58,11 +58,11 @@ void GameManager::FinishLift(bool /*rightHand*/) {
     const float r = LiftReward();
     switch (GameConfig::Instance->GetGameMode()) {
     case Helper::GameMode::Main:
-        Data().SetLift(Data().Lift() + FloatToInt64(r));
+        Data().SetLift(WrappingAdd(Data().Lift(), FloatToInt64(r)));
         GameEvents::OnLiftChangeMethod();
         GameEvents::OnShowTutorialMethod(Helper::LocationTutorial::FinishLift);
         break;
-    case Helper::GameMode::Battle: Instance->battleLift += FloatToInt64(r); break;
+    case Helper::GameMode::Battle: Instance->battleLift = WrappingAdd(Instance->battleLift, FloatToInt64(r)); break;
     case Helper::GameMode::Pause: break;
     }
 }
@@ -86,7 +86,7 @@ void GameManager::MultiSell(int32_t XperLift) {
 }
 
 void GameManager::ChangeGold(int64_t _offset) {
-    Data().SetGold(Data().Gold() + _offset);
+    Data().SetGold(WrappingAdd(Data().Gold(), _offset));
     GameEvents::OnGoldChangeMethod();
     GameEvents::OnCheckGoldStateMethod();
 }

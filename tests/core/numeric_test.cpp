@@ -39,6 +39,14 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
     EXPECT_TRUE(std::isinf(RoundHalfEven(std::numeric_limits<float>::infinity())));
 }
 
+TEST(WrappingAdd, WrapsAtTheEndsOfTheRange) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+    EXPECT_EQ(WrappingAdd(2, 3), 5);
+    EXPECT_EQ(WrappingAdd(kMax, 1), kMin);
+    EXPECT_EQ(WrappingAdd(kMin, -1), kMax);
+    EXPECT_EQ(WrappingAdd(-5, kMin), kMax - 4);
+}
+
 // The reward's rounding agrees with RoundHalfEven except where the float sum x + 0.5 rounds.
 TEST(RoundHalfEvenByFloatSums, SumsAreTakenInFloat) {
     struct Case {

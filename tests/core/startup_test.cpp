@@ -12,6 +12,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 using testing_support::TempDir;
 
@@ -235,7 +237,9 @@ TEST(StartUp, ASavedHeightThatIsNotANumberStartsFromZero) {
         GameData d;
         d.SetName(std::string("Nan"));
         d.SetHighScore(std::numeric_limits<float>::quiet_NaN());
-        (*d.LeaderBoards())[3].High = std::numeric_limits<float>::infinity();
+        (*d.LeaderBoards())[3].High = std::numeric_limits<float>::quiet_NaN();
+        (*d.LeaderBoards())[4].High = -1.0f;
+        (*d.LeaderBoards())[999].High = std::numeric_limits<float>::infinity(); // grown for days
         SaveSystem::SavePlayer(d);
         eng::SetCurrentServices(nullptr);
         GameEvents::ClearAll();
@@ -246,6 +250,8 @@ TEST(StartUp, ASavedHeightThatIsNotANumberStartsFromZero) {
     EXPECT_EQ(c.gameData.Name(), "Nan");
     EXPECT_EQ(c.gameData.HighScore(), 0.0f);
     EXPECT_EQ((*c.gameData.LeaderBoards())[3].High, 0.0f);
+    EXPECT_EQ((*c.gameData.LeaderBoards())[4].High, 0.0f);
+    EXPECT_TRUE(std::isinf((*c.gameData.LeaderBoards())[999].High)); // still on top
     c.SetLift(100);
     EXPECT_GT(c.gameData.HighScore(), 4.0f); // the score moves again
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 using testing_support::Counter;
 using testing_support::RulesWorld;
@@ -79,6 +81,18 @@ TEST(SellLift, PaysGoldPerLiftFormedInFloat) {
         EXPECT_EQ(w.data().Lift(), 0);
         EXPECT_EQ(w.data().GoldPerLift(), 1.0f);
     }
+}
+
+// Amounts at the ends of the 64-bit range (an edited or damaged save) wrap around, never fault.
+TEST(SellLift, GoldAtTheLimitWrapsAround) {
+    RulesWorld w;
+    w.data().SetGold(std::numeric_limits<int64_t>::max());
+    w.data().SetLift(2);
+    w.manager->SellLift();
+    EXPECT_EQ(w.data().Gold(), std::numeric_limits<int64_t>::min() + 1);
+    w.data().SetLift(std::numeric_limits<int64_t>::max());
+    w.manager->FinishLift(true);
+    EXPECT_EQ(w.data().Lift(), std::numeric_limits<int64_t>::min());
 }
 
 TEST(SellLift, RaisesEveryEventInOrderEvenWithNothingToSell) {
