@@ -146,6 +146,7 @@ void GameConfig::ClampLoadedLevels() {
 }
 
 void GameConfig::LoadData() {
+    savesRead_ = true;
     IsMusicOn = true;
     IsHapticOn = true;
     if (std::optional<SettingsData> settings = SaveSystem::LoadSettingsData()) {
@@ -386,6 +387,10 @@ void GameConfig::OnDestroy() {
 
 void GameConfig::OnApplicationPause(bool paused) {
     if (!paused || !isInstance_) return;
+    if (!savesRead_) {
+        eng::LogLine("paused before the saves were read: nothing is saved");
+        return;
+    }
     SaveSystem::SavePlayer(gameData);
     eng::LocalClock* clock = eng::CurrentServices().localClock;
     if (clock) SaveSystem::SaveTimeOffline(clock->Now());

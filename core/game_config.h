@@ -85,4 +85,7 @@ private:
     eng::Task LoadGame();
     void ClampLoadedLevels();
     bool isInstance_ = false;
+    // Set once LoadData has read the saves: a pause before that (during the loading screen, or
+    // when start-up stopped) must not write the empty record over the player's files.
+    bool savesRead_ = false;
 };

@@ -10,6 +10,8 @@
 #include "engine/world.h"
 #include "gameplay/next_lift_ui.h"
 
+#include <algorithm>
+
 std::string RewardText(const LiftTool& tool, float reward) {
     return tool.name + "\n" + ConvertMoney::ConvertLongNumToMoneyText(FloatToInt64(reward), 2);
 }
@@ -49,7 +51,7 @@ void End(LiftProgress& p) {
 void Advance(LiftProgress& p, const GameConfig& config, float fixedStep) {
     const float duration = config.TimeLift();
     if (duration > 0)
-        p.fillAmount += fixedStep / duration;
+        p.fillAmount = std::min(1.0f, p.fillAmount + fixedStep / duration); // a fill amount is 0 to 1
     else
         p.fillAmount = 1.0f; // a zero-length lift ends at once
 }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -132,6 +133,34 @@ TEST(StartUp, EveryPauseSavesThePlayerAndTheTimeOfLeaving) {
     std::optional<OfflineData> left = SaveSystem::LoadTimeOffline();
     ASSERT_TRUE(left);
     EXPECT_EQ(left->timeOffline, g.services().clock.Now());
+}
+
+// Leaving the app while the loading screen still shows must not save the empty record (and the
+// time of leaving) over the player's progress.
+TEST(StartUp, APauseDuringTheLoadingScreenSavesNothing) {
+    TempDir dir;
+    eng::DateTime left;
+    {
+        headless::Game g(OptionsFor(dir));
+        Boot(g);
+        GameConfig::Instance->StartGame("Ada", Helper::Gender::Girl);
+        GameConfig::Instance->gameData.SetGold(99990);
+        g.world().ApplicationPause(true);
+        left = SaveSystem::LoadTimeOffline()->timeOffline;
+    }
+    {
+        headless::Game g(OptionsFor(dir));
+        g.Frames(30); // still loading
+        g.world().ApplicationPause(true);
+        const auto& log = eng::AllLogLines();
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                                [](const std::string& l) { return l.find("paused before the saves were read") != l.npos; }));
+    }
+    headless::Game g(OptionsFor(dir));
+    Boot(g);
+    EXPECT_EQ(GameConfig::Instance->gameData.Gold(), 99990);
+    EXPECT_EQ(GameConfig::Instance->gameData.Name(), "Ada");
+    EXPECT_EQ(SaveSystem::LoadTimeOffline()->timeOffline, left);
 }
 
 TEST(StartUp, ASecondGameConfigDestroysItself) {

@@ -191,6 +191,24 @@ TEST(LiftCycle, LiftDurationFollowsBoostsAndTaps) {
     }
 }
 
+// A lift shorter than one fixed step still pays its mark and ends; the bar never shows more than
+// full.
+TEST(LiftCycle, AVeryShortLiftFillsTheBarNoFurtherThanFull) {
+    LiftWorld w;
+    w.Frames(1);
+    w.data().SetOffsetTimeLift(500); // 2 ms lifts
+    const int64_t before = w.data().Lift();
+    w.controller->DoLift();
+    float most = 0;
+    for (int i = 0; i < 10 && w.tool->progress.IsLifting; ++i) {
+        w.Frames(1);
+        most = std::max(most, w.tool->progress.fillAmount);
+    }
+    EXPECT_FALSE(w.tool->progress.IsLifting);
+    EXPECT_LE(most, 1.0f);
+    EXPECT_GT(w.data().Lift(), before);
+}
+
 TEST(Swipe, TurnsTheRigWithinFortyDegrees) {
     LiftWorld w;
     eng::GameObject* rig = w.world.CreateObject("CameraRig");
