@@ -18,6 +18,9 @@ struct Touch {
     int fingerId = 0;
     Vec2 position{};
     TouchPhase phase = TouchPhase::Began;
+    // The touch slot the finger holds while it is down: the lowest free one when it went down.
+    // A second finger keeps slot 1 when the first one lifts; the next new finger takes slot 0.
+    int slot = 0;
 };
 
 struct Input {
@@ -29,8 +32,8 @@ struct Input {
     bool pointerDownThisFrame = false;
     bool pointerUpThisFrame = false;
     bool pointerHeld = false;
-    // Touches of this frame, in the order the fingers went down. A finger that ended or was
-    // cancelled is listed in that frame and gone in the next one.
+    // Touches of this frame, in the order the fingers went down (see Touch::slot for a stable
+    // index). A finger that ended or was cancelled is listed in that frame and gone in the next.
     std::vector<Touch> touches;
 
     // --- what a backend calls while it collects a frame's events
@@ -53,7 +56,14 @@ struct Input {
                 t.phase = phase;
                 return;
             }
-        touches.push_back(Touch{fingerId, position, phase});
+        int slot = 0;
+        while (TouchInSlot(slot)) ++slot;
+        touches.push_back(Touch{fingerId, position, phase, slot});
+    }
+    const Touch* TouchInSlot(int slot) const {
+        for (const Touch& t : touches)
+            if (t.slot == slot) return &t;
+        return nullptr;
     }
     const Touch* FindTouch(int fingerId) const {
         for (const Touch& t : touches)

@@ -1,9 +1,8 @@
 #include "gameplay/touch_controls.h"
 
 namespace {
-const eng::Touch* TouchAt(const eng::Input& input, size_t index) {
-    return index < input.touches.size() ? &input.touches[index] : nullptr;
-}
+// Touch 0 and touch 1 are touch slots: a finger keeps its slot while it is down.
+const eng::Touch* TouchAt(const eng::Input& input, int slot) { return input.TouchInSlot(slot); }
 bool Down(const eng::Touch* t) {
     return t && t->phase != eng::TouchPhase::Ended && t->phase != eng::TouchPhase::Canceled;
 }
