@@ -6,9 +6,12 @@
 
 namespace eng {
 
+// The largest time scale a frame honours.
+inline constexpr float kMaxTimeScale = 100;
+
 struct Clock {
     // Game code sets these.
-    float timeScale = 1;         // 0 stops scaled time; negative counts as 0
+    float timeScale = 1;         // 0 stops scaled time; negative counts as 0, above 100 as 100
     float fixedDeltaTime = 0.02f; // seconds of scaled time per fixed step
     // Longest real step one frame may take (a long stall does not fast-forward the game).
     float maximumDeltaTime = 1.0f / 3.0f;

@@ -43,9 +43,12 @@ Tween& Tween::SetIgnoreTimeScale(bool ignore) {
 
 void Tween::Kill(bool complete) {
     TweenSystem* s = TweenSystem::Current();
-    if (!s || !s->Find(slot_, serial_)) return;
-    if (complete) s->Apply(slot_, 1);
-    if (s->Find(slot_, serial_)) s->Finish(slot_, complete);
+    auto* e = s ? s->Find(slot_, serial_) : nullptr;
+    if (!e || e->completing) return;
+    if (complete)
+        s->Complete(slot_);
+    else
+        s->Finish(slot_, false);
 }
 
 bool Tween::IsActive() const {
@@ -160,6 +163,16 @@ void TweenSystem::Release(size_t slot) {
     --active_;
 }
 
+void TweenSystem::Complete(size_t slot) {
+    const uint64_t serial = entries_[slot].serial;
+    entries_[slot].completing = true;
+    Apply(slot, 1);
+    // The callback may have grown the list (entries_ moved) or ended the tween some other way.
+    if (entries_[slot].serial != serial) return;
+    entries_[slot].completing = false;
+    Finish(slot, true);
+}
+
 void TweenSystem::Finish(size_t slot, bool callback) {
     std::function<void()> done = std::move(entries_[slot].onComplete);
     Release(slot);
@@ -189,9 +202,11 @@ int TweenSystem::Kill(const GameObject& bound, bool complete) {
     int killed = 0;
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i].serial == 0 || entries_[i].object != &bound) continue;
-        const uint64_t serial = entries_[i].serial;
-        if (complete) Apply(i, 1);
-        if (entries_[i].serial == serial) Finish(i, complete);
+        if (entries_[i].completing) continue;
+        if (complete)
+            Complete(i);
+        else
+            Finish(i, false);
         ++killed;
     }
     return killed;

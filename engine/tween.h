@@ -102,6 +102,7 @@ private:
         Ease ease = kDefaultEase;
         bool ignoreTimeScale = false;
         bool fresh = false; // made during this advance
+        bool completing = false; // a Kill with complete is jumping it to its end
         GameObject* object = nullptr;
         Component* component = nullptr; // the target component, when the target is one
         Vec3 from{}, to{};
@@ -116,6 +117,9 @@ private:
     void Apply(size_t slot, float t);
     void Release(size_t slot);
     void Finish(size_t slot, bool callback);
+    // Jumps to the end, then ends with the callback. A kill from inside that jump (a Value
+    // callback killing its own tween) is left to the outer one.
+    void Complete(size_t slot);
 
     World& world_;
     std::vector<Entry> entries_;

@@ -139,9 +139,21 @@ GameObject* World::Find(std::string_view path) const {
     return nullptr;
 }
 
+namespace {
+// Counts the game code running on the stack (hooks, task bodies), also between frames.
+struct HookScope {
+    int& depth;
+    explicit HookScope(int& d) : depth(d) { ++depth; }
+    ~HookScope() { --depth; }
+    HookScope(const HookScope&) = delete;
+    HookScope& operator=(const HookScope&) = delete;
+};
+} // namespace
+
 void World::Register(Component* c) { components_.push_back(c); }
 
 void World::Activate(Component* c) {
+    const HookScope scope(hookDepth_);
     if (deferActivation_ > 0) {
         deferred_.push_back(c);
         return;
@@ -159,6 +171,7 @@ void World::Activate(Component* c) {
 }
 
 void World::Deactivate(Component* c) {
+    const HookScope scope(hookDepth_);
     if (deferActivation_ > 0) std::erase(deferred_, c);
     if (c->enableCalled_) {
         c->enableCalled_ = false;
@@ -184,6 +197,7 @@ void CollectTree(GameObject* o, std::vector<GameObject*>& out) {
 } // namespace
 
 void World::DestroyNow(GameObject* object) {
+    const HookScope scope(hookDepth_);
     if (object->dying_) return;
     std::vector<GameObject*> tree;
     CollectTree(object, tree);
@@ -225,6 +239,7 @@ void World::DestroyNow(GameObject* object) {
 }
 
 void World::DestroyComponentNow(Component* c) {
+    const HookScope scope(hookDepth_);
     if (c->destroyed_ || c->owner_->dying_) return;
     if (c->enableCalled_) {
         c->enableCalled_ = false;
@@ -281,7 +296,9 @@ bool World::LoadScene(const std::string& name) {
 }
 
 bool World::LoadSceneNow(const std::string& name) {
-    if (inFrame_) return LoadScene(name);
+    // From inside a frame or a hook the objects being replaced may still be running: the load
+    // waits for the end of the (next) frame instead.
+    if (inFrame_ || hookDepth_ > 0) return LoadScene(name);
     if (!scenes_.count(name)) {
         LogLine("Scene '" + name + "' couldn't be loaded: it is not registered");
         return false;
@@ -328,6 +345,7 @@ TaskHandle World::StartTask(Component* owner, Task task) {
 }
 
 void World::Resume(size_t index) {
+    const HookScope scope(hookDepth_);
     // Entries are only appended until CompactTasks at the end of the frame, so the index stays
     // valid while the task runs, even when it starts other tasks.
     Task::Handle h = tasks_[index].handle;
@@ -428,12 +446,16 @@ void World::Frame(float realDeltaSeconds) {
     ++clock_.frameCount;
     clock_.unscaledDeltaTime = realDeltaSeconds;
     clock_.unscaledTime += realDeltaSeconds;
-    const float scale = clock_.timeScale > 0 ? clock_.timeScale : 0;
+    // Negative and NaN scales stop time; a scale above 100 counts as 100, so one frame stays a
+    // bounded number of fixed steps.
+    const float scale = clock_.timeScale > 0 ? std::min(clock_.timeScale, kMaxTimeScale) : 0;
     clock_.scaledDeltaTime = std::min(realDeltaSeconds, clock_.maximumDeltaTime) * scale;
     clock_.time += clock_.scaledDeltaTime;
 
-    // 1. Start (components enabled by a Start run in this same pass).
-    for (size_t i = 0; i < components_.size(); ++i) {
+    // 1. Start (components enabled by a Start run in this same pass; those created by one wait
+    // for the next frame, like components created in any other phase).
+    const size_t starting = components_.size();
+    for (size_t i = 0; i < starting; ++i) {
         Component* c = components_[i];
         if (c && !c->started_ && c->isActiveAndEnabled()) {
             c->started_ = true;

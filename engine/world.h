@@ -103,8 +103,9 @@ public:
     // Loads a scene at the end of this frame: every root object not kept (DontDestroyOnLoad) is
     // destroyed, then the scene's builder runs. Answers false (and logs) for an unknown scene.
     bool LoadScene(const std::string& name);
-    // Loads a scene now (to boot the first scene). Called during a frame it waits for the end of
-    // the frame like LoadScene, so no running hook loses its object.
+    // Loads a scene now (to boot the first scene). Called during a frame, or from a hook or task
+    // between frames, it waits for the end of the frame like LoadScene, so no running hook loses
+    // its object.
     bool LoadSceneNow(const std::string& name);
     const std::string& ActiveScene() const { return activeScene_; }
 
@@ -185,6 +186,7 @@ private:
     std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<TweenSystem> tweens_;
     bool inFrame_ = false;
+    int hookDepth_ = 0; // hooks and task bodies on the stack
     bool tearingDown_ = false;
 };
 

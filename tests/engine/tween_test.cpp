@@ -133,6 +133,29 @@ TEST(TweenKill, KillStopsWhereItIsAndCompleteJumpsToTheEnd) {
     EXPECT_EQ(done, 1);
 }
 
+// A value callback that completes its own tween (or its object's tweens) ends it once.
+TEST(TweenKill, CompletingFromTheTweensOwnValueCallbackEndsItOnce) {
+    for (bool byObject : {false, true}) {
+        TweenWorld w;
+        int done = 0, values = 0;
+        eng::Tween self;
+        self = w.tweens.Value(*w.object, 0, 1, 1, [&](float v) {
+            ++values;
+            if (v > 0.1f) {
+                if (byObject)
+                    w.tweens.Kill(*w.object, true);
+                else
+                    self.Kill(true);
+            }
+        });
+        self.OnComplete([&] { ++done; });
+        w.Step(20);
+        EXPECT_FALSE(self.IsActive()) << byObject;
+        EXPECT_EQ(done, 1) << byObject;
+        EXPECT_LT(values, 20) << byObject;
+    }
+}
+
 TEST(TweenKill, KillingByObjectEndsOnlyThatObjectsTweens) {
     TweenWorld w;
     w.tweens.Scale(w.object->transform(), 2.0f, 1);

@@ -234,6 +234,27 @@ TEST(WorldScenes, LoadSceneNowDuringAFrameWaitsForItsEnd) {
     EXPECT_EQ(w.world.Find("LoadingUI"), nullptr);
 }
 
+// Between frames too (a component woken by a driver command, say): the hook's own scene stays
+// until the end of the next frame.
+TEST(WorldScenes, LoadSceneNowFromAHookBetweenFramesWaits) {
+    SceneWorld w;
+    w.world.LoadSceneNow("Loading");
+    w.world.Frame(0.001f);
+    eng::GameObject* late = w.world.CreateObject("Late");
+    bool sceneKeptDuringHook = false;
+    late->SetActive(false);
+    auto* probe = late->AddComponent<Probe>(&w.log, "late");
+    probe->onAwake = [&] {
+        w.world.LoadSceneNow("Main");
+        sceneKeptDuringHook = w.world.Find("Late") != nullptr && w.world.ActiveScene() == "Loading";
+    };
+    late->SetActive(true); // Awake runs now, outside any frame
+    EXPECT_TRUE(sceneKeptDuringHook);
+    w.world.Frame(0.001f);
+    EXPECT_EQ(w.world.ActiveScene(), "Main");
+    EXPECT_EQ(w.world.Find("Late"), nullptr);
+}
+
 TEST(WorldScenes, AnUnknownSceneIsRefusedWithALogLine) {
     SceneWorld w;
     eng::TakeLogLines();
