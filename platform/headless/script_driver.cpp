@@ -10,6 +10,7 @@
 #include "ui/ui_manager.h"
 
 #include <cmath>
+#include <limits>
 #include <functional>
 #include <locale>
 #include <map>
@@ -71,6 +72,25 @@ double ToDouble(const std::string& s) {
     return v;
 }
 
+// A number that must fit a float (screen points, field values): out of range is an error.
+float ToFloat(const std::string& s) {
+    const double v = ToDouble(s);
+    if (std::isfinite(v) && std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+        throw CommandError{"\"" + s + "\" is out of the float range"};
+    return static_cast<float>(v);
+}
+
+// A whole number within [low, high].
+int64_t ToIntIn(const std::string& s, int64_t low, int64_t high) {
+    const int64_t v = ToInt(s);
+    if (v < low || v > high)
+        throw CommandError{"\"" + s + "\" is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")"};
+    return v;
+}
+
+// The most frames one command may run: about 19 days of play at 60 frames per second.
+constexpr int64_t kMaxFrames = 100'000'000;
+
 bool ToBool(const std::string& s) {
     if (s == "true" || s == "1" || s == "on") return true;
     if (s == "false" || s == "0" || s == "off") return false;
@@ -123,8 +143,11 @@ template <class E>
 E EnumArg(const std::string& s, std::initializer_list<std::pair<const char*, E>> names) {
     for (const auto& [name, value] : names)
         if (s == name) return value;
+    // A number must be one of the named values.
     const int64_t v = ToInt(s);
-    return static_cast<E>(v);
+    for (const auto& [name, value] : names)
+        if (static_cast<int64_t>(value) == v) return value;
+    throw CommandError{"\"" + s + "\" is not one of the allowed values"};
 }
 
 Helper::IndexUpgradeItem UpgradeArg(const std::string& s) {
@@ -339,8 +362,12 @@ json ScriptDriver::Execute(std::string_view line) {
     const std::string cmd = words[0];
     if (cmd == "fails") {
         // Runs the rest of the line, which must answer an error (what a player cannot do).
-        const size_t at = line.find("fails");
-        const std::string_view rest = line.substr(at + 5);
+        if (words.size() < 2) return json{{"cmd", cmd}, {"ok", false}, {"error", "fails takes a command"}};
+        if (words[1] == "fails")
+            return json{{"cmd", cmd}, {"ok", false}, {"error", "fails takes one command, not another fails"}};
+        size_t at = line.find_first_not_of(" \t");
+        at += line[at] == '"' ? 7 : 5; // the word, quoted or not
+        const std::string_view rest = at < line.size() ? line.substr(at) : std::string_view();
         const bool failedBefore = anyFailed_;
         json inner = Execute(rest);
         anyFailed_ = failedBefore;
@@ -360,9 +387,12 @@ json ScriptDriver::Execute(std::string_view line) {
     try {
         json result = nullptr;
         if (cmd == "frames") {
-            game_.Frames(static_cast<int>(ToInt(Arg(args, 0, "N"))));
+            game_.Frames(static_cast<int>(ToIntIn(Arg(args, 0, "N"), 0, kMaxFrames)));
         } else if (cmd == "seconds") {
-            game_.Seconds(ToDouble(Arg(args, 0, "S")));
+            const double seconds = ToDouble(Arg(args, 0, "S"));
+            if (!(seconds >= 0) || seconds / game_.FrameTime() > static_cast<double>(kMaxFrames))
+                throw CommandError{"seconds takes 0 to " + std::to_string(kMaxFrames) + " frames' worth"};
+            game_.Seconds(seconds);
         } else if (cmd == "state") {
             result = State();
         } else if (cmd == "log") {
@@ -381,18 +411,16 @@ json ScriptDriver::Execute(std::string_view line) {
             }
             eventsSeen_ = events.size();
         } else if (cmd == "tap") {
-            eng::Vec2 at = args.size() >= 2 ? eng::Vec2{static_cast<float>(ToDouble(args[0])), static_cast<float>(ToDouble(args[1]))}
-                                            : FreePoint();
+            eng::Vec2 at = args.size() >= 2 ? eng::Vec2{ToFloat(args[0]), ToFloat(args[1])} : FreePoint();
             Press(at);
             game_.Frames(1);
             Release(at);
             game_.Frames(1);
             result = json{{"x", at.x}, {"y", at.y}};
         } else if (cmd == "swipe") {
-            const eng::Vec2 from{static_cast<float>(ToDouble(Arg(args, 0, "X1"))), static_cast<float>(ToDouble(Arg(args, 1, "Y1")))};
-            const eng::Vec2 to{static_cast<float>(ToDouble(Arg(args, 2, "X2"))), static_cast<float>(ToDouble(Arg(args, 3, "Y2")))};
-            const int64_t frames = ToInt(Arg(args, 4, "FRAMES"));
-            if (frames < 1) throw CommandError{"a swipe takes at least one frame"};
+            const eng::Vec2 from{ToFloat(Arg(args, 0, "X1")), ToFloat(Arg(args, 1, "Y1"))};
+            const eng::Vec2 to{ToFloat(Arg(args, 2, "X2")), ToFloat(Arg(args, 3, "Y2"))};
+            const int64_t frames = ToIntIn(Arg(args, 4, "FRAMES"), 1, kMaxFrames);
             Press(from);
             game_.Frames(1);
             eng::Input& in = game_.world().input();
@@ -456,7 +484,8 @@ json ScriptDriver::Execute(std::string_view line) {
                 const json before = snapshot_.contains(field) ? snapshot_[field] : json(nullptr);
                 const json after = now.contains(field) ? now[field] : json(nullptr);
                 if (before != after)
-                    throw CommandError{field + " was " + before.dump() + " at the snapshot, now " + after.dump()};
+                    throw CommandError{field + " was " + before.dump(-1, ' ', false, json::error_handler_t::replace) +
+                                       " at the snapshot, now " + after.dump(-1, ' ', false, json::error_handler_t::replace)};
             }
         } else if (cmd == "quit") {
             quit_ = true;
@@ -465,8 +494,10 @@ json ScriptDriver::Execute(std::string_view line) {
             const std::string& value = Arg(args, 1, "VALUE");
             GameConfig& c = Config();
             GameData& d = c.gameData;
-            const auto f = [&] { return static_cast<float>(ToDouble(value)); };
-            const auto i32 = [&] { return static_cast<int32_t>(ToInt(value)); };
+            const auto f = [&] { return ToFloat(value); };
+            const auto i32 = [&] {
+                return static_cast<int32_t>(ToIntIn(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+            };
             if (field == "lift") c.SetLift(ToInt(value));
             else if (field == "gold") c.SetGold(ToInt(value));
             else if (field == "levelLift") d.SetLevelLift(i32());
@@ -482,7 +513,8 @@ json ScriptDriver::Execute(std::string_view line) {
             else if (field == "doubleHand") d.SetDoubleHands(ToBool(value));
             else if (field == "name") d.SetName(value);
             else if (field == "gender") d.SetGender(GenderArg(value));
-            else if (field == "tutorialShowing") d.SetTutorialShowing(static_cast<UIHelper::StepTutorial>(i32()));
+            else if (field == "tutorialShowing") d.SetTutorialShowing(static_cast<UIHelper::StepTutorial>(
+                ToIntIn(value, 0, static_cast<int64_t>(UIHelper::StepTutorial::finish))));
             else throw CommandError{"unknown field " + field};
         } else if (cmd == "call") {
             const std::string& name = Arg(args, 0, "NAME");
@@ -492,7 +524,7 @@ json ScriptDriver::Execute(std::string_view line) {
             result = it->second(Args(args.begin() + 1, args.end()));
         } else if (cmd == "format") {
             const std::string& kind = Arg(args, 0, "money|lift");
-            const int32_t digits = static_cast<int32_t>(ToInt(Arg(args, 2, "DIGITS")));
+            const int32_t digits = static_cast<int32_t>(ToIntIn(Arg(args, 2, "DIGITS"), -1000, 1000));
             if (kind == "money") result = ConvertMoney::ConvertLongNumToMoneyText(ToInt(Arg(args, 1, "N")), digits);
             else if (kind == "lift")
                 result = ConvertMoney::ConvertLiftToText(static_cast<float>(ToDouble(Arg(args, 1, "X"))), digits);
@@ -522,7 +554,7 @@ json ScriptDriver::Execute(std::string_view line) {
             } else {
                 throw CommandError{"cannot compare " + field + " with " + op};
             }
-            if (!pass) throw CommandError{"expected " + field + " " + op + " " + text + ", found " + actual.dump()};
+            if (!pass) throw CommandError{"expected " + field + " " + op + " " + text + ", found " + actual.dump(-1, ' ', false, json::error_handler_t::replace)};
             result = actual;
         } else {
             throw CommandError{"unknown command"};
