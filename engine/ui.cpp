@@ -104,18 +104,55 @@ void InputField::SetText(std::string text) {
 
 void InputField::SetTextWithoutNotify(std::string text) { text_ = CutToLimit(std::move(text), characterLimit); }
 
+namespace {
+// Decodes the code point at text[i]: its length in bytes, or 0 for a malformed or overlong
+// sequence (then one byte is skipped).
+size_t DecodeUtf8(std::string_view text, size_t i, uint32_t& cp) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    size_t length = 0;
+    uint32_t min = 0;
+    if (b0 < 0x80) return cp = b0, 1;
+    if ((b0 & 0xE0) == 0xC0) length = 2, cp = b0 & 0x1Fu, min = 0x80;
+    else if ((b0 & 0xF0) == 0xE0) length = 3, cp = b0 & 0x0Fu, min = 0x800;
+    else if ((b0 & 0xF8) == 0xF0) length = 4, cp = b0 & 0x07u, min = 0x10000;
+    else return 0;
+    if (i + length > text.size()) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        const auto b = static_cast<unsigned char>(text[i + k]);
+        if ((b & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b & 0x3Fu);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return length;
+}
+} // namespace
+
 bool InputField::Type(std::string_view characters) {
     if (!IsInteractable()) return false;
     bool took = false;
     size_t i = 0;
+    bool afterReturn = false;
     while (i < characters.size()) {
-        size_t end = i + 1; // one code point: a lead byte and its continuation bytes
-        while (end < characters.size() && (static_cast<unsigned char>(characters[end]) & 0xC0) == 0x80) ++end;
+        uint32_t cp = 0;
+        const size_t length = DecodeUtf8(characters, i, cp);
+        std::string_view piece = length ? characters.substr(i, length) : std::string_view("\xEF\xBF\xBD"); // U+FFFD
+        i += length ? length : 1;
+        // A one-line field: tabs and line breaks (a pasted text) become one space each, other
+        // control characters are dropped.
+        const bool lineBreak = cp == '\n' || cp == '\r' || cp == 0x2028 || cp == 0x2029 || cp == 0x85;
+        if (length && (lineBreak || cp == '\t')) {
+            const bool crlf = afterReturn && cp == '\n';
+            afterReturn = cp == '\r';
+            if (crlf) continue;
+            piece = " ";
+        } else {
+            afterReturn = false;
+            if (length && (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0))) continue;
+        }
         if (characterLimit > 0 && Utf8Length(text_) >= static_cast<size_t>(characterLimit)) break;
-        text_.append(characters.substr(i, end - i));
+        text_.append(piece);
         took = true;
         onValueChanged.Invoke(text_);
-        i = end;
     }
     return took;
 }

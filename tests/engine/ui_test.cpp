@@ -309,6 +309,31 @@ TEST(UiInputField, TheCharacterLimitCountsCharactersNotBytes) {
     EXPECT_EQ(eng::Utf8Length("w\xC3\xB6rld"), 5u);
 }
 
+// What arrives as typed or pasted text is made one clean line: malformed bytes count as one
+// replacement character each (the limit holds), line breaks and tabs become spaces, other
+// control characters are dropped.
+TEST(UiInputField, TypedTextIsCleanedToOneLine) {
+    HudWorld w;
+    auto* field = w.canvasObject->AddComponent<eng::InputField>();
+    field->characterLimit = 16;
+    struct Case {
+        std::string typed, shown;
+    } cases[] = {
+        {"Bob\nSmith\tX", "Bob Smith X"},
+        {"a\r\nb\rc", "a b c"},
+        {std::string("A") + std::string(5000, '\x80'), "A" + [] { std::string r; for (int i = 0; i < 15; ++i) r += "\xEF\xBF\xBD"; return r; }()},
+        {"x\x01y\x7Fz\xC2\x85w", "xyz w"},
+        {"\xC0\xAF\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // overlong, surrogate
+        {"Zo\xC3\xAB \xF0\x9F\x92\xAA", "Zo\xC3\xAB \xF0\x9F\x92\xAA"},
+    };
+    for (const Case& c : cases) {
+        field->SetText("");
+        field->Type(c.typed);
+        EXPECT_EQ(field->text(), c.shown) << c.typed.substr(0, 20);
+        EXPECT_LE(eng::Utf8Length(field->text()), 16u);
+    }
+}
+
 // ---------------------------------------------------------------- enumeration
 
 TEST(UiControls, VisibleControlsListWhatIsDrawnInDrawingOrder) {
