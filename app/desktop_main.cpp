@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
     const bool counted = command.frames >= 0;
     options.fixedStep = scripted || counted;
     options.paced = scripted; // a script is watched; a counted run goes flat out
+    options.wallClock = !options.fixedStep && !command.common.nowGiven;
     std::string error;
     std::unique_ptr<desktop::DesktopGame> game = desktop::DesktopGame::Open(options, &error);
     if (!game) {

@@ -242,6 +242,8 @@ public:
     // Called by the world each frame with pointer events: a press remembers the button under
     // the pointer, a release over the same button clicks it.
     void DispatchPointer();
+    // The button the held pointer went down on (a release over it will click it), or null.
+    Button* PressedButton() const { return pressed_; }
     // Called by the world before destroyed components are freed.
     void ForgetDestroyed();
 

@@ -82,6 +82,7 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
     }
     if (out.game.dataDir.empty()) out.game.dataDir = DefaultDataDir();
     if (!nowGiven) out.game.now = MachineLocalNow();
+    out.nowGiven = nowGiven;
     return std::nullopt;
 }
 

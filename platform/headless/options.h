@@ -13,6 +13,7 @@ struct CommandLine {
     std::string scriptPath; // empty: standard input
     bool strict = false;    // exit with 1 when any command failed
     bool echoLog = false;
+    bool nowGiven = false;  // --now was given (else game.now is the machine's local time)
 };
 
 // The per-user data folder: $XDG_DATA_HOME/TallOrder, or ~/.local/share/TallOrder.

@@ -64,7 +64,10 @@ void UiBuilder::Build(eng::World& world, const std::vector<const eng::Canvas*>& 
     out_ = &out;
     frame_ = frame;
     const eng::Input& in = world.input();
-    pressed_ = in.pointerHeld ? world.ui().ButtonAt(in.pointerPosition) : nullptr;
+    // Pressed looks only on the button the press began on, while the pointer is still over it:
+    // exactly the button a release now would click.
+    const eng::Button* const held = in.pointerHeld ? world.ui().PressedButton() : nullptr;
+    pressed_ = held && world.ui().ButtonAt(in.pointerPosition) == held ? held : nullptr;
     caretOn_ = std::fmod(world.clock().unscaledTime, 1.0) < 0.6;
 
     canvases_.assign(canvases.begin(), canvases.end());

@@ -8,7 +8,31 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <unordered_map>
+
+namespace {
+// Whether the saves can be written in the data folder; else why not.
+bool DataFolderWritable(const std::string& folder, std::string* why) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        *why = ec.message();
+        return false;
+    }
+    const std::filesystem::path probe = std::filesystem::path(folder) / ".tallorder-write-test";
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        if (!(out << 'x') || !out.flush()) {
+            *why = "it cannot be written";
+            return false;
+        }
+    }
+    std::filesystem::remove(probe, ec);
+    return true;
+}
+} // namespace
 
 namespace desktop {
 namespace {
@@ -89,8 +113,17 @@ bool DesktopGame::Init(std::string* error) {
 
     // Vsync paces a player's frames (adaptive where the driver has it); a run to a screenshot
     // goes as fast as it can.
-    if (options_.fixedStep && !options_.paced) SDL_GL_SetSwapInterval(0);
-    else if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (options_.fixedStep && !options_.paced) {
+        SDL_GL_SetSwapInterval(0);
+    } else {
+        const bool vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+        // On a display of about 60 Hz the swap itself holds the frame rate; sleeping to a deadline
+        // as well would now and then miss a refresh. Faster displays (or no vsync) use the sleep.
+        SDL_DisplayMode mode{};
+        const bool sixtyHertz = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
+                                mode.refresh_rate > 0 && mode.refresh_rate <= 65;
+        swapPaced_ = vsync && sixtyHertz && !offscreen_;
+    }
 
     std::string renderError;
     if (!renderer_.Init(reinterpret_cast<render::GlProc>(&SDL_GL_GetProcAddress), &renderError))
@@ -103,6 +136,13 @@ bool DesktopGame::Init(std::string* error) {
     const bool sound = audioDevice_.Open(mixer_, &silentReason);
     haptics_ = std::make_unique<RumbleHaptics>();
     Boot(options_.game.now);
+    std::string why;
+    if (!DataFolderWritable(options_.game.dataDir, &why)) {
+        const std::string line =
+            "saves: the data folder " + options_.game.dataDir + " is not usable (" + why + "); progress will not be kept";
+        eng::LogLine(line);
+        std::fprintf(stderr, "tallorder: %s\n", line.c_str());
+    }
     if (!sound) {
         const std::string line = "sound: no audio device (" + silentReason + "); the game plays silent";
         eng::LogLine(line);
@@ -237,7 +277,10 @@ void DesktopGame::RunFrame(float seconds) {
     UpdateScreenSize();
     input_.Apply(*world_, mapping_);
     world_->Frame(seconds);
-    services_->clock.AdvanceSeconds(seconds);
+    if (options_.wallClock)
+        services_->clock.Set(headless::MachineLocalNow());
+    else
+        services_->clock.AdvanceSeconds(seconds);
     if (!audioDevice_.IsOpen()) {
         // Nobody pulls the mixer: move its voices on by hand so one-shot sounds still end.
         silentFrames_ += static_cast<double>(seconds) * audio::kSampleRate;
@@ -288,7 +331,7 @@ void DesktopGame::Run() {
         const double seconds = static_cast<double>(counter - lastFrameCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
         lastFrameCounter_ = counter;
         RunFrame(static_cast<float>(seconds));
-        Pace();
+        if (!swapPaced_) Pace();
     }
 }
 

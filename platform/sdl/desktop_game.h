@@ -30,6 +30,9 @@ struct DesktopOptions {
     int windowHeight = 960;
     bool fixedStep = false; // every frame advances game.frameTime, whatever the wall clock did
     bool paced = true;      // hold fixed-step frames to the wall clock too (a session to watch)
+    // The game's local date and time follow the machine's clock each frame (real play: a sleep
+    // of the computer, a clock or time-zone change show up); else they advance by the frame times.
+    bool wallClock = false;
 };
 
 // What a screenshot held: enough to tell a picture from a blank screen.
@@ -94,6 +97,7 @@ private:
     SDL_GLContext context_ = nullptr;
     bool sdlStarted_ = false;
     bool offscreen_ = false; // SDL_VIDEODRIVER=offscreen: no display, finish each frame
+    bool swapPaced_ = false; // vsync on a display of about 60 Hz keeps the pace by itself
     bool rendererReady_ = false;
     render::Renderer renderer_;
     ScreenMapping mapping_;

@@ -203,7 +203,17 @@ TEST(UiQuads, ButtonsDarkenWhilePressedAndGreyOutWhenNotInteractable) {
     ASSERT_EQ(q.size(), 2u);
     EXPECT_NEAR(q[0].color.g, 0.8f, 0.01f);
 
+    // A press that began elsewhere and slid onto the button: its release would click nothing.
+    w.world.input().PointerDown({20, 20});
+    w.world.ui().DispatchPointer();
+    w.world.input().PointerMove({270, 480});
+    EXPECT_NEAR(w.Build()[0].color.g, 0.8f, 0.01f) << "not the pressed button";
+    w.world.input().PointerUp({270, 480});
+    w.world.ui().DispatchPointer();
+    w.world.input().EndFrame();
+
     w.world.input().PointerDown({270, 480}); // the screen's centre: on the button
+    w.world.ui().DispatchPointer();
     q = w.Build();
     EXPECT_LT(q[0].color.g, 0.7f) << "pressed: darker";
     EXPECT_LT(q[1].color.r, 0.9f) << "its icon too";
