@@ -1,11 +1,32 @@
 // sdl_audio.cpp: opening the SDL audio device over the mixer.
 #include "platform/sdl/sdl_audio.h"
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
 namespace desktop {
 
 namespace {
 constexpr int kChannels = 2;
+
+#if defined(__linux__)
+// ALSA writes its own error lines to the terminal while SDL looks for a sound card ("cannot find
+// card '0'" and eight more on a machine without one). The game says what matters in one line, so
+// ALSA's lines are switched off: SDL loads the same libasound, which keeps one error handler.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void SilenceAlsa() {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return; // no ALSA: nothing to silence
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsa);
+    // The library stays loaded for SDL; the handle is not closed.
 }
+#else
+void SilenceAlsa() {}
+#endif
+} // namespace
 
 void AudioDevice::Pull(void* mixer, Uint8* stream, int bytes) {
     const int frames = bytes / static_cast<int>(sizeof(float) * kChannels);
@@ -14,6 +35,7 @@ void AudioDevice::Pull(void* mixer, Uint8* stream, int bytes) {
 
 bool AudioDevice::Open(audio::Mixer& mixer, std::string* reason) {
     Close();
+    SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (reason) *reason = SDL_GetError();
         return false;
