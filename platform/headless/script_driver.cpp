@@ -88,6 +88,11 @@ int64_t ToIntIn(const std::string& s, int64_t low, int64_t high) {
     return v;
 }
 
+// A whole number that must fit 32 bits.
+int32_t ToInt32(const std::string& s) {
+    return static_cast<int32_t>(ToIntIn(s, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 // The most frames one command may run: about 19 days of play at 60 frames per second.
 constexpr int64_t kMaxFrames = 100'000'000;
 
@@ -177,18 +182,18 @@ const std::map<std::string, Call, std::less<>>& Calls() {
     static const std::map<std::string, Call, std::less<>> calls = {
         // rewards and selling
         {"SellLift", [](const Args&) { Manager().SellLift(); return json(nullptr); }},
-        {"MultiSell", [](const Args& a) { Manager().MultiSell(static_cast<int32_t>(ToInt(Arg(a, 0, "XperLift")))); return json(nullptr); }},
+        {"MultiSell", [](const Args& a) { Manager().MultiSell(ToInt32(Arg(a, 0, "XperLift"))); return json(nullptr); }},
         {"FinishLift", [](const Args& a) { Manager().FinishLift(a.empty() ? true : ToBool(a[0])); return json(nullptr); }},
         {"LiftReward", [](const Args&) { return Float(Manager().LiftReward()); }},
         {"LiftRewardByTool", [](const Args& a) { return Float(Manager().LiftRewardByTool(ToolAt(Arg(a, 0, "tool")))); }},
         {"ChangeGold", [](const Args& a) { Manager().ChangeGold(ToInt(Arg(a, 0, "offset"))); return json(nullptr); }},
-        {"ChangeXMuscle", [](const Args& a) { Manager().ChangeXMuscle(static_cast<float>(ToDouble(Arg(a, 0, "value")))); return json(nullptr); }},
+        {"ChangeXMuscle", [](const Args& a) { Manager().ChangeXMuscle(ToFloat(Arg(a, 0, "value"))); return json(nullptr); }},
         {"DoubleHand", [](const Args& a) { Manager().DoubleHand(ToBool(Arg(a, 0, "start"))); return json(nullptr); }},
         {"TimeAutoClick", [](const Args&) { return Float(Manager().TimeAutoClick()); }},
-        {"OffsetTimelift", [](const Args& a) { Manager().OffsetTimelift(static_cast<float>(ToDouble(Arg(a, 0, "offset")))); return json(nullptr); }},
+        {"OffsetTimelift", [](const Args& a) { Manager().OffsetTimelift(ToFloat(Arg(a, 0, "offset"))); return json(nullptr); }},
         {"OffsetTimeliftOnTap", [](const Args& a) -> json {
              if (a.empty()) return Float(Manager().OffsetTimeliftOnTap());
-             Manager().OffsetTimeliftOnTap(static_cast<float>(ToDouble(a[0])));
+             Manager().OffsetTimeliftOnTap(ToFloat(a[0]));
              return nullptr;
          }},
         {"TimeLiftDefault", [](const Args&) { return Float(Manager().TimeLiftDefault()); }},
@@ -226,7 +231,7 @@ const std::map<std::string, Call, std::less<>>& Calls() {
         {"GetNextTools", [](const Args&) { return ToolIndices(Manager().GetNextTools()); }},
         {"GetBagLiftTool", [](const Args&) { return ToolIndices(Manager().GetBagLiftTool()); }},
         {"GetMaxToolValueOwned", [](const Args&) { return ToolIndex(Manager().GetMaxToolValueOwned()); }},
-        {"NextItembyTool", [](const Args& a) { return ToolIndex(Manager().NextItembyTool(static_cast<int32_t>(ToInt(Arg(a, 0, "range"))))); }},
+        {"NextItembyTool", [](const Args& a) { return ToolIndex(Manager().NextItembyTool(ToInt32(Arg(a, 0, "range")))); }},
         {"EnoughGoldToBuyTool", [](const Args& a) { return json(Manager().EnoughGoldToBuyTool(ToolAt(Arg(a, 0, "tool")))); }},
         {"BuyNewLiftTool", [](const Args& a) { Manager().BuyNewLiftTool(ToolAt(Arg(a, 0, "tool"))); return json(nullptr); }},
         {"GetNewLiftTool", [](const Args& a) { return json(Manager().GetNewLiftTool(ToolAt(Arg(a, 0, "tool")), false)); }},
@@ -527,7 +532,7 @@ json ScriptDriver::Execute(std::string_view line) {
             const int32_t digits = static_cast<int32_t>(ToIntIn(Arg(args, 2, "DIGITS"), -1000, 1000));
             if (kind == "money") result = ConvertMoney::ConvertLongNumToMoneyText(ToInt(Arg(args, 1, "N")), digits);
             else if (kind == "lift")
-                result = ConvertMoney::ConvertLiftToText(static_cast<float>(ToDouble(Arg(args, 1, "X"))), digits);
+                result = ConvertMoney::ConvertLiftToText(ToFloat(Arg(args, 1, "X")), digits);
             else throw CommandError{"format takes money or lift"};
         } else if (cmd == "expect") {
             const std::string& field = Arg(args, 0, "FIELD");
