@@ -1,6 +1,8 @@
 // render_math.h: the small matrix helpers of the renderer. Matrices are column-major like GL's
 // (m[column * 4 + row]); they follow the engine's conventions (left-handed, y up, +z forward).
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include "engine/math.h"
 
 #include <array>
@@ -44,10 +46,14 @@ inline Mat4 TranslationRotationScale(eng::Vec3 t, eng::Quat q, eng::Vec3 s) {
     return r;
 }
 
-// The matrix that turns normals of a TRS-transformed object: rotation times inverse scale
-// (a zero scale component gives a zero column; such objects are not drawn anyway).
+// The matrix that turns normals of a TRS-transformed object: rotation times inverse scale,
+// times the largest scale, so the normals keep a length of 1 or more however large the object
+// grows (the shader normalises them; a character millions of feet tall must not lose its
+// shading to tiny normals). A zero scale component gives a zero column; such objects are not
+// drawn anyway.
 inline Mat3 NormalMatrix(eng::Quat q, eng::Vec3 s) {
-    auto inv = [](float v) { return v != 0 ? 1.0f / v : 0.0f; };
+    const float largest = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    auto inv = [largest](float v) { return v != 0 ? largest / v : 0.0f; };
     const eng::Vec3 x = q.Rotate({1, 0, 0}) * inv(s.x), y = q.Rotate({0, 1, 0}) * inv(s.y),
                     z = q.Rotate({0, 0, 1}) * inv(s.z);
     Mat3 r;

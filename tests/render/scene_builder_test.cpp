@@ -5,9 +5,12 @@
 #include "engine/camera.h"
 #include "engine/mesh.h"
 #include "platform/render/icon_cache.h"
+#include "platform/render/render_math.h"
 #include "platform/render/scene_builder.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -68,10 +71,12 @@ TEST(SceneFrame, AProjectedVertexLandsWhereTheCameraSaysOnTheCanvas) {
     }
     // Normals turn with the object and undo its stretch.
     const eng::Vec3 n{d.normal.m[6], d.normal.m[7], d.normal.m[8]}; // the matrix's z column: where (0, 0, 1) goes
-    const eng::Vec3 expected = r->transform().Rotation().Rotate({0, 0, 1}) * (1.0f / (2 * 0.5f));
-    EXPECT_NEAR(n.x, expected.x, 1e-4f);
-    EXPECT_NEAR(n.y, expected.y, 1e-4f);
-    EXPECT_NEAR(n.z, expected.z, 1e-4f);
+    const eng::Vec3 expected = r->transform().Rotation().Rotate({0, 0, 1}); // a direction
+    const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    ASSERT_GT(length, 0.0f);
+    EXPECT_NEAR(n.x / length, expected.x, 1e-4f);
+    EXPECT_NEAR(n.y / length, expected.y, 1e-4f);
+    EXPECT_NEAR(n.z / length, expected.z, 1e-4f);
 }
 
 TEST(SceneFrame, OnlyVisibleRenderersAreDrawn) {
@@ -111,6 +116,23 @@ TEST(SceneFrame, TheSkyComesFromTheCameraOrTheSceneTimesItsTint) {
     EXPECT_FALSE(w.frame.hasCamera);
     EXPECT_TRUE(w.frame.meshes.empty());
     EXPECT_EQ(w.frame.skyTop, elsewhere->top);
+}
+
+// Normals keep their direction (rotation times inverse scale) and stay long enough for the shader
+// to normalise, from a weight in the hand to a character millions of feet tall.
+TEST(SceneFrame, NormalsStayUsableAtEveryScale) {
+    const eng::Quat turn = eng::Quat::Euler(0, 90, 0);
+    for (float size : {1.0f, 0.001f, 1e7f, 1e12f}) {
+        const render::Mat3 n = render::NormalMatrix(turn, {2 * size, size, size});
+        const eng::Vec3 x{n.m[0], n.m[1], n.m[2]}, y{n.m[3], n.m[4], n.m[5]};
+        const float lx = std::sqrt(x.x * x.x + x.y * x.y + x.z * x.z);
+        const float ly = std::sqrt(y.x * y.x + y.y * y.y + y.z * y.z);
+        EXPECT_GE(lx, 0.49f) << size;
+        EXPECT_NEAR(ly / lx, 2.0f, 1e-4f) << size; // the stretched axis bends normals less
+        const eng::Vec3 expected = turn.Rotate({1, 0, 0});
+        EXPECT_NEAR(x.x / lx, expected.x, 1e-5f) << size;
+        EXPECT_NEAR(x.z / lx, expected.z, 1e-5f) << size;
+    }
 }
 
 TEST(BlendShapes, WeightsAddTheirShareOfEachShape) {
