@@ -1,39 +1,26 @@
 // frame_bench.cpp: one main-screen frame for a player in the middle of play: the game logic alone
 // (the headless frame: rules, lift cycle, HUD, character, tweens), and with the draw lists the
 // renderer builds from it (the CPU half of rendering, no GL call).
+#include "bench/bench_game.h"
 #include "core/game_config.h"
 #include "platform/headless/headless_game.h"
 #include "platform/render/renderer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-// Boots a game in a fresh folder, plays ten seconds, then times `frame` in the benchmark loop.
+// Boots a game, plays ten seconds, then times `frame` in the benchmark loop.
 void TimeMainScreen(benchmark::State& state, const std::function<void(headless::Game&)>& prepare,
                     const std::function<void(headless::Game&)>& frame) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tallorder_bench_frame_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    {
-        headless::Options o;
-        o.dataDir = dir.string();
-        o.now = eng::MakeDateTime(2026, 12, 23, 10, 0, 0);
-        headless::Game game(o);
-        game.world().input().screenWidth = 540;
-        game.world().input().screenHeight = 960;
-        game.Frames(130);
-        GameConfig::Instance->StartGame("Bench", Helper::Gender::Boy);
-        game.Frames(600); // lifts are running
-        prepare(game);
-        for (auto _ : state) frame(game);
-    }
-    std::filesystem::remove_all(dir);
+    bench::BootedGame booted("frame");
+    headless::Game& game = *booted.game;
+    game.Frames(600); // lifts are running
+    prepare(game);
+    for (auto _ : state) frame(game);
 }
 
 void BM_MainScreenFrame(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // rules_bench.cpp: the rule functions that run often or at start-up, on the shipped tables: the
 // height of a lift total (from the table and from the formula), the player's rank among the 1000
 // rivals, one growth step of the leaderboard, the short money text, and reading the eleven tables.
+#include "bench/bench_game.h"
 #include "core/balance_tables.h"
 #include "core/catalog_content.h"
 #include "core/convert_money.h"
@@ -11,28 +12,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-// Boots a game on the shipped tables in a fresh folder and runs `body` with it.
+// Runs `body` with a game booted on the shipped tables, play started.
 void WithBootedGame(const std::function<void()>& body) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tallorder_bench_rules_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    {
-        headless::Options o;
-        o.dataDir = dir.string();
-        o.now = eng::MakeDateTime(2026, 12, 23, 10, 0, 0);
-        headless::Game game(o);
-        game.Frames(130);
-        GameConfig::Instance->StartGame("Bench", Helper::Gender::Girl);
-        body();
-    }
-    std::filesystem::remove_all(dir);
+    bench::BootedGame booted("rules", Helper::Gender::Girl);
+    body();
 }
 
 void BM_HeightFromTable(benchmark::State& state) {
