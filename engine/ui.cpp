@@ -105,7 +105,6 @@ void InputField::SetText(std::string text) {
 
 void InputField::SetTextWithoutNotify(std::string text) { text_ = CutToLimit(std::move(text), characterLimit); }
 
-
 bool InputField::Type(std::string_view characters) {
     if (!IsInteractable()) return false;
     bool took = false;

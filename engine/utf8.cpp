@@ -2,23 +2,23 @@
 
 namespace eng {
 
-size_t DecodeUtf8(std::string_view text, size_t i, uint32_t& cp) {
+bool ReadUtf8(std::string_view text, size_t i, uint32_t& cp, size_t& consumed) {
     const auto b0 = static_cast<unsigned char>(text[i]);
+    consumed = 1;
+    if (b0 < 0x80) return cp = b0, true;
     size_t length = 0;
     uint32_t min = 0;
-    if (b0 < 0x80) return cp = b0, 1;
     if ((b0 & 0xE0) == 0xC0) length = 2, cp = b0 & 0x1Fu, min = 0x80;
     else if ((b0 & 0xF0) == 0xE0) length = 3, cp = b0 & 0x0Fu, min = 0x800;
     else if ((b0 & 0xF8) == 0xF0) length = 4, cp = b0 & 0x07u, min = 0x10000;
-    else return 0;
-    if (i + length > text.size()) return 0;
-    for (size_t k = 1; k < length; ++k) {
-        const auto b = static_cast<unsigned char>(text[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
+    else return false; // a stray continuation byte or an invalid lead
+    for (; consumed < length; ++consumed) {
+        if (i + consumed >= text.size()) return false;
+        const auto b = static_cast<unsigned char>(text[i + consumed]);
+        if ((b & 0xC0) != 0x80) return false;
         cp = (cp << 6) | (b & 0x3Fu);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return length;
+    return cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF); // not overlong, no surrogate
 }
 
 } // namespace eng

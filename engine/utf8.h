@@ -7,8 +7,16 @@
 
 namespace eng {
 
-// Decodes the code point at text[i] into cp and answers its length in bytes, or 0 when the
-// bytes there are malformed (a caller then skips one byte).
-size_t DecodeUtf8(std::string_view text, size_t i, uint32_t& cp);
+// Reads the sequence at text[i] (i < text.size()): answers whether it is a well-formed code point
+// (then cp holds it) and sets `consumed` to the bytes it spans: the whole sequence, or for a
+// malformed one the lead byte and the continuation bytes that were there.
+bool ReadUtf8(std::string_view text, size_t i, uint32_t& cp, size_t& consumed);
+
+// The code point at text[i] and its length in bytes, or 0 when the bytes there are malformed
+// (a caller then skips one byte).
+inline size_t DecodeUtf8(std::string_view text, size_t i, uint32_t& cp) {
+    size_t consumed = 0;
+    return ReadUtf8(text, i, cp, consumed) ? consumed : 0;
+}
 
 } // namespace eng

@@ -10,8 +10,8 @@
 #include "ui/ui_manager.h"
 
 #include <cmath>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <locale>
 #include <map>
 #include <sstream>
@@ -92,6 +92,9 @@ int64_t ToIntIn(const std::string& s, int64_t low, int64_t high) {
 int32_t ToInt32(const std::string& s) {
     return static_cast<int32_t>(ToIntIn(s, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
+
+// A value as JSON text for an error message; bytes that are not UTF-8 become U+FFFD.
+std::string JsonText(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 // The most frames one command may run: about 19 days of play at 60 frames per second.
 constexpr int64_t kMaxFrames = 100'000'000;
@@ -489,8 +492,7 @@ json ScriptDriver::Execute(std::string_view line) {
                 const json before = snapshot_.contains(field) ? snapshot_[field] : json(nullptr);
                 const json after = now.contains(field) ? now[field] : json(nullptr);
                 if (before != after)
-                    throw CommandError{field + " was " + before.dump(-1, ' ', false, json::error_handler_t::replace) +
-                                       " at the snapshot, now " + after.dump(-1, ' ', false, json::error_handler_t::replace)};
+                    throw CommandError{field + " was " + JsonText(before) + " at the snapshot, now " + JsonText(after)};
             }
         } else if (cmd == "quit") {
             quit_ = true;
@@ -500,9 +502,7 @@ json ScriptDriver::Execute(std::string_view line) {
             GameConfig& c = Config();
             GameData& d = c.gameData;
             const auto f = [&] { return ToFloat(value); };
-            const auto i32 = [&] {
-                return static_cast<int32_t>(ToIntIn(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-            };
+            const auto i32 = [&] { return ToInt32(value); };
             if (field == "lift") c.SetLift(ToInt(value));
             else if (field == "gold") c.SetGold(ToInt(value));
             else if (field == "levelLift") d.SetLevelLift(i32());
@@ -559,7 +559,7 @@ json ScriptDriver::Execute(std::string_view line) {
             } else {
                 throw CommandError{"cannot compare " + field + " with " + op};
             }
-            if (!pass) throw CommandError{"expected " + field + " " + op + " " + text + ", found " + actual.dump(-1, ' ', false, json::error_handler_t::replace)};
+            if (!pass) throw CommandError{"expected " + field + " " + op + " " + text + ", found " + JsonText(actual)};
             result = actual;
         } else {
             throw CommandError{"unknown command"};

@@ -3,6 +3,7 @@
 #include "platform/render/text_layout.h"
 
 #include "engine/log.h"
+#include "engine/utf8.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
@@ -13,30 +14,11 @@
 namespace render {
 
 uint32_t NextCodePoint(std::string_view text, size_t& i) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i++);
-    if (lead < 0x80) return lead;
-    int extra = 0;
     uint32_t cp = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = lead & 0x1Fu;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = lead & 0x0Fu;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = lead & 0x07u;
-    } else {
-        return 0xFFFD; // a stray continuation byte or an invalid lead
-    }
-    for (int k = 0; k < extra; ++k) {
-        if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (byte(i++) & 0x3Fu);
-    }
-    static constexpr uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD; // overlong or surrogate
-    return cp;
+    size_t consumed = 0;
+    const bool valid = eng::ReadUtf8(text, i, cp, consumed);
+    i += consumed;
+    return valid ? cp : 0xFFFD;
 }
 
 // ---------------------------------------------------------------- fonts

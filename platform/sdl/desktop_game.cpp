@@ -12,7 +12,9 @@
 #include <fstream>
 #include <unordered_map>
 
+namespace desktop {
 namespace {
+
 // Whether the saves can be written in the data folder; else why not.
 bool DataFolderWritable(const std::string& folder, std::string* why) {
     std::error_code ec;
@@ -32,10 +34,6 @@ bool DataFolderWritable(const std::string& folder, std::string* why) {
     std::filesystem::remove(probe, ec);
     return true;
 }
-} // namespace
-
-namespace desktop {
-namespace {
 
 constexpr unsigned kGlVersion = 0x1F02;
 using GetStringFn = const unsigned char* (*)(unsigned);
