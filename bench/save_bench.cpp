@@ -35,8 +35,7 @@ void BM_WritePlayerSave(benchmark::State& state) {
     const GameData player = PlayerWithRivals();
     size_t bytes = 0;
     for (auto _ : state) {
-        const std::string name = player.Name();
-        std::string file = nrbf::Write(SaveSystem::PlayerView(player, name), SaveSystem::AssemblyName());
+        std::string file = nrbf::Write(SaveSystem::PlayerView(player), SaveSystem::AssemblyName());
         bytes = file.size();
         benchmark::DoNotOptimize(file);
     }
@@ -46,8 +45,7 @@ BENCHMARK(BM_WritePlayerSave)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadPlayerSave(benchmark::State& state) {
     const GameData player = PlayerWithRivals();
-    const std::string name = player.Name();
-    const std::string file = nrbf::Write(SaveSystem::PlayerView(player, name), SaveSystem::AssemblyName());
+    const std::string file = nrbf::Write(SaveSystem::PlayerView(player), SaveSystem::AssemblyName());
     for (auto _ : state) {
         nrbf::ReadResult<PlayerData> r = nrbf::Parse<PlayerData>(file);
         if (r.status != nrbf::ReadStatus::Ok) state.SkipWithError("the player save did not read back");

@@ -155,30 +155,26 @@ void GameConfig::LoadData() {
     }
 
     if (std::optional<PlayerData> saved = SaveSystem::LoadData()) {
-        gameData.SetLift(saved->lift);
-        GameEvents::OnLiftChangeMethod();
-        gameData.SetGold(saved->gold);
-        GameEvents::OnGoldChangeMethod();
-        gameData.SetLevelLift(saved->levelLift);
-        gameData.SetLevelEarning(saved->levelEarning);
-        gameData.SetLevelOfflineIncome(saved->levelOfflineIncomes);
-        ClampLoadedLevels();
-        float highScore = saved->highScore;
-        if (std::isnan(highScore) || highScore < 0) {
-            eng::LogLine(fmt::format("saved height score {} is not a height; starting from 0", highScore));
-            highScore = 0;
+        // What a damaged or foreign save may hold outside the game's ranges is mended first; then
+        // each saved field is taken over in file order and its change announced at once. The lift
+        // change runs the height handler before the saved height score and leaderboard are in
+        // place; what it sets is overwritten by them, and the screen hub refreshes the rank.
+        if (std::isnan(saved->highScore) || saved->highScore < 0) {
+            eng::LogLine(fmt::format("saved height score {} is not a height; starting from 0", saved->highScore));
+            saved->highScore = 0;
         }
-        gameData.SetHighScore(highScore);
-        gameData.SetName(saved->name);
         const auto gender = static_cast<int32_t>(saved->gender);
-        gameData.SetGender(gender == 1 ? Helper::Gender::Girl : Helper::Gender::Boy);
-        if (gender != 0 && gender != 1) eng::LogLine(fmt::format("saved gender {} is unknown; using Boy", gender));
+        if (gender != 0 && gender != 1) {
+            eng::LogLine(fmt::format("saved gender {} is unknown; using Boy", gender));
+            saved->gender = Helper::Gender::Boy;
+        }
         const auto step = static_cast<int32_t>(saved->tutorialShowing);
         const int32_t fixedStep = std::clamp(step, 0, static_cast<int32_t>(UIHelper::StepTutorial::finish));
-        if (fixedStep != step) eng::LogLine(fmt::format("saved tutorial step {} is unknown; using {}", step, fixedStep));
-        gameData.SetTutorialShowing(static_cast<UIHelper::StepTutorial>(fixedStep));
-        gameData.SetLeaderBoards(std::move(saved->leaderBoardScores));
-        if (auto& board = gameData.LeaderBoards()) {
+        if (fixedStep != step) {
+            eng::LogLine(fmt::format("saved tutorial step {} is unknown; using {}", step, fixedStep));
+            saved->tutorialShowing = static_cast<UIHelper::StepTutorial>(fixedStep);
+        }
+        if (auto& board = saved->leaderBoardScores) {
             int fixed = 0;
             // A rival grown past the float range (+infinity, after days of growth) stays on top;
             // only heights that are no number at all, or below zero, are damage.
@@ -189,6 +185,12 @@ void GameConfig::LoadData() {
                 }
             if (fixed) eng::LogLine(fmt::format("{} saved rivals had no height; they start from 0", fixed));
         }
+#define TALLORDER_LOAD_FIELD(type, member, getter, setter, init, event, ...)                                     \
+    gameData.setter(std::move(saved->member));                                                                   \
+    RaisePlayerFieldEvent(PlayerFieldEvent::event);
+        TALLORDER_PLAYER_SAVED_FIELDS(TALLORDER_LOAD_FIELD)
+#undef TALLORDER_LOAD_FIELD
+        ClampLoadedLevels();
         if (!gameData.LeaderBoards()) CaculationLeaderBoad();
         if (UIManager::Instance) UIManager::Instance->StartGame(false);
     } else {

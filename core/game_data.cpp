@@ -23,6 +23,19 @@ bool IsBlankText(std::string_view utf8) {
 }
 
 std::string GameData::Name() const {
-    if (!_name || IsBlankText(*_name)) return "Player";
-    return *_name;
+    if (!name || IsBlankText(*name)) return "Player";
+    return *name;
+}
+
+void RaisePlayerFieldEvent(PlayerFieldEvent event) {
+    switch (event) {
+    case PlayerFieldEvent::None:
+        return;
+    case PlayerFieldEvent::LiftChange:
+        GameEvents::OnLiftChangeMethod();
+        return;
+    case PlayerFieldEvent::GoldChange:
+        GameEvents::OnGoldChangeMethod();
+        return;
+    }
 }

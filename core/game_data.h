@@ -1,18 +1,18 @@
-// game_data.h: the player record. Only lift, gold, the three levels, the height score, gender,
-// name, leaderboard and tutorial step are saved; the boost fields start at their defaults on
-// every launch.
+// game_data.h: the player record. Its fields are listed in core/player_fields.h: the saved ones
+// (lift, gold, the three levels, the height score, gender, name, leaderboard and tutorial step)
+// and the boost fields, which start at their defaults on every launch.
 #pragma once
 #include "core/catalog.h"
 #include "core/constants.h"
 #include "core/enums.h"
+#include "core/player_fields.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
-
-inline constexpr int kLeaderBoardSize = 1000;
 
 // Whether a UTF-8 text holds nothing but white space (the Unicode white-space characters: spaces
 // of every width, tabs, line breaks). Empty text is blank; malformed bytes are not.
@@ -20,67 +20,34 @@ bool IsBlankText(std::string_view utf8);
 
 class GameData {
 public:
-    GameData() : leaderBoardScores(std::vector<Helper::LeaderBoardInfor>(kLeaderBoardSize)) {}
-
-    int64_t Lift() const { return lift; }
-    void SetLift(int64_t v) { lift = v; }
-    int64_t Gold() const { return gold; }
-    void SetGold(int64_t v) { gold = v; }
-    int32_t LevelLift() const { return levelLift; }
-    void SetLevelLift(int32_t v) { levelLift = v; }
-    int32_t LevelEarning() const { return levelEarning; }
-    void SetLevelEarning(int32_t v) { levelEarning = v; }
-    int32_t LevelOfflineIncome() const { return levelOfflineIncomes; }
-    void SetLevelOfflineIncome(int32_t v) { levelOfflineIncomes = v; }
+    // The plain accessors of the fields marked so in the field lists.
+#define TALLORDER_ACCESSORS_plain(type, member, getter, setter)                                                  \
+    type getter() const { return member; }                                                                       \
+    void setter(type v) { member = std::move(v); }
+#define TALLORDER_ACCESSORS_custom(type, member, getter, setter)
+#define TALLORDER_ACCESSORS(type, member, getter, setter, init, event, access)                                   \
+    TALLORDER_ACCESSORS_##access(type, member, getter, setter)
+    TALLORDER_PLAYER_FIELDS(TALLORDER_ACCESSORS)
+#undef TALLORDER_ACCESSORS
+#undef TALLORDER_ACCESSORS_custom
+#undef TALLORDER_ACCESSORS_plain
 
     // The rivals; empty optional stands for a missing (null) array.
-    std::optional<std::vector<Helper::LeaderBoardInfor>>& LeaderBoards() { return leaderBoardScores; }
-    const std::optional<std::vector<Helper::LeaderBoardInfor>>& LeaderBoards() const { return leaderBoardScores; }
-    void SetLeaderBoards(std::optional<std::vector<Helper::LeaderBoardInfor>> v) { leaderBoardScores = std::move(v); }
-
-    float TimeAutoClick() const { return timeAutoClick; }
-    void SetTimeAutoClick(float v) { timeAutoClick = v; }
-    float XMuscle() const { return xMuscle; }
-    void SetXMuscle(float v) { xMuscle = v; }
-    bool DoubleHands() const { return doubleHand; }
-    void SetDoubleHands(bool v) { doubleHand = v; }
-    float GoldPerLift() const { return goldPerLift; }
-    void SetGoldPerLift(float v) { goldPerLift = v; }
-    float OffsetTimeLift() const { return offsetTimeLift; }
-    void SetOffsetTimeLift(float v) { offsetTimeLift = v; }
-    float OffsetTimeLiftOnTap() const { return offsetTimeLiftOnTap; }
-    void SetOffsetTimeLiftOnTap(float v) { offsetTimeLiftOnTap = v; }
+    RivalBoard& LeaderBoards() { return leaderBoardScores; }
+    const RivalBoard& LeaderBoards() const { return leaderBoardScores; }
+    void SetLeaderBoards(RivalBoard v) { leaderBoardScores = std::move(v); }
 
     float HighScore() const { return highScore; }
     // Stores the value, then raises HighScoreChange.
     void SetHighScore(float v);
 
-    Helper::Gender Gender() const { return gender; }
-    void SetGender(Helper::Gender v) { gender = v; }
-
     // "Player" when the stored name is missing, empty or only white space.
     std::string Name() const;
-    void SetName(std::optional<std::string> v) { _name = std::move(v); }
-    const std::optional<std::string>& StoredName() const { return _name; }
-
-    UIHelper::StepTutorial TutorialShowing() const { return tutorialShowing; }
-    void SetTutorialShowing(UIHelper::StepTutorial v) { tutorialShowing = v; }
+    void SetName(OptionalText v) { name = std::move(v); }
+    const OptionalText& StoredName() const { return name; }
 
 private:
-    int64_t lift = 0;
-    int64_t gold = 0;
-    int32_t levelLift = 0;
-    int32_t levelEarning = 0;
-    int32_t levelOfflineIncomes = 0;
-    std::optional<std::vector<Helper::LeaderBoardInfor>> leaderBoardScores;
-    float timeAutoClick = Constants::TIMEAUTOCLICK;
-    float xMuscle = Constants::XMUSCLE;
-    bool doubleHand = false;
-    float goldPerLift = Constants::XPERLIFTDEFAULT;
-    float offsetTimeLift = 1;
-    float offsetTimeLiftOnTap = Constants::offsetTimeliftOnTapDefault;
-    float highScore = 0;
-    Helper::Gender gender = Helper::Gender::Boy;
-    std::optional<std::string> _name;
-    UIHelper::StepTutorial tutorialShowing = UIHelper::StepTutorial::tapToPlay;
+#define TALLORDER_MEMBER(type, member, getter, setter, init, ...) type member = init;
+    TALLORDER_PLAYER_FIELDS(TALLORDER_MEMBER)
+#undef TALLORDER_MEMBER
 };

@@ -2,6 +2,8 @@
 // save file may hold. The writer builds its class records from these tables and the reader accepts
 // a class record only when it matches its table entry member for member.
 #pragma once
+#include "core/player_fields.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -106,20 +108,44 @@ struct ClassLayout {
     size_t memberCount;
 };
 
+// How a member of each C++ type of the player record is stored.
+template <class T> struct MemberOf;
+template <> struct MemberOf<int64_t> {
+    static constexpr MemberLayout Named(std::string_view n) { return {n, MemberKind::Primitive, PrimitiveType::Int64, {}, {}}; }
+};
+template <> struct MemberOf<int32_t> {
+    static constexpr MemberLayout Named(std::string_view n) { return {n, MemberKind::Primitive, PrimitiveType::Int32, {}, {}}; }
+};
+template <> struct MemberOf<float> {
+    static constexpr MemberLayout Named(std::string_view n) { return {n, MemberKind::Primitive, PrimitiveType::Single, {}, {}}; }
+};
+template <> struct MemberOf<bool> {
+    static constexpr MemberLayout Named(std::string_view n) { return {n, MemberKind::Primitive, PrimitiveType::Boolean, {}, {}}; }
+};
+template <> struct MemberOf<OptionalText> {
+    static constexpr MemberLayout Named(std::string_view n) { return {n, MemberKind::String, PrimitiveType::None, {}, {}}; }
+};
+template <> struct MemberOf<Helper::Gender> {
+    static constexpr MemberLayout Named(std::string_view n) {
+        return {n, MemberKind::Enum, PrimitiveType::None, SaveClass::Gender, "Helper.Gender"};
+    }
+};
+template <> struct MemberOf<UIHelper::StepTutorial> {
+    static constexpr MemberLayout Named(std::string_view n) {
+        return {n, MemberKind::Enum, PrimitiveType::None, SaveClass::StepTutorial, "UIHelper.StepTutorial"};
+    }
+};
+template <> struct MemberOf<RivalBoard> {
+    static constexpr MemberLayout Named(std::string_view n) {
+        return {n, MemberKind::Array, PrimitiveType::None, SaveClass::LeaderBoardInfor, "Helper.LeaderBoardInfor[]"};
+    }
+};
+
 namespace layout {
 inline constexpr MemberLayout kPlayerData[] = {
-    {"lift", MemberKind::Primitive, PrimitiveType::Int64, {}, {}},
-    {"gold", MemberKind::Primitive, PrimitiveType::Int64, {}, {}},
-    {"levelLift", MemberKind::Primitive, PrimitiveType::Int32, {}, {}},
-    {"levelEarning", MemberKind::Primitive, PrimitiveType::Int32, {}, {}},
-    {"levelOfflineIncomes", MemberKind::Primitive, PrimitiveType::Int32, {}, {}},
-    {"highScore", MemberKind::Primitive, PrimitiveType::Single, {}, {}},
-    {"gender", MemberKind::Enum, PrimitiveType::None, SaveClass::Gender, "Helper.Gender"},
-    {"name", MemberKind::String, PrimitiveType::None, {}, {}},
-    {"leaderBoardScores", MemberKind::Array, PrimitiveType::None, SaveClass::LeaderBoardInfor,
-     "Helper.LeaderBoardInfor[]"},
-    {"tutorialShowing", MemberKind::Enum, PrimitiveType::None, SaveClass::StepTutorial,
-     "UIHelper.StepTutorial"},
+#define TALLORDER_LAYOUT_MEMBER(type, member, ...) MemberOf<type>::Named(#member),
+    TALLORDER_PLAYER_SAVED_FIELDS(TALLORDER_LAYOUT_MEMBER)
+#undef TALLORDER_LAYOUT_MEMBER
 };
 inline constexpr MemberLayout kProductData[] = {
     {"LiftTools", MemberKind::Array, PrimitiveType::None, SaveClass::LiftToolData, "LiftToolData[]"},

@@ -681,20 +681,45 @@ class StreamReader {
     }
 
     bool BuildPlayer(const Value* v, PlayerData& d) {
-        d.lift = static_cast<int64_t>(v[0].bits);
-        d.gold = static_cast<int64_t>(v[1].bits);
-        d.levelLift = Int32Of(v[2]);
-        d.levelEarning = Int32Of(v[3]);
-        d.levelOfflineIncomes = Int32Of(v[4]);
-        d.highScore = SingleOf(v[5]);
-        int32_t gender, step;
-        if (!EnumOf(v[6], "gender", kGenderMax, gender) ||
-            !EnumOf(v[9], "tutorialShowing", kStepTutorialMax, step))
-            return false;
-        d.gender = static_cast<Helper::Gender>(gender);
-        d.tutorialShowing = static_cast<UIHelper::StepTutorial>(step);
-        return TextOf(v[7], "name", d.name) && BuildBoard(v[8], d.leaderBoardScores);
+        size_t k = 0;
+#define TALLORDER_READ_MEMBER(type, member, ...) \
+    if (!Member(v[k++], #member, d.member)) return false;
+        TALLORDER_PLAYER_SAVED_FIELDS(TALLORDER_READ_MEMBER)
+#undef TALLORDER_READ_MEMBER
+        return true;
     }
+
+    // A member's value as its field's type; the first pass has already checked how it is stored.
+    bool Member(const Value& v, std::string_view, int64_t& out) {
+        out = static_cast<int64_t>(v.bits);
+        return true;
+    }
+    bool Member(const Value& v, std::string_view, int32_t& out) {
+        out = Int32Of(v);
+        return true;
+    }
+    bool Member(const Value& v, std::string_view, float& out) {
+        out = SingleOf(v);
+        return true;
+    }
+    bool Member(const Value& v, std::string_view, bool& out) {
+        out = v.bits != 0;
+        return true;
+    }
+    bool Member(const Value& v, std::string_view member, Helper::Gender& out) {
+        int32_t value;
+        if (!EnumOf(v, member, kGenderMax, value)) return false;
+        out = static_cast<Helper::Gender>(value);
+        return true;
+    }
+    bool Member(const Value& v, std::string_view member, UIHelper::StepTutorial& out) {
+        int32_t value;
+        if (!EnumOf(v, member, kStepTutorialMax, value)) return false;
+        out = static_cast<UIHelper::StepTutorial>(value);
+        return true;
+    }
+    bool Member(const Value& v, std::string_view member, OptionalText& out) { return TextOf(v, member, out); }
+    bool Member(const Value& v, std::string_view, RivalBoard& out) { return BuildBoard(v, out); }
 
     bool EnumOf(const Value& v, std::string_view member, int32_t max, int32_t& out) {
         // The first pass only lets a boxed enumeration of the member's class stand here.

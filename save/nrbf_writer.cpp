@@ -211,20 +211,51 @@ void WriteOwnershipElements(StreamWriter& w, SaveClass cls, const std::vector<Re
     }
 }
 
+// A member of the player record in its place. An array is only referenced here; its record
+// follows the root's members.
+struct PendingBoard {
+    int32_t id = 0;
+    const std::vector<Helper::LeaderBoardInfor>* rivals = nullptr;
+};
+struct PlayerMembers {
+    StreamWriter& w;
+    std::vector<PendingBoard> boards;
+
+    void Put(int64_t v) { w.Int64(v); }
+    void Put(int32_t v) { w.Int32(v); }
+    void Put(float v) { w.Single(v); }
+    void Put(bool v) { w.Bool(v); }
+    void Put(Helper::Gender v) { w.Enum(SaveClass::Gender, static_cast<int32_t>(v)); }
+    void Put(UIHelper::StepTutorial v) { w.Enum(SaveClass::StepTutorial, static_cast<int32_t>(v)); }
+    void Put(const OptionalText& v) { w.Text(v); }
+    void Put(const std::vector<Helper::LeaderBoardInfor>* rivals) {
+        if (!rivals) {
+            w.Null();
+            return;
+        }
+        boards.push_back({w.ArrayReference(), rivals});
+    }
+    // The entries are value objects: written in place inside the array, never referenced.
+    void PutPending() {
+        for (const PendingBoard& board : boards) {
+            w.ArrayHeader(board.id, SaveClass::LeaderBoardInfor, board.rivals->size());
+            for (const Helper::LeaderBoardInfor& entry : *board.rivals) {
+                w.ClassHeader(SaveClass::LeaderBoardInfor, -w.NextId());
+                w.Int32(entry.IndexCountry);
+                w.Text(std::string_view(entry.Name));
+                w.Single(entry.High);
+            }
+        }
+    }
+};
+
 } // namespace
 
 PlayerDataView ViewOf(const PlayerData& data) {
     PlayerDataView v;
-    v.lift = data.lift;
-    v.gold = data.gold;
-    v.levelLift = data.levelLift;
-    v.levelEarning = data.levelEarning;
-    v.levelOfflineIncomes = data.levelOfflineIncomes;
-    v.highScore = data.highScore;
-    v.gender = data.gender;
-    v.name = data.name ? &*data.name : nullptr;
-    v.leaderBoardScores = data.leaderBoardScores ? &*data.leaderBoardScores : nullptr;
-    v.tutorialShowing = data.tutorialShowing;
+#define TALLORDER_VIEW_COPY(type, member, ...) v.member = ToView(data.member);
+    TALLORDER_PLAYER_SAVED_FIELDS(TALLORDER_VIEW_COPY)
+#undef TALLORDER_VIEW_COPY
     return v;
 }
 
@@ -232,33 +263,11 @@ std::string Write(const PlayerDataView& data, std::string_view assemblyName) {
     const size_t rivals = data.leaderBoardScores ? data.leaderBoardScores->size() : 0;
     StreamWriter w(512 + 24 * rivals);
     w.Begin(assemblyName, SaveClass::PlayerData);
-    w.Int64(data.lift);
-    w.Int64(data.gold);
-    w.Int32(data.levelLift);
-    w.Int32(data.levelEarning);
-    w.Int32(data.levelOfflineIncomes);
-    w.Single(data.highScore);
-    w.Enum(SaveClass::Gender, static_cast<int32_t>(data.gender));
-    if (data.name)
-        w.Text(std::string_view(*data.name));
-    else
-        w.Null();
-    int32_t boardId = 0;
-    if (data.leaderBoardScores)
-        boardId = w.ArrayReference();
-    else
-        w.Null();
-    w.Enum(SaveClass::StepTutorial, static_cast<int32_t>(data.tutorialShowing));
-    if (data.leaderBoardScores) {
-        // The entries are value objects: written in place inside the array, never referenced.
-        w.ArrayHeader(boardId, SaveClass::LeaderBoardInfor, rivals);
-        for (const Helper::LeaderBoardInfor& entry : *data.leaderBoardScores) {
-            w.ClassHeader(SaveClass::LeaderBoardInfor, -w.NextId());
-            w.Int32(entry.IndexCountry);
-            w.Text(std::string_view(entry.Name));
-            w.Single(entry.High);
-        }
-    }
+    PlayerMembers members{w, {}};
+#define TALLORDER_WRITE_MEMBER(type, member, ...) members.Put(data.member);
+    TALLORDER_PLAYER_SAVED_FIELDS(TALLORDER_WRITE_MEMBER)
+#undef TALLORDER_WRITE_MEMBER
+    members.PutPending();
     return w.Finish();
 }
 

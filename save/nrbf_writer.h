@@ -8,23 +8,27 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace nrbf {
 
-// The player record without owning its parts, so a save does not copy the leaderboard.
+// How the writer's view holds a member of each type: numbers and texts by value, the leaderboard
+// by reference (nullptr: a null array), so a save does not copy a thousand rivals.
+template <class T> struct ViewMember { using type = T; };
+template <> struct ViewMember<RivalBoard> { using type = const std::vector<Helper::LeaderBoardInfor>*; };
+
+// The player record as the writer takes it: the saved fields, in file order.
 struct PlayerDataView {
-    int64_t lift = 0;
-    int64_t gold = 0;
-    int32_t levelLift = 0;
-    int32_t levelEarning = 0;
-    int32_t levelOfflineIncomes = 0;
-    float highScore = 0;
-    Helper::Gender gender = Helper::Gender::Boy;
-    const std::string* name = nullptr;                                        // nullptr: null
-    const std::vector<Helper::LeaderBoardInfor>* leaderBoardScores = nullptr; // nullptr: null
-    UIHelper::StepTutorial tutorialShowing = UIHelper::StepTutorial::tapToPlay;
+#define TALLORDER_VIEW_MEMBER(T, member, ...) typename ViewMember<T>::type member{};
+    TALLORDER_PLAYER_SAVED_FIELDS(TALLORDER_VIEW_MEMBER)
+#undef TALLORDER_VIEW_MEMBER
 };
+// The view of a member's value.
+template <class T> T ToView(T value) { return value; }
+inline OptionalText ToView(std::string text) { return OptionalText(std::move(text)); }
+inline const std::vector<Helper::LeaderBoardInfor>* ToView(const RivalBoard& board) { return board ? &*board : nullptr; }
+
 PlayerDataView ViewOf(const PlayerData& data);
 
 // The ownership record without owning its lists (nullptr: a null array).

@@ -4,6 +4,7 @@
 #pragma once
 #include "core/catalog.h"
 #include "core/enums.h"
+#include "core/player_fields.h"
 #include "engine/date_time.h"
 
 #include <cstdint>
@@ -12,19 +13,11 @@
 #include <utility>
 #include <vector>
 
-// The player's progress ("lamb.fun").
+// The player's progress ("lamb.fun"): the saved fields of the player record, in file order.
 struct PlayerData {
-    int64_t lift = 0;
-    int64_t gold = 0;
-    int32_t levelLift = 0;
-    int32_t levelEarning = 0;
-    int32_t levelOfflineIncomes = 0;
-    float highScore = 0;
-    Helper::Gender gender = Helper::Gender::Boy;
-    std::optional<std::string> name;
-    // The rivals of the leaderboard; an empty optional is a missing (null) array.
-    std::optional<std::vector<Helper::LeaderBoardInfor>> leaderBoardScores;
-    UIHelper::StepTutorial tutorialShowing = UIHelper::StepTutorial::tapToPlay;
+#define TALLORDER_RECORD_MEMBER(type, member, ...) type member{};
+    TALLORDER_PLAYER_SAVED_FIELDS(TALLORDER_RECORD_MEMBER)
+#undef TALLORDER_RECORD_MEMBER
 
     friend bool operator==(const PlayerData&, const PlayerData&) = default;
 };

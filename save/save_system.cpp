@@ -167,24 +167,16 @@ std::string_view SaveSystem::AssemblyName() {
     return TALLORDER_ASSEMBLY_NAME;
 }
 
-nrbf::PlayerDataView SaveSystem::PlayerView(const GameData& gameData, const std::string& name) {
+nrbf::PlayerDataView SaveSystem::PlayerView(const GameData& gameData) {
     nrbf::PlayerDataView view;
-    view.lift = gameData.Lift();
-    view.gold = gameData.Gold();
-    view.levelLift = gameData.LevelLift();
-    view.levelEarning = gameData.LevelEarning();
-    view.levelOfflineIncomes = gameData.LevelOfflineIncome();
-    view.highScore = gameData.HighScore();
-    view.gender = gameData.Gender();
-    view.name = &name;
-    view.leaderBoardScores = gameData.LeaderBoards() ? &*gameData.LeaderBoards() : nullptr;
-    view.tutorialShowing = gameData.TutorialShowing();
+#define TALLORDER_VIEW_FIELD(type, member, getter, ...) view.member = nrbf::ToView(gameData.getter());
+    TALLORDER_PLAYER_SAVED_FIELDS(TALLORDER_VIEW_FIELD)
+#undef TALLORDER_VIEW_FIELD
     return view;
 }
 
 void SaveSystem::SavePlayer(const GameData& gameData) {
-    const std::string name = gameData.Name();
-    SaveFile(kPlayerFile, nrbf::Write(PlayerView(gameData, name), AssemblyName()));
+    SaveFile(kPlayerFile, nrbf::Write(PlayerView(gameData), AssemblyName()));
 }
 
 void SaveSystem::SaveProducts(const std::vector<LiftToolData>& liftTools,

@@ -48,9 +48,9 @@ class SaveSystem {
     static std::optional<StartSessionDay> LoadStartSessionDay();
     static std::optional<SettingsData> LoadSettingsData();
 
-    // What SavePlayer hands to the writer: the record's fields, `name` for the name (the caller
-    // keeps it alive), the leaderboard by reference (it is not copied).
-    static nrbf::PlayerDataView PlayerView(const GameData& gameData, const std::string& name);
+    // What SavePlayer hands to the writer: every saved field as its accessor answers it (so a
+    // blank name is "Player"), the leaderboard by reference (it is not copied).
+    static nrbf::PlayerDataView PlayerView(const GameData& gameData);
 
     // The full path of a save file: the storage path text followed directly by the file name.
     static std::string PathOf(std::string_view fileName);

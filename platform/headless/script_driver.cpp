@@ -178,6 +178,31 @@ json Float(float f) {
     return static_cast<double>(f);
 }
 
+// A player-record field in the state object, by its type.
+json FieldJson(int64_t v) { return v; }
+json FieldJson(int32_t v) { return v; }
+json FieldJson(float v) { return Float(v); }
+json FieldJson(bool v) { return v; }
+json FieldJson(const std::string& v) { return v; }
+json FieldJson(Helper::Gender v) { return std::string(Helper::GenderName(v)); }
+json FieldJson(UIHelper::StepTutorial v) { return static_cast<int32_t>(v); }
+// The leaderboard is too long for the state: its number of rivals (`call LeaderBoard I` reads one).
+json FieldJson(const RivalBoard& v) { return v ? json(v->size()) : json(nullptr); }
+
+// A player-record field from the text of `set FIELD VALUE`, by its type.
+int64_t FieldFromText(const std::string& s, int64_t*) { return ToInt(s); }
+int32_t FieldFromText(const std::string& s, int32_t*) { return ToInt32(s); }
+float FieldFromText(const std::string& s, float*) { return ToFloat(s); }
+bool FieldFromText(const std::string& s, bool*) { return ToBool(s); }
+OptionalText FieldFromText(const std::string& s, OptionalText*) { return s; }
+Helper::Gender FieldFromText(const std::string& s, Helper::Gender*) { return GenderArg(s); }
+UIHelper::StepTutorial FieldFromText(const std::string& s, UIHelper::StepTutorial*) {
+    return static_cast<UIHelper::StepTutorial>(ToIntIn(s, 0, static_cast<int64_t>(UIHelper::StepTutorial::finish)));
+}
+RivalBoard FieldFromText(const std::string&, RivalBoard*) {
+    throw CommandError{"the leaderboard cannot be set; the rivals come from the game"};
+}
+
 using Call = std::function<json(const Args&)>;
 
 // The public rule operations, by their names in the game's code.
@@ -316,26 +341,14 @@ json ScriptDriver::State() {
     const GameData& d = config->gameData;
     s["loaded"] = config->loadingDone;
     if (!config->startupError.empty()) s["startupError"] = config->startupError;
-    s["lift"] = d.Lift();
-    s["gold"] = d.Gold();
-    s["levelLift"] = d.LevelLift();
-    s["levelEarning"] = d.LevelEarning();
-    s["levelOfflineIncomes"] = d.LevelOfflineIncome();
-    s["highScore"] = Float(d.HighScore());
+#define TALLORDER_STATE_FIELD(type, member, getter, ...) s[#member] = FieldJson(d.getter());
+    TALLORDER_PLAYER_FIELDS(TALLORDER_STATE_FIELD)
+#undef TALLORDER_STATE_FIELD
     GameManager* gm = GameManager::Instance;
     s["height"] = Float(gm ? gm->CharScale(false, -1) : config->CharScale(d.Lift()));
     s["rank"] = config->FindPlayerRank();
     s["gameMode"] = std::string(Helper::GameModeName(config->GetGameMode()));
-    s["goldPerLift"] = Float(d.GoldPerLift());
-    s["xMuscle"] = Float(d.XMuscle());
-    s["timeAutoClick"] = Float(d.TimeAutoClick());
-    s["offsetTimeLift"] = Float(d.OffsetTimeLift());
-    s["offsetTimeLiftOnTap"] = Float(d.OffsetTimeLiftOnTap());
-    s["doubleHand"] = d.DoubleHands();
     s["isFirstTime"] = config->IsFirstTime;
-    s["name"] = d.Name();
-    s["gender"] = std::string(Helper::GenderName(d.Gender()));
-    s["tutorialShowing"] = static_cast<int32_t>(d.TutorialShowing());
     s["isMusicOn"] = config->IsMusicOn;
     s["isHapticOn"] = config->IsHapticOn;
     json owned = json::array(), models = json::array();
@@ -501,25 +514,14 @@ json ScriptDriver::Execute(std::string_view line) {
             const std::string& value = Arg(args, 1, "VALUE");
             GameConfig& c = Config();
             GameData& d = c.gameData;
-            const auto f = [&] { return ToFloat(value); };
-            const auto i32 = [&] { return ToInt32(value); };
-            if (field == "lift") c.SetLift(ToInt(value));
-            else if (field == "gold") c.SetGold(ToInt(value));
-            else if (field == "levelLift") d.SetLevelLift(i32());
-            else if (field == "levelEarning") d.SetLevelEarning(i32());
-            else if (field == "levelOfflineIncomes") d.SetLevelOfflineIncome(i32());
-            else if (field == "highScore") d.SetHighScore(f());
-            else if (field == "gameMode") c.SetGameMode(ModeArg(value));
-            else if (field == "goldPerLift") d.SetGoldPerLift(f());
-            else if (field == "xMuscle") d.SetXMuscle(f());
-            else if (field == "timeAutoClick") d.SetTimeAutoClick(f());
-            else if (field == "offsetTimeLift") d.SetOffsetTimeLift(f());
-            else if (field == "offsetTimeLiftOnTap") d.SetOffsetTimeLiftOnTap(f());
-            else if (field == "doubleHand") d.SetDoubleHands(ToBool(value));
-            else if (field == "name") d.SetName(value);
-            else if (field == "gender") d.SetGender(GenderArg(value));
-            else if (field == "tutorialShowing") d.SetTutorialShowing(static_cast<UIHelper::StepTutorial>(
-                ToIntIn(value, 0, static_cast<int64_t>(UIHelper::StepTutorial::finish))));
+            if (field == "gameMode") c.SetGameMode(ModeArg(value));
+#define TALLORDER_SET_FIELD(type, member, getter, setter, init, event, ...)                                       \
+    else if (field == #member) {                                                                                  \
+        d.setter(FieldFromText(value, static_cast<type*>(nullptr)));                                              \
+        RaisePlayerFieldEvent(PlayerFieldEvent::event);                                                           \
+    }
+            TALLORDER_PLAYER_FIELDS(TALLORDER_SET_FIELD)
+#undef TALLORDER_SET_FIELD
             else throw CommandError{"unknown field " + field};
         } else if (cmd == "call") {
             const std::string& name = Arg(args, 0, "NAME");
