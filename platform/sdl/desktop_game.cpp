@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace desktop {
@@ -23,15 +25,23 @@ bool DataFolderWritable(const std::string& folder, std::string* why) {
         *why = ec.message();
         return false;
     }
-    const std::filesystem::path probe = std::filesystem::path(folder) / ".tallorder-write-test";
-    {
-        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
-        if (!(out << 'x') || !out.flush()) {
-            *why = "it cannot be written";
-            return false;
-        }
+    // A fresh file of our own (never one planted at a fixed name, which could be a link or a pipe).
+    std::string probe = (std::filesystem::path(folder) / ".tallorder-write-test.XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return false;
     }
-    std::filesystem::remove(probe, ec);
+    ssize_t written;
+    do {
+        written = ::write(fd, "x", 1);
+    } while (written < 0 && errno == EINTR);
+    const bool ok = written == 1 && ::close(fd) == 0;
+    ::unlink(probe.c_str());
+    if (!ok) {
+        *why = "it cannot be written";
+        return false;
+    }
     return true;
 }
 

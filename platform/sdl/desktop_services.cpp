@@ -3,10 +3,15 @@
 
 #include "engine/log.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace desktop {
 
@@ -82,18 +87,62 @@ EventLog::EventLog(const std::string& dataFolder, eng::LocalClock& clock) : cloc
     attribution_.path = dataFolder + "attribution.jsonl";
 }
 
+EventLog::~EventLog() {
+    for (Sink* sink : {&analytics_, &attribution_})
+        if (sink->fd >= 0) ::close(sink->fd);
+}
+
+namespace {
+
+// Opens an event file for appending without ever blocking: a link, a pipe or a device planted at
+// its name is refused instead of followed or waited on.
+int OpenForAppend(const std::string& path, std::string& why) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        // A pipe with no reader answers "no such device" to a write that must not wait.
+        why = errno == ENXIO ? "not a regular file" : std::strerror(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = "not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+} // namespace
+
 void EventLog::Append(Sink& sink, const std::string& line) {
     if (sink.failed) return;
-    if (!sink.file.is_open()) {
-        sink.file.open(sink.path, std::ios::app | std::ios::binary);
-        if (!sink.file) {
+    if (sink.fd < 0) {
+        std::string why;
+        sink.fd = OpenForAppend(sink.path, why);
+        if (sink.fd < 0) {
             sink.failed = true;
-            eng::LogLine("events: cannot append to " + sink.path + "; events are kept in memory only");
+            eng::LogLine("events: cannot append to " + sink.path + " (" + why + "); events are kept in memory only");
             return;
         }
     }
-    sink.file << line << '\n';
-    sink.file.flush();
+    if (!WriteAll(sink.fd, line + '\n')) {
+        sink.failed = true;
+        eng::LogLine("events: writing to " + sink.path + " failed (" + std::strerror(errno) +
+                     "); events are kept in memory only");
+    }
 }
 
 void EventLog::LogEvent(std::string_view name, const std::vector<eng::AnalyticsParam>& params) {

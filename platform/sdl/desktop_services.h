@@ -55,6 +55,9 @@ private:
 class EventLog final : public eng::AnalyticsSink, public eng::AttributionSink {
 public:
     EventLog(const std::string& dataFolder, eng::LocalClock& clock);
+    ~EventLog();
+    EventLog(const EventLog&) = delete;
+    EventLog& operator=(const EventLog&) = delete;
     void LogEvent(std::string_view name, const std::vector<eng::AnalyticsParam>& params) override;
     void SendEvent(std::string_view name) override;
     std::vector<eng::RecordedEvent> events;
@@ -62,7 +65,7 @@ public:
 private:
     struct Sink {
         std::string path;
-        std::ofstream file;
+        int fd = -1;
         bool failed = false;
     };
     void Append(Sink& sink, const std::string& line);
