@@ -22,6 +22,11 @@ bool IsBlankText(std::string_view utf8) {
     return true;
 }
 
+void GameData::SetName(std::optional<std::string> v) {
+    if (v && (v->size() > kMaxNameCodePoints || !eng::IsValidUtf8(*v))) *v = eng::ToValidUtf8(*v, kMaxNameCodePoints);
+    _name = std::move(v);
+}
+
 std::string GameData::Name() const {
     if (!_name || IsBlankText(*_name)) return "Player";
     return *_name;
