@@ -10,12 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace save_test;
 namespace fs = std::filesystem;
@@ -387,4 +393,82 @@ TEST_F(SaveSystemTest, StaleTemporaryFilesOfTheSavesAreRemovedAndNothingElse) {
     EXPECT_NE(lines[0].find("removed 5 temporary files"), std::string::npos) << lines[0];
     EXPECT_EQ(SaveSystem::RemoveStaleTemporaryFiles(), 0);
     EXPECT_TRUE(eng::TakeLogLines().empty());
+}
+
+// A save killed at any moment leaves each file with its old or its new content, never a file the
+// next start refuses or moves aside. A child process saves in a loop over the real folder,
+// alternating two contents per file, and is killed at random moments; after each kill every file
+// is read back as start-up reads it, and what the killed saves left behind is cleared as start-up
+// clears it.
+TEST_F(SaveSystemTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
+    constexpr int kKills = 260;
+    GameData players[2] = {SamplePlayer(), SamplePlayer()};
+    players[0].SetLift(111);
+    players[1].SetLift(222);
+    players[1].SetName(std::string("Bea"));
+    ProductData products[2] = {Products(), Products()};
+    for (LiftToolData& tool : *products[1].LiftTools) tool.Owned = tool.Using = false;
+    (*products[1].LiftTools)[0].Owned = (*products[1].LiftTools)[0].Using = true;
+    const SettingsData settings[2] = {SettingsData(true, false), SettingsData(false, true)};
+    const OfflineData left[2] = {TimeOffline(), OfflineData(eng::MakeDateTime(2027, 1, 2, 3, 4, 5))};
+    auto saveBoth = [&](int k) {
+        SaveSystem::SavePlayer(players[k]);
+        SaveSystem::SaveProducts(*products[k].LiftTools, *products[k].Models);
+        SaveSystem::SaveSettingsData(settings[k].isMusicOn, settings[k].isHapticOn);
+        SaveSystem::SaveTimeOffline(left[k].timeOffline);
+    };
+    saveBoth(0);
+
+    std::mt19937 random(20261223);
+    int kills = 0, checked = 0, failures = 0, changed = 0, leftovers = 0;
+    int64_t lastLift = 111;
+    std::string firstFailure;
+    auto fail = [&](const std::string& what) {
+        if (failures++ == 0) firstFailure = what;
+    };
+    for (int round = 0; round < kKills; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0) << std::strerror(errno);
+        if (child == 0) {
+            // Only the save loop here: no test machinery in the child.
+            for (int k = 1;; k ^= 1) saveBoth(k);
+            ::_exit(0);
+        }
+        ::usleep(static_cast<useconds_t>(random() % 30000)); // up to 30 ms into the loop
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ++kills;
+
+        const std::optional<PlayerData> player = SaveSystem::LoadData();
+        const std::optional<ProductData> owned = SaveSystem::LoadProducts();
+        const std::optional<SettingsData> switches = SaveSystem::LoadSettingsData();
+        const std::optional<OfflineData> offline = SaveSystem::LoadTimeOffline();
+        checked += 4;
+        if (!player || (player->lift != 111 && player->lift != 222) ||
+            player->name != (player->lift == 111 ? "Ada" : "Bea") || player->leaderBoardScores != players[0].LeaderBoards())
+            fail("lamb.fun after kill " + std::to_string(round));
+        if (!owned || (*owned != products[0] && *owned != products[1]))
+            fail("products.fun after kill " + std::to_string(round));
+        if (!switches || (*switches != settings[0] && *switches != settings[1]))
+            fail("SettingsData.fun after kill " + std::to_string(round));
+        if (!offline || (*offline != left[0] && *offline != left[1]))
+            fail("timeOffline.fun after kill " + std::to_string(round));
+        for (const std::string& line : eng::TakeLogLines()) fail(line);
+        if (player && player->lift != lastLift) ++changed, lastLift = player->lift;
+        leftovers += SaveSystem::RemoveStaleTemporaryFiles();
+        eng::TakeLogLines();
+        for (const std::string& name : FilesInFolder())
+            if (name.find(".damaged") != std::string::npos || name.find(".tmp") != std::string::npos)
+                fail("left in the folder: " + name);
+    }
+    std::printf("killed saves: %d kills, %d files checked, %d failures; the player file changed between "
+                "kills %d times; %d temporary files left by killed saves were removed\n",
+                kills, checked, failures, changed, leftovers);
+    RecordProperty("kills", kills);
+    RecordProperty("files_checked", checked);
+    RecordProperty("failures", failures);
+    EXPECT_EQ(failures, 0) << firstFailure;
+    EXPECT_EQ(kills, kKills);
+    EXPECT_GT(changed, 0); // the kills did land in a saving loop
 }
