@@ -227,10 +227,13 @@ void GameConfig::RepairOwnership() {
     // every player starts with, are given back; whatever else is owned stays owned.
     std::vector<std::string> repairs;
     auto& tools = gameTools.liftTools;
-    const bool inHand = std::any_of(tools.begin(), tools.end(), [](const LiftTool& t) { return t.Owned && t.Using; });
+    const bool inHand =
+        std::any_of(tools.begin(), tools.end(), [](const LiftTool& t) { return t.Owned && t.Using; });
     if (!tools.empty() && !inHand) {
-        const bool anyOwned = std::any_of(tools.begin(), tools.end(), [](const LiftTool& t) { return t.Owned; });
-        for (LiftTool& t : tools) t.Using = false;
+        const bool anyOwned =
+            std::any_of(tools.begin(), tools.end(), [](const LiftTool& t) { return t.Owned; });
+        for (LiftTool& t : tools)
+            t.Using = false;
         tools[0].Owned = tools[0].Using = true;
         repairs.push_back(anyOwned ? "no owned lift tool was in hand, so tool 0 is (the others stay owned)"
                                    : "no lift tool was owned, so tool 0 is owned and in hand");
@@ -243,11 +246,12 @@ void GameConfig::RepairOwnership() {
         if (m.Using && !m.Owned) m.Using = false, ++stray;
     if (skins > 0) repairs.push_back("skins 0 and 1 are owned again");
     if (stray > 0)
-        repairs.push_back(fmt::format("{} skin{} in use but not owned {} taken off", stray, stray == 1 ? "" : "s",
-                                      stray == 1 ? "is" : "are"));
+        repairs.push_back(fmt::format("{} skin{} in use but not owned {} taken off", stray,
+                                      stray == 1 ? "" : "s", stray == 1 ? "is" : "are"));
     if (repairs.empty()) return;
     std::string line = "saved ownership repaired: ";
-    for (size_t i = 0; i < repairs.size(); ++i) line += (i ? "; " : "") + repairs[i];
+    for (size_t i = 0; i < repairs.size(); ++i)
+        line += (i ? "; " : "") + repairs[i];
     eng::LogLine(line);
 }
 

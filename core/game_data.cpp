@@ -23,7 +23,8 @@ bool IsBlankText(std::string_view utf8) {
 }
 
 void GameData::SetName(std::optional<std::string> v) {
-    if (v && (v->size() > kMaxNameCodePoints || !eng::IsValidUtf8(*v))) *v = eng::ToValidUtf8(*v, kMaxNameCodePoints);
+    if (v && (v->size() > kMaxNameCodePoints || !eng::IsValidUtf8(*v)))
+        *v = eng::ToValidUtf8(*v, kMaxNameCodePoints);
     _name = std::move(v);
 }
 

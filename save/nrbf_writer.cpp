@@ -45,8 +45,9 @@ class StreamWriter {
 
     std::string Finish() {
         if (repaired_ > 0)
-            eng::LogLine(fmt::format("{} text{} of a save {} not UTF-8; the malformed bytes are saved as U+FFFD",
-                                     repaired_, repaired_ == 1 ? "" : "s", repaired_ == 1 ? "was" : "were"));
+            eng::LogLine(
+                fmt::format("{} text{} of a save {} not UTF-8; the malformed bytes are saved as U+FFFD",
+                            repaired_, repaired_ == 1 ? "" : "s", repaired_ == 1 ? "was" : "were"));
         Byte(RecordType::MessageEnd);
         out_.resize(size_);
         return std::move(out_);

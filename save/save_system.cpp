@@ -16,9 +16,9 @@
 #include <string>
 #include <sys/stat.h>
 #include <type_traits>
+#include <unistd.h>
 #include <variant>
 #include <vector>
-#include <unistd.h>
 
 #ifndef TALLORDER_ASSEMBLY_NAME
 #define TALLORDER_ASSEMBLY_NAME "TallOrder"
@@ -110,7 +110,7 @@ constexpr std::string_view kNameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijk
 // Random enough to make a clash unlikely; O_EXCL makes a clash harmless.
 std::string RandomLetters() {
     static uint64_t state = 0;
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     state += 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(now.tv_nsec) << 1) ^
              (static_cast<uint64_t>(::getpid()) << 32) ^ static_cast<uint64_t>(now.tv_sec);
@@ -164,11 +164,16 @@ void SyncFolder(const std::string& folder) {
 // ---------------------------------------------------------------- saving
 
 template <class Record> constexpr std::string_view RecordName() {
-    if constexpr (std::is_same_v<Record, PlayerData>) return "PlayerData";
-    else if constexpr (std::is_same_v<Record, ProductData>) return "ProductData";
-    else if constexpr (std::is_same_v<Record, OfflineData>) return "OfflineData";
-    else if constexpr (std::is_same_v<Record, StartSessionDay>) return "StartSessionDay";
-    else return "SettingsData";
+    if constexpr (std::is_same_v<Record, PlayerData>)
+        return "PlayerData";
+    else if constexpr (std::is_same_v<Record, ProductData>)
+        return "ProductData";
+    else if constexpr (std::is_same_v<Record, OfflineData>)
+        return "OfflineData";
+    else if constexpr (std::is_same_v<Record, StartSessionDay>)
+        return "StartSessionDay";
+    else
+        return "SettingsData";
 }
 
 // Writes the whole file under a new temporary name, flushes it and renames it over the old one. A
@@ -177,8 +182,9 @@ template <class Record> constexpr std::string_view RecordName() {
 template <class Record> void SaveFile(std::string_view fileName, const std::string& bytes) {
     const std::string path = SaveSystem::PathOf(fileName);
     if (bytes.size() > nrbf::kMaxSaveBytes) {
-        eng::LogLine(fmt::format("not saving {}: it would take {} bytes, more than the game reads back ({}); {}",
-                                 path, bytes.size(), nrbf::kMaxSaveBytes, WhatIsKept(path)));
+        eng::LogLine(
+            fmt::format("not saving {}: it would take {} bytes, more than the game reads back ({}); {}", path,
+                        bytes.size(), nrbf::kMaxSaveBytes, WhatIsKept(path)));
         return;
     }
     const nrbf::ReadResult<Record> check = nrbf::Parse<Record>(bytes);
@@ -281,15 +287,16 @@ void MoveAside(const std::string& path, std::string_view reason) {
     for (int n = 0; n < 10; ++n) {
         const std::string target = n == 0 ? damaged : damaged + "." + std::to_string(n);
         if (Retried([&] { return ::rename(path.c_str(), target.c_str()); }) == 0) {
-            eng::LogLine(fmt::format("save file {} cannot be read ({}); moved it to {} and going on without it",
-                                     path, reason, target));
+            eng::LogLine(
+                fmt::format("save file {} cannot be read ({}); moved it to {} and going on without it", path,
+                            reason, target));
             return;
         }
         error = errno;
         if (error != EISDIR && error != ENOTEMPTY && error != EEXIST && error != ENOTDIR) break;
     }
-    eng::LogLine(fmt::format("save file {} cannot be read ({}) and could not be moved aside: {}", path, reason,
-                             ErrorText(error)));
+    eng::LogLine(fmt::format("save file {} cannot be read ({}) and could not be moved aside: {}", path,
+                             reason, ErrorText(error)));
 }
 
 template <class Record> std::optional<Record> LoadFile(std::string_view fileName) {
@@ -311,10 +318,11 @@ template <class Record> std::optional<Record> LoadFile(std::string_view fileName
         if (Record* record = std::get_if<Record>(&*result.record)) return std::move(*record);
         // Another record at this name is not the player's progress of this kind either; kept aside
         // like a damaged file, so a save does not silently replace it.
-        MoveAside(path, fmt::format("it holds a {} record, not a {} one",
-                                    std::visit([](const auto& r) { return RecordName<std::decay_t<decltype(r)>>(); },
-                                               *result.record),
-                                    RecordName<Record>()));
+        MoveAside(path, fmt::format(
+                            "it holds a {} record, not a {} one",
+                            std::visit([](const auto& r) { return RecordName<std::decay_t<decltype(r)>>(); },
+                                       *result.record),
+                            RecordName<Record>()));
         return std::nullopt;
     case nrbf::ReadStatus::OtherRoot:
         MoveAside(path, "its root object is null");
@@ -369,7 +377,8 @@ void SaveSystem::SaveTimeOffline(eng::DateTime timeOffline) {
 }
 
 void SaveSystem::SaveStartSessionDay(eng::DateTime lateDate, int32_t dayPlay) {
-    SaveFile<StartSessionDay>(kStartSessionDayFile, nrbf::Write(StartSessionDay(lateDate, dayPlay), AssemblyName()));
+    SaveFile<StartSessionDay>(kStartSessionDayFile,
+                              nrbf::Write(StartSessionDay(lateDate, dayPlay), AssemblyName()));
 }
 
 void SaveSystem::SaveSettingsData(bool isMusicOn, bool isHapticOn) {
@@ -409,7 +418,8 @@ int SaveSystem::RemoveStaleTemporaryFiles() {
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         bool ours = false;
-        for (const std::string& base : bases) ours = ours || IsTemporaryName(name, base);
+        for (const std::string& base : bases)
+            ours = ours || IsTemporaryName(name, base);
         if (!ours) continue;
         struct stat info {};
         // Only plain files: a folder or a link of that name is not something a save left.

@@ -1,24 +1,25 @@
 // save_system.h: the game's save files, one record per file in the private storage folder.
 //
-// A save is first checked: a file the game's own reader would refuse (larger than nrbf::kMaxSaveBytes,
-// or not reading back as its record) is not written, with one log line, so the file on the disk is
-// never replaced by one the next start cannot read. The new content then goes to a temporary file
-// of a fresh name beside the real one ("<file>.tmp." and six random letters or digits), created
-// exclusively so that nothing planted at that name (a link, a folder) is followed or overwritten;
-// it is flushed to the disk and renamed over the real file, so a file always holds either the
-// previous save or the new one, never half of each, even when the game is killed mid-save. A
-// storage folder that went away while the game ran is made again (private to the player) and the
-// save goes on; a save that fails says whether an earlier save is kept. Temporary files left by
-// saves that never finished are removed once, when start-up first reads the saves.
+// A save is checked first: a file that the game's own reader would refuse (larger than
+// nrbf::kMaxSaveBytes, or not reading back as its record) is not written, with one log line, so
+// the file on the disk is never replaced by one the next start cannot read. The new content then
+// goes to a temporary file of a fresh name beside the real one ("<file>.tmp." and six random
+// letters or digits), created exclusively, so nothing planted at that name (a link, a folder) is
+// followed or overwritten. It is flushed to the disk and renamed over the real file, so a file
+// always holds either the previous save or the new one, never half of each, even when the game is
+// killed mid-save. A storage folder that went away while the game ran is made again (private to
+// the player) and the save goes on; a save that fails says whether an earlier save is kept.
+// Temporary files left by saves that never finished are removed once, when start-up first reads
+// the saves.
 //
 // Only a regular file is read: a save path holding a link, a folder, a pipe or a device is never
-// opened in a way that could wait or follow it. A file that is there but cannot be read (that
-// kind of path, a damaged stream, another record or a null root) is moved aside under its name
-// plus ".damaged" (replacing an older one) before the game goes on with its defaults, so the next
-// save cannot destroy what may be the player's only copy of their progress. Every system call is
-// made again when a signal interrupts it.
+// opened in a way that could wait or follow it. A file that is there but cannot be read (such a
+// path, a damaged stream, another record or a null root) is moved aside under its name plus
+// ".damaged" (replacing an older one; a numbered name when a folder holds that one) before the
+// game goes on with its defaults, so the next save cannot destroy what may be the player's only
+// copy of their progress. Every system call is made again when a signal interrupts it.
 //
-// Depends on the engine's services (the storage path), its log and the MS-NRBF reader and writer.
+// Depends on the engine's services (the storage path), its log, and the MS-NRBF reader and writer.
 #pragma once
 #include "core/game_data.h"
 #include "engine/date_time.h"

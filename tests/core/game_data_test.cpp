@@ -55,17 +55,19 @@ TEST(GameData, TheNameIsKeptAsBoundedWellFormedText) {
     const Case cases[] = {
         {"Zo\xC3\xAB", "Zo\xC3\xAB"},
         {std::string("a\0b", 3), std::string("a\0b", 3)}, // NUL is a character like any other
-        {"A\xFF" "B", "A" + fffd + "B"},
-        {"\xC0\xAF", fffd},                      // overlong '/'
-        {"\xED\xA0\x80x", fffd + "x"},           // a surrogate
-        {"\xF4\x90\x80\x80", fffd},              // beyond U+10FFFF
-        {"ab\xE2\x82", "ab" + fffd},              // cut at the end
+        {std::string("A\xFF") + "B", "A" + fffd + "B"},
+        {"\xC0\xAF", fffd},            // overlong '/'
+        {"\xED\xA0\x80x", fffd + "x"}, // a surrogate
+        {"\xF4\x90\x80\x80", fffd},    // beyond U+10FFFF
+        {"ab\xE2\x82", "ab" + fffd},   // cut at the end
         {longest + "b", longest},
         {std::string(kMaxNameCodePoints - 1, 'a') + "\xF0\x9F\x92\xAA\xF0\x9F\x92\xAA",
          std::string(kMaxNameCodePoints - 1, 'a') + "\xF0\x9F\x92\xAA"}, // cut between whole characters
-        {std::string(9'000'000, '\xFF'), [&] {
+        {std::string(9'000'000, '\xFF'),
+         [&] {
              std::string s;
-             for (size_t i = 0; i < kMaxNameCodePoints; ++i) s += fffd;
+             for (size_t i = 0; i < kMaxNameCodePoints; ++i)
+                 s += fffd;
              return s;
          }()},
     };

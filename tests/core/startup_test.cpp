@@ -3,9 +3,9 @@
 
 #include "core/game_config.h"
 #include "economy/game_manager.h"
-#include "save/save_system.h"
 #include "engine/utf8.h"
 #include "platform/headless/script_driver.h"
+#include "save/save_system.h"
 #include "support/booted_game.h"
 #include "support/pipe_watchdog.h"
 #include "ui/main_ui.h"
@@ -306,7 +306,8 @@ bool AnyLogLine(std::string_view part) {
 
 std::set<std::string> FilesIn(const TempDir& dir) {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path)) names.insert(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+        names.insert(entry.path().filename().string());
     return names;
 }
 
@@ -314,8 +315,8 @@ std::set<std::string> FilesIn(const TempDir& dir) {
 void Play(headless::ScriptDriver& driver, std::initializer_list<std::string_view> lines) {
     for (std::string_view line : lines) {
         const nlohmann::json reply = driver.Execute(line);
-        ASSERT_TRUE(reply.is_null() || reply.value("ok", false)) << line << ": " << reply.dump(-1, ' ', false,
-                                                                  nlohmann::json::error_handler_t::replace);
+        ASSERT_TRUE(reply.is_null() || reply.value("ok", false))
+            << line << ": " << reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 }
 
@@ -372,8 +373,8 @@ TEST(StartUp, ProgressIsSavedAfterTheDataFolderVanished) {
 // Saves killed before their rename leave temporary files; the next start clears them, and only them.
 TEST(StartUp, StartUpClearsWhatKilledSavesLeftBehind) {
     TempDir dir;
-    for (const char* name : {"lamb.fun.tmp.k1LLed", "products.fun.tmp.AAAAAA", "lamb.fun.tmp", "lamb.fun.tmp.kept!",
-                             "my notes.txt"})
+    for (const char* name : {"lamb.fun.tmp.k1LLed", "products.fun.tmp.AAAAAA", "lamb.fun.tmp",
+                             "lamb.fun.tmp.kept!", "my notes.txt"})
         std::ofstream(dir.path / name) << "half";
     headless::Game g(OptionsFor(dir));
     Boot(g);
@@ -393,7 +394,8 @@ TEST(StartUp, AnyNameIsSavedSoTheNextStartReadsItBack) {
     const std::string fffd = "\xEF\xBF\xBD";
     auto times = [](const std::string& piece, size_t n) {
         std::string s;
-        for (size_t i = 0; i < n; ++i) s += piece;
+        for (size_t i = 0; i < n; ++i)
+            s += piece;
         return s;
     };
     struct Case {
@@ -401,7 +403,7 @@ TEST(StartUp, AnyNameIsSavedSoTheNextStartReadsItBack) {
         std::string kept;
     };
     const std::vector<Case> cases = {
-        {"\xFF\xFE" "Ada", fffd + fffd + "Ada"},
+        {"\xFF\xFE-Ada", fffd + fffd + "-Ada"},
         {"Zo\xC0\xAF", "Zo" + fffd},
         {"\xED\xA0\x80!", fffd + "!"},
         {std::string("a\0b", 3), std::string("a\0b", 3)},
@@ -410,8 +412,12 @@ TEST(StartUp, AnyNameIsSavedSoTheNextStartReadsItBack) {
     };
     // How each way in hands the name over: the onboarding's call, the driver's call and its `set`.
     const std::vector<std::function<void(headless::ScriptDriver&, const std::string&)>> entries = {
-        [](headless::ScriptDriver&, const std::string& name) { GameConfig::Instance->StartGame(name, Helper::Gender::Boy); },
-        [](headless::ScriptDriver& d, const std::string& name) { Play(d, {"call StartGame \"" + name + "\" Girl"}); },
+        [](headless::ScriptDriver&, const std::string& name) {
+            GameConfig::Instance->StartGame(name, Helper::Gender::Boy);
+        },
+        [](headless::ScriptDriver& d, const std::string& name) {
+            Play(d, {"call StartGame \"" + name + "\" Girl"});
+        },
         [](headless::ScriptDriver& d, const std::string& name) { Play(d, {"set name \"" + name + "\""}); },
     };
     for (size_t e = 0; e < entries.size(); ++e) {
@@ -436,7 +442,8 @@ TEST(StartUp, AnyNameIsSavedSoTheNextStartReadsItBack) {
     TempDir dir;
     headless::Game g(OptionsFor(dir));
     headless::ScriptDriver driver(g);
-    Play(driver, {"frames 130", "type Game/Canvas/StartUI/Card/InputName \"\xC0\xAF" "Ann\xFF" "Lee with a long name\"",
+    Play(driver, {"frames 130",
+                  "type Game/Canvas/StartUI/Card/InputName \"\xC0\xAF Ann\xFF Lee with a long name\"",
                   "press Game/Canvas/StartUI/Card/BtnStart", "pause", "restart", "frames 130",
                   "expect isFirstTime == false"});
     const std::string typed = GameConfig::Instance->gameData.Name();
@@ -464,7 +471,9 @@ TEST(StartUp, LoadedOwnershipAlwaysLeavesAToolInHandAndTheStartingSkins) {
         {"in use and owned elsewhere", "-o-b----", "ob-----", "-o-b----", "ob-----", false},
         {"starting skins gone, a stray skin in use", "b-------", "---u---", "b-------", "oo-----", true},
     };
-    auto mark = [](bool owned, bool using_) { return owned && using_ ? 'b' : owned ? 'o' : using_ ? 'u' : '-'; };
+    auto mark = [](bool owned, bool using_) {
+        return owned && using_ ? 'b' : owned ? 'o' : using_ ? 'u' : '-';
+    };
     for (const OwnershipCase& c : cases) {
         testing_support::RulesWorld w(testing_support::SmallCatalog(), false);
         std::vector<LiftToolData> tools;
@@ -479,12 +488,15 @@ TEST(StartUp, LoadedOwnershipAlwaysLeavesAToolInHandAndTheStartingSkins) {
         eng::TakeLogLines();
         w.config->LoadData();
         std::string toolsAfter, skinsAfter;
-        for (const LiftTool& t : w.config->gameTools.liftTools) toolsAfter += mark(t.Owned, t.Using);
-        for (const Model& m : w.config->gameTools.models) skinsAfter += mark(m.Owned, m.Using);
+        for (const LiftTool& t : w.config->gameTools.liftTools)
+            toolsAfter += mark(t.Owned, t.Using);
+        for (const Model& m : w.config->gameTools.models)
+            skinsAfter += mark(m.Owned, m.Using);
         EXPECT_EQ(toolsAfter, c.toolsAfter) << c.what;
         EXPECT_EQ(skinsAfter, c.skinsAfter) << c.what;
         int repairLines = 0;
-        for (const std::string& line : eng::TakeLogLines()) repairLines += line.find("ownership repaired") != line.npos;
+        for (const std::string& line : eng::TakeLogLines())
+            repairLines += line.find("ownership repaired") != line.npos;
         EXPECT_EQ(repairLines, c.repaired ? 1 : 0) << c.what;
         w.manager->OnStart();
         ASSERT_NE(w.manager->toolUsing, nullptr) << c.what;
@@ -501,8 +513,10 @@ TEST(StartUp, APlayerWhoseSaveOwnsNoToolCanStillLiftAndEarn) {
         Boot(g);
         GameConfig& c = *GameConfig::Instance;
         c.StartGame("Ada", Helper::Gender::Girl);
-        for (LiftTool& t : c.gameTools.liftTools) t.Owned = t.Using = false;
-        for (Model& m : c.gameTools.models) m.Owned = m.Using = false;
+        for (LiftTool& t : c.gameTools.liftTools)
+            t.Owned = t.Using = false;
+        for (Model& m : c.gameTools.models)
+            m.Owned = m.Using = false;
         c.SaveProductData();
         g.world().ApplicationPause(true);
     }
@@ -510,11 +524,26 @@ TEST(StartUp, APlayerWhoseSaveOwnsNoToolCanStillLiftAndEarn) {
     headless::ScriptDriver driver(g);
     Play(driver, {"frames 130"});
     EXPECT_TRUE(AnyLogLine("no lift tool was owned, so tool 0 is owned and in hand"));
-    Play(driver, {"expect isFirstTime == false", "expect toolUsing == 0", "expect toolsOwned == [0]",
-                  "expect modelsOwned == [0,1]", "tap", "tap", "tap", "seconds 20", "expect lift > 0",
-                  "call SellLift", "expect gold > 0", "set gold 100000", "call BuyNewLiftTool 1",
-                  "expect toolUsing == 1", "expect toolsOwned == [0,1]", "pause", "restart", "frames 130",
-                  "expect toolUsing == 1", "expect toolsOwned == [0,1]"});
+    Play(driver, {"expect isFirstTime == false",
+                  "expect toolUsing == 0",
+                  "expect toolsOwned == [0]",
+                  "expect modelsOwned == [0,1]",
+                  "tap",
+                  "tap",
+                  "tap",
+                  "seconds 20",
+                  "expect lift > 0",
+                  "call SellLift",
+                  "expect gold > 0",
+                  "set gold 100000",
+                  "call BuyNewLiftTool 1",
+                  "expect toolUsing == 1",
+                  "expect toolsOwned == [0,1]",
+                  "pause",
+                  "restart",
+                  "frames 130",
+                  "expect toolUsing == 1",
+                  "expect toolsOwned == [0,1]"});
 }
 
 } // namespace

@@ -129,12 +129,13 @@ TEST(NrbfWriter, ATextLookedUpTwiceInARowTakesNoNewId) {
 TEST(NrbfWriter, MalformedTextsAreWrittenSoTheyReadBack) {
     eng::ResetLog();
     ProductData products = Products();
-    (*products.LiftTools)[3].name = "Bar\xFF" "bell";      // a stray byte
-    (*products.LiftTools)[4].name = "\xED\xA0\x80";         // a surrogate
+    (*products.LiftTools)[3].name = "Bar\xFF!bell";               // a stray byte
+    (*products.LiftTools)[4].name = "\xED\xA0\x80";              // a surrogate
     (*products.Models)[2].name = std::string("C\0t\xC0\xAF", 5); // NUL kept, an overlong '/' replaced
-    const nrbf::ReadResult<ProductData> read = nrbf::Parse<ProductData>(nrbf::Write(products, "GameAssembly"));
+    const nrbf::ReadResult<ProductData> read =
+        nrbf::Parse<ProductData>(nrbf::Write(products, "GameAssembly"));
     ASSERT_EQ(read.status, nrbf::ReadStatus::Ok) << read.reason;
-    EXPECT_EQ((*read.record->LiftTools)[3].name, "Bar\xEF\xBF\xBD" "bell");
+    EXPECT_EQ((*read.record->LiftTools)[3].name, "Bar\xEF\xBF\xBD!bell");
     EXPECT_EQ((*read.record->LiftTools)[4].name, "\xEF\xBF\xBD");
     EXPECT_EQ((*read.record->Models)[2].name, std::string("C\0t\xEF\xBF\xBD", 6));
     EXPECT_EQ((*read.record->LiftTools)[5], (*products.LiftTools)[5]); // the rest as it was

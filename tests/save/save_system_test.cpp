@@ -279,7 +279,8 @@ TEST_F(SaveSystemTest, ASaveThatWouldNotReadBackIsNotWritten) {
     // Under the size limit but refused all the same: 400 copies of one long rival name are written
     // once and referenced, and reading them back would build far more than such a small file may.
     GameData shared = SamplePlayer();
-    shared.SetLeaderBoards(std::vector<Helper::LeaderBoardInfor>(400, Helper::LeaderBoardInfor(1, std::string(20000, 'n'), 5)));
+    shared.SetLeaderBoards(
+        std::vector<Helper::LeaderBoardInfor>(400, Helper::LeaderBoardInfor(1, std::string(20000, 'n'), 5)));
     SaveSystem::SavePlayer(shared);
     lines = eng::TakeLogLines();
     ASSERT_EQ(lines.size(), 1u);
@@ -314,9 +315,9 @@ TEST_F(SaveSystemTest, APathThatIsNotAFileIsMovedAsideWithoutWaiting) {
         EXPECT_NE(lines[i].find(said[i]), std::string::npos) << lines[i];
         EXPECT_NE(lines[i].find("moved it to"), std::string::npos) << lines[i];
     }
-    EXPECT_EQ(FilesInFolder(), (std::set<std::string>{"lamb.fun.damaged", "products.fun.damaged",
-                                                      "SettingsData.fun.damaged", "timeOffline.fun.damaged",
-                                                      "StartSessionDay.fun.damaged"}));
+    EXPECT_EQ(FilesInFolder(),
+              (std::set<std::string>{"lamb.fun.damaged", "products.fun.damaged", "SettingsData.fun.damaged",
+                                     "timeOffline.fun.damaged", "StartSessionDay.fun.damaged"}));
     EXPECT_EQ(fs::read_symlink(PathOf("StartSessionDay.fun.damaged")), root_ / "elsewhere.fun");
 
     SaveSystem::SavePlayer(SamplePlayer());
@@ -374,12 +375,20 @@ TEST_F(SaveSystemTest, StaleTemporaryFilesOfTheSavesAreRemovedAndNothingElse) {
     const std::set<std::string> stale = {"lamb.fun.tmp.Ab12Cd", "products.fun.tmp.zzzzzz",
                                          "SettingsData.fun.tmp.000000", "timeOffline.fun.tmp",
                                          "StartSessionDay.fun.tmp.QWERTY"};
-    const std::set<std::string> kept = {"lamb.fun",          "lamb.fun.tmp.Ab12C",  "lamb.fun.tmp.Ab12Cde",
-                                        "lamb.fun.tmp.Ab-2Cd", "lamb.fun.tmpXAb12Cd", "xlamb.fun.tmp.Ab12Cd",
-                                        "notes.tmp.abcdef",  "lamb.fun.damaged",     "lamb.fun.tmp.",
+    const std::set<std::string> kept = {"lamb.fun",
+                                        "lamb.fun.tmp.Ab12C",
+                                        "lamb.fun.tmp.Ab12Cde",
+                                        "lamb.fun.tmp.Ab-2Cd",
+                                        "lamb.fun.tmpXAb12Cd",
+                                        "xlamb.fun.tmp.Ab12Cd",
+                                        "notes.tmp.abcdef",
+                                        "lamb.fun.damaged",
+                                        "lamb.fun.tmp.",
                                         "analytics.jsonl"};
-    for (const std::string& name : stale) Put(name, "half a save");
-    for (const std::string& name : kept) Put(name, "keep me");
+    for (const std::string& name : stale)
+        Put(name, "half a save");
+    for (const std::string& name : kept)
+        Put(name, "keep me");
     fs::create_directory(PathOf("products.fun.tmp.abcdef"));
     fs::create_symlink(PathOf("lamb.fun"), PathOf("lamb.fun.tmp.linked"));
     std::set<std::string> expected = kept;
@@ -407,7 +416,8 @@ TEST_F(SaveSystemTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     players[1].SetLift(222);
     players[1].SetName(std::string("Bea"));
     ProductData products[2] = {Products(), Products()};
-    for (LiftToolData& tool : *products[1].LiftTools) tool.Owned = tool.Using = false;
+    for (LiftToolData& tool : *products[1].LiftTools)
+        tool.Owned = tool.Using = false;
     (*products[1].LiftTools)[0].Owned = (*products[1].LiftTools)[0].Using = true;
     const SettingsData settings[2] = {SettingsData(true, false), SettingsData(false, true)};
     const OfflineData left[2] = {TimeOffline(), OfflineData(eng::MakeDateTime(2027, 1, 2, 3, 4, 5))};
@@ -431,7 +441,8 @@ TEST_F(SaveSystemTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
         ASSERT_GE(child, 0) << std::strerror(errno);
         if (child == 0) {
             // Only the save loop here: no test machinery in the child.
-            for (int k = 1;; k ^= 1) saveBoth(k);
+            for (int k = 1;; k ^= 1)
+                saveBoth(k);
             ::_exit(0);
         }
         ::usleep(static_cast<useconds_t>(random() % 30000)); // up to 30 ms into the loop
@@ -446,7 +457,8 @@ TEST_F(SaveSystemTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
         const std::optional<OfflineData> offline = SaveSystem::LoadTimeOffline();
         checked += 4;
         if (!player || (player->lift != 111 && player->lift != 222) ||
-            player->name != (player->lift == 111 ? "Ada" : "Bea") || player->leaderBoardScores != players[0].LeaderBoards())
+            player->name != (player->lift == 111 ? "Ada" : "Bea") ||
+            player->leaderBoardScores != players[0].LeaderBoards())
             fail("lamb.fun after kill " + std::to_string(round));
         if (!owned || (*owned != products[0] && *owned != products[1]))
             fail("products.fun after kill " + std::to_string(round));
@@ -454,7 +466,8 @@ TEST_F(SaveSystemTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
             fail("SettingsData.fun after kill " + std::to_string(round));
         if (!offline || (*offline != left[0] && *offline != left[1]))
             fail("timeOffline.fun after kill " + std::to_string(round));
-        for (const std::string& line : eng::TakeLogLines()) fail(line);
+        for (const std::string& line : eng::TakeLogLines())
+            fail(line);
         if (player && player->lift != lastLift) ++changed, lastLift = player->lift;
         leftovers += SaveSystem::RemoveStaleTemporaryFiles();
         eng::TakeLogLines();

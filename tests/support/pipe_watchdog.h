@@ -15,7 +15,8 @@ namespace testing_support {
 
 class PipeWatchdog {
   public:
-    explicit PipeWatchdog(std::vector<std::string> pipes) : pipes_(std::move(pipes)), thread_([this] { Watch(); }) {}
+    explicit PipeWatchdog(std::vector<std::string> pipes)
+        : pipes_(std::move(pipes)), thread_([this] { Watch(); }) {}
     ~PipeWatchdog() { Stop(); }
 
     // Ends the watch; true when the code under test had to be let go.
