@@ -147,6 +147,7 @@ void GameConfig::ClampLoadedLevels() {
 
 void GameConfig::LoadData() {
     savesRead_ = true;
+    SaveSystem::RemoveStaleTemporaryFiles();
     IsMusicOn = true;
     IsHapticOn = true;
     if (std::optional<SettingsData> settings = SaveSystem::LoadSettingsData()) {
@@ -219,6 +220,41 @@ void GameConfig::LoadData() {
         if (!gameTools.liftTools.empty()) gameTools.liftTools[0].Owned = gameTools.liftTools[0].Using = true;
         for (size_t i = 0; i < 2 && i < gameTools.models.size(); ++i) gameTools.models[i].Owned = true;
     }
+    RepairOwnership();
+}
+
+void GameConfig::RepairOwnership() {
+    // A saved ownership (damaged, edited, from another build) may leave nothing in hand; play
+    // would then be stuck for ever with no lift and nothing to buy. Tool 0 and skins 0 and 1, what
+    // every player starts with, are given back; whatever else is owned stays owned.
+    std::vector<std::string> repairs;
+    auto& tools = gameTools.liftTools;
+    const bool inHand =
+        std::any_of(tools.begin(), tools.end(), [](const LiftTool& t) { return t.Owned && t.Using; });
+    if (!tools.empty() && !inHand) {
+        const bool anyOwned =
+            std::any_of(tools.begin(), tools.end(), [](const LiftTool& t) { return t.Owned; });
+        for (LiftTool& t : tools)
+            t.Using = false;
+        tools[0].Owned = tools[0].Using = true;
+        repairs.push_back(anyOwned ? "no owned lift tool was in hand, so tool 0 is (the others stay owned)"
+                                   : "no lift tool was owned, so tool 0 is owned and in hand");
+    }
+    int skins = 0;
+    for (size_t i = 0; i < 2 && i < gameTools.models.size(); ++i)
+        if (!gameTools.models[i].Owned) gameTools.models[i].Owned = true, ++skins;
+    int stray = 0;
+    for (Model& m : gameTools.models)
+        if (m.Using && !m.Owned) m.Using = false, ++stray;
+    if (skins > 0) repairs.push_back("skins 0 and 1 are owned again");
+    if (stray > 0)
+        repairs.push_back(fmt::format("{} skin{} in use but not owned {} taken off", stray,
+                                      stray == 1 ? "" : "s", stray == 1 ? "is" : "are"));
+    if (repairs.empty()) return;
+    std::string line = "saved ownership repaired: ";
+    for (size_t i = 0; i < repairs.size(); ++i)
+        line += (i ? "; " : "") + repairs[i];
+    eng::LogLine(line);
 }
 
 void GameConfig::StartGame(const std::string& _playerName, Helper::Gender _gender) {

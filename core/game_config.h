@@ -84,6 +84,8 @@ public:
 private:
     eng::Task LoadGame();
     void ClampLoadedLevels();
+    // Gives back the starting tool and skins when the loaded ownership leaves nothing in hand.
+    void RepairOwnership();
     bool isInstance_ = false;
     // Set once LoadData has read the saves: a pause before that (during the loading screen, or
     // when start-up stopped) must not write the empty record over the player's files.

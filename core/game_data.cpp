@@ -22,6 +22,12 @@ bool IsBlankText(std::string_view utf8) {
     return true;
 }
 
+void GameData::SetName(OptionalText v) {
+    if (v && (v->size() > kMaxNameCodePoints || !eng::IsValidUtf8(*v)))
+        *v = eng::ToValidUtf8(*v, kMaxNameCodePoints);
+    name = std::move(v);
+}
+
 std::string GameData::Name() const {
     if (!name || IsBlankText(*name)) return "Player";
     return *name;

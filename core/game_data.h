@@ -14,6 +14,13 @@
 #include <utility>
 #include <vector>
 
+// The onboarding's name field takes at most this many characters (code points).
+inline constexpr int kNameFieldLimit = 16;
+// The longest name the record keeps, in code points: four times what the field lets a player type,
+// so a longer name from a save of another build survives, while no name can grow a save past what
+// the game reads back (at most 256 bytes of UTF-8).
+inline constexpr size_t kMaxNameCodePoints = 4 * kNameFieldLimit;
+
 // Whether a UTF-8 text holds nothing but white space (the Unicode white-space characters: spaces
 // of every width, tabs, line breaks). Empty text is blank; malformed bytes are not.
 bool IsBlankText(std::string_view utf8);
@@ -43,7 +50,9 @@ public:
 
     // "Player" when the stored name is missing, empty or only white space.
     std::string Name() const;
-    void SetName(OptionalText v) { name = std::move(v); }
+    // Keeps the name as well-formed UTF-8 of at most kMaxNameCodePoints code points, whoever sets
+    // it (the onboarding, a save, a test script): malformed bytes become U+FFFD, the rest is cut.
+    void SetName(OptionalText v);
     const OptionalText& StoredName() const { return name; }
 
 private:

@@ -21,4 +21,39 @@ bool ReadUtf8(std::string_view text, size_t i, uint32_t& cp, size_t& consumed) {
     return cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF); // not overlong, no surrogate
 }
 
+bool IsValidUtf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        uint32_t cp = 0;
+        size_t consumed = 0;
+        if (!ReadUtf8(text, i, cp, consumed)) return false;
+        i += consumed;
+    }
+    return true;
+}
+
+std::string ToValidUtf8(std::string_view text, size_t maxCodePoints) {
+    std::string out;
+    size_t points = 0;
+    size_t i = 0;
+    size_t goodFrom = 0; // start of the well-formed run not yet copied
+    while (i < text.size() && points < maxCodePoints) {
+        uint32_t cp = 0;
+        size_t consumed = 1;
+        const bool ok = static_cast<unsigned char>(text[i]) < 0x80 || ReadUtf8(text, i, cp, consumed);
+        if (!ok) {
+            out.append(text.substr(goodFrom, i - goodFrom));
+            out.append("\xEF\xBF\xBD"); // U+FFFD
+            goodFrom = i + consumed;
+        }
+        i += consumed;
+        ++points;
+    }
+    out.append(text.substr(goodFrom, i - goodFrom));
+    return out;
+}
+
 } // namespace eng

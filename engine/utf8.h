@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace eng {
@@ -18,5 +19,14 @@ inline size_t DecodeUtf8(std::string_view text, size_t i, uint32_t& cp) {
     size_t consumed = 0;
     return ReadUtf8(text, i, cp, consumed) ? consumed : 0;
 }
+
+// Whether the whole text is well-formed UTF-8.
+bool IsValidUtf8(std::string_view text);
+
+// The text as well-formed UTF-8 of at most maxCodePoints code points: each malformed sequence
+// (as ReadUtf8 spans it) becomes one U+FFFD, and the text is cut after the last whole code point
+// that fits. Well-formed text within the limit comes back unchanged. Only the part that is kept
+// is looked at, so a huge text costs no more than its kept head.
+std::string ToValidUtf8(std::string_view text, size_t maxCodePoints = SIZE_MAX);
 
 } // namespace eng

@@ -6,12 +6,17 @@
 // were met.
 #include "save/nrbf_writer.h"
 
+#include "engine/log.h"
+#include "engine/utf8.h"
 #include "save/nrbf_format.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -39,6 +44,10 @@ class StreamWriter {
     }
 
     std::string Finish() {
+        if (repaired_ > 0)
+            eng::LogLine(
+                fmt::format("{} text{} of a save {} not UTF-8; the malformed bytes are saved as U+FFFD",
+                            repaired_, repaired_ == 1 ? "" : "s", repaired_ == 1 ? "was" : "were"));
         Byte(RecordType::MessageEnd);
         out_.resize(size_);
         return std::move(out_);
@@ -92,7 +101,7 @@ class StreamWriter {
         if (fresh) {
             Byte(RecordType::BinaryObjectString);
             Int32(id);
-            String(text);
+            String(Readable(text));
         } else {
             Reference(it->second);
         }
@@ -182,7 +191,17 @@ class StreamWriter {
         if (!more.empty()) std::memcpy(Room(more.size()), more.data(), more.size());
     }
 
+    // The text as the reader accepts it: a malformed text (say a broken catalog name) is written
+    // with U+FFFD for its malformed bytes rather than making the whole file unreadable.
+    std::string_view Readable(std::string_view text) {
+        if (eng::IsValidUtf8(text)) return text;
+        ++repaired_;
+        return repairedTexts_.emplace_back(eng::ToValidUtf8(text));
+    }
+
     std::string out_;
+    std::deque<std::string> repairedTexts_;
+    int repaired_ = 0;
     size_t size_ = 0;
     int32_t nextId_ = 1;
     int32_t libraryId_ = 0;

@@ -2,7 +2,8 @@
 // object serialiser writes them: same records, same object ids, each class's member list written once
 // and each repeated text written once and referenced afterwards. Texts are matched by value (the
 // platform matches string objects; in the game equal rival names are one string from the names
-// list, so both give the same file).
+// list, so both give the same file). A text that is not well-formed UTF-8 is written with U+FFFD in
+// place of its malformed bytes (one log line), since the reader refuses such a text.
 #pragma once
 #include "save/save_records.h"
 

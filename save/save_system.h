@@ -1,16 +1,32 @@
 // save_system.h: the game's save files, one record per file in the private storage folder.
 //
-// A save is written to a temporary file beside the real one, flushed to the disk and then renamed
-// over it, so a file always holds either the previous save or the new one, never half of each. A
-// file that is there but cannot be read is moved aside under its name plus ".damaged" (replacing an
-// older one) before the game goes on with its defaults, so the next save cannot destroy what may be
-// the player's only copy of their progress.
+// A save is checked first: a file that the game's own reader would refuse (larger than
+// nrbf::kMaxSaveBytes, or not reading back as its record) is not written, with one log line, so
+// the file on the disk is never replaced by one the next start cannot read. The new content then
+// goes to a temporary file of a fresh name beside the real one ("<file>.tmp." and six random
+// letters or digits), created exclusively, so nothing planted at that name (a link, a folder) is
+// followed or overwritten. It is flushed to the disk and renamed over the real file, so a file
+// always holds either the previous save or the new one, never half of each, even when the game is
+// killed mid-save. A storage folder that went away while the game ran is made again (private to
+// the player) and the save goes on; a save that fails says whether an earlier save is kept.
+// Temporary files left by saves that never finished are removed once, when start-up first reads
+// the saves.
+//
+// Only a regular file is read: a save path holding a link, a folder, a pipe or a device is never
+// opened in a way that could wait or follow it. A file that is there but cannot be read (such a
+// path, a damaged stream, another record or a null root) is moved aside under its name plus
+// ".damaged" (replacing an older one; a numbered name when a folder holds that one) before the
+// game goes on with its defaults, so the next save cannot destroy what may be the player's only
+// copy of their progress. Every system call is made again when a signal interrupts it.
+//
+// Depends on the engine's services (the storage path), its log, and the MS-NRBF reader and writer.
 #pragma once
 #include "core/game_data.h"
 #include "engine/date_time.h"
 #include "save/nrbf_writer.h"
 #include "save/save_records.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,8 +42,12 @@ class SaveSystem {
     static constexpr std::string_view kSettingsFile = "SettingsData.fun";
     // Added to the name of a file that could not be read when it is moved aside.
     static constexpr std::string_view kDamagedSuffix = ".damaged";
-    // Added to the name of a file while its new content is being written.
-    static constexpr std::string_view kTemporarySuffix = ".tmp";
+    // A file's new content is written to its name, this mark and kTemporaryLetters random letters
+    // or digits, then renamed over it.
+    static constexpr std::string_view kTemporaryMark = ".tmp.";
+    static constexpr size_t kTemporaryLetters = 6;
+    // The one fixed temporary name (the file's name plus this) that older builds used.
+    static constexpr std::string_view kOldTemporarySuffix = ".tmp";
 
     // The player record: lift points, gold, levels, height score, gender, name (Name(), so a blank
     // name is saved as "Player"), the leaderboard and the tutorial step.
@@ -40,13 +60,19 @@ class SaveSystem {
     static void SaveSettingsData(bool isMusicOn, bool isHapticOn);
 
     // Each answers the saved record, or nothing when there is no file ("save file not found in" and
-    // the path go to the debug log), when the file holds another record, or when it cannot be read
-    // (it is then moved aside, with a debug-log line saying why and where to).
+    // the path go to the debug log) or when the file cannot be read, holds another record or a null
+    // root (it is then moved aside, with a debug-log line saying why and where to).
     static std::optional<PlayerData> LoadData();
     static std::optional<ProductData> LoadProducts();
     static std::optional<OfflineData> LoadTimeOffline();
     static std::optional<StartSessionDay> LoadStartSessionDay();
     static std::optional<SettingsData> LoadSettingsData();
+
+    // Removes what saves killed before their rename left behind: the temporary files of the five
+    // save files (and the fixed temporary names of older builds), plain files only; nothing else in
+    // the folder is touched. Answers how many were removed (one log line when any). Start-up calls
+    // it once, before it reads the saves.
+    static int RemoveStaleTemporaryFiles();
 
     // What SavePlayer hands to the writer: every saved field as its accessor answers it (so a
     // blank name is "Player"), the leaderboard by reference (it is not copied).

@@ -158,7 +158,7 @@ void BuildOnboarding(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
                                          style::kWhite, true);
     auto* field = fieldObj->AddComponent<eng::InputField>();
     field->placeholder = style::kNamePlaceholder;
-    field->characterLimit = 16;
+    field->characterLimit = kNameFieldLimit;
     TextObj(w, fieldObj, "Text", Fill(20), "", style::kBody, Color{0.1f, 0.1f, 0.2f, 1});
     screen->inputName = field;
     screen->btnBoy = ButtonObj(w, card, "BtnBoy", At(0.5f, 1, 340, 150, -190, -530), Color{0.30f, 0.55f, 1.0f, 1},

@@ -33,10 +33,54 @@ TEST(GameData, BlankNamesReadAsPlayer) {
         EXPECT_EQ(d.Name(), "Player") << '"' << blank << '"';
         EXPECT_EQ(*d.StoredName(), blank); // stored unchanged
     }
-    for (const char* name : {" Zoë ", "\xC2\xA0x", "\xE3\x80", "\xF0\x9F\x92\xAA", "\xFF"}) {
-        d.SetName(std::string(name)); // a letter, a cut or malformed sequence, an emoji: kept
+    for (const char* name : {" Zoë ", "\xC2\xA0x", "\xF0\x9F\x92\xAA"}) {
+        d.SetName(std::string(name)); // a letter, an emoji: kept
         EXPECT_EQ(d.Name(), name);
     }
+    for (const char* malformed : {"\xE3\x80", "\xFF"}) {
+        d.SetName(std::string(malformed)); // a cut or malformed sequence is not blank either
+        EXPECT_EQ(d.Name(), "\xEF\xBF\xBD");
+    }
+}
+
+// Whoever sets the name (the onboarding, a save, a script), the record holds text that its save
+// file can carry: well-formed UTF-8, at most kMaxNameCodePoints code points.
+TEST(GameData, TheNameIsKeptAsBoundedWellFormedText) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    const std::string longest(kMaxNameCodePoints, 'a');
+    struct Case {
+        std::string given;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"Zo\xC3\xAB", "Zo\xC3\xAB"},
+        {std::string("a\0b", 3), std::string("a\0b", 3)}, // NUL is a character like any other
+        {std::string("A\xFF") + "B", "A" + fffd + "B"},
+        {"\xC0\xAF", fffd},            // overlong '/'
+        {"\xED\xA0\x80x", fffd + "x"}, // a surrogate
+        {"\xF4\x90\x80\x80", fffd},    // beyond U+10FFFF
+        {"ab\xE2\x82", "ab" + fffd},   // cut at the end
+        {longest + "b", longest},
+        {std::string(kMaxNameCodePoints - 1, 'a') + "\xF0\x9F\x92\xAA\xF0\x9F\x92\xAA",
+         std::string(kMaxNameCodePoints - 1, 'a') + "\xF0\x9F\x92\xAA"}, // cut between whole characters
+        {std::string(9'000'000, '\xFF'),
+         [&] {
+             std::string s;
+             for (size_t i = 0; i < kMaxNameCodePoints; ++i)
+                 s += fffd;
+             return s;
+         }()},
+    };
+    for (const Case& c : cases) {
+        GameData d;
+        d.SetName(c.given);
+        ASSERT_TRUE(d.StoredName());
+        EXPECT_EQ(*d.StoredName(), c.kept) << c.given.substr(0, 80);
+    }
+    GameData d;
+    d.SetName(std::nullopt);
+    EXPECT_FALSE(d.StoredName()); // a missing name stays missing
+    static_assert(kMaxNameCodePoints >= static_cast<size_t>(kNameFieldLimit));
 }
 
 TEST(GameData, EnumerationValuesAreStable) {

@@ -2,6 +2,7 @@
 // what it writes reads back to the same records.
 #include "save/nrbf_writer.h"
 
+#include "engine/log.h"
 #include "save/nrbf_reader.h"
 #include "save/save_system.h"
 #include "save_test_data.h"
@@ -121,4 +122,29 @@ TEST(NrbfWriter, ATextLookedUpTwiceInARowTakesNoNewId) {
                                      8)),
               std::string::npos);
     EXPECT_EQ(nrbf::Read<PlayerData>(bytes), d);
+}
+
+// Texts the reader would refuse (a broken catalog name, a rival name from memory) are written as
+// well-formed UTF-8, so whatever the writer writes its reader takes back.
+TEST(NrbfWriter, MalformedTextsAreWrittenSoTheyReadBack) {
+    eng::ResetLog();
+    ProductData products = Products();
+    (*products.LiftTools)[3].name = "Bar\xFF!bell";               // a stray byte
+    (*products.LiftTools)[4].name = "\xED\xA0\x80";              // a surrogate
+    (*products.Models)[2].name = std::string("C\0t\xC0\xAF", 5); // NUL kept, an overlong '/' replaced
+    const nrbf::ReadResult<ProductData> read =
+        nrbf::Parse<ProductData>(nrbf::Write(products, "GameAssembly"));
+    ASSERT_EQ(read.status, nrbf::ReadStatus::Ok) << read.reason;
+    EXPECT_EQ((*read.record->LiftTools)[3].name, "Bar\xEF\xBF\xBD!bell");
+    EXPECT_EQ((*read.record->LiftTools)[4].name, "\xEF\xBF\xBD");
+    EXPECT_EQ((*read.record->Models)[2].name, std::string("C\0t\xEF\xBF\xBD", 6));
+    EXPECT_EQ((*read.record->LiftTools)[5], (*products.LiftTools)[5]); // the rest as it was
+    EXPECT_EQ(eng::TakeLogLines().size(), 1u);
+
+    PlayerData player = PlayerProgress();
+    (*player.leaderBoardScores)[7].Name = "Mi\xE2\x82";
+    const nrbf::ReadResult<PlayerData> rivals = nrbf::Parse<PlayerData>(nrbf::Write(player, "GameAssembly"));
+    ASSERT_EQ(rivals.status, nrbf::ReadStatus::Ok) << rivals.reason;
+    EXPECT_EQ((*rivals.record->leaderBoardScores)[7].Name, "Mi\xEF\xBF\xBD");
+    EXPECT_EQ(eng::TakeLogLines().size(), 1u);
 }

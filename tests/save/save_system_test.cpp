@@ -6,14 +6,22 @@
 #include "engine/services_headless.h"
 #include "save/nrbf_writer.h"
 #include "save_test_data.h"
+#include "support/pipe_watchdog.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace save_test;
 namespace fs = std::filesystem;
@@ -172,11 +180,32 @@ TEST_F(SaveSystemTest, ReadsFilesWrittenByAnotherBuild) {
     EXPECT_TRUE(eng::TakeLogLines().empty());
 }
 
-TEST_F(SaveSystemTest, AnotherRecordInTheFileGivesNoRecordAndStays) {
-    Put("lamb.fun", ReadFixture("wrong_root.fun"));
-    EXPECT_FALSE(SaveSystem::LoadData());
-    EXPECT_TRUE(eng::TakeLogLines().empty());
-    EXPECT_EQ(FilesInFolder(), std::set<std::string>{"lamb.fun"});
+// Another record at a save's name (a products record as the player file), or no record at all,
+// is not that save: it is kept aside like a damaged file, so the next save does not silently
+// replace it.
+TEST_F(SaveSystemTest, AnotherRecordOrANullRootIsMovedAside) {
+    struct Case {
+        std::string bytes;
+        const char* said;
+    };
+    const Case cases[] = {{ReadFixture("products.fun"), "ProductData"},
+                          {ReadFixture("wrong_root.fun"), "SettingsData"},
+                          {StreamBytes().Begin().Null().End().bytes, "null"}};
+    for (const Case& c : cases) {
+        Put("lamb.fun", c.bytes);
+        EXPECT_FALSE(SaveSystem::LoadData());
+        const std::vector<std::string> lines = eng::TakeLogLines();
+        ASSERT_EQ(lines.size(), 1u) << c.said;
+        EXPECT_NE(lines[0].find(c.said), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(PathOf("lamb.fun.damaged")), std::string::npos) << lines[0];
+        EXPECT_EQ(FilesInFolder(), std::set<std::string>{"lamb.fun.damaged"});
+        EXPECT_EQ(Contents("lamb.fun.damaged"), c.bytes);
+    }
+    // The player file at the products name, the same.
+    Put("products.fun", ReadFixture("player_progress.fun"));
+    EXPECT_FALSE(SaveSystem::LoadProducts());
+    EXPECT_EQ(eng::TakeLogLines().size(), 1u);
+    EXPECT_EQ(Contents("products.fun.damaged"), ReadFixture("player_progress.fun"));
 }
 
 TEST_F(SaveSystemTest, ADamagedFileIsMovedAsideAndKept) {
@@ -203,16 +232,256 @@ TEST_F(SaveSystemTest, ADamagedFileIsMovedAsideAndKept) {
     EXPECT_EQ(FilesInFolder(), std::set<std::string>{"lamb.fun.damaged"});
 }
 
-TEST_F(SaveSystemTest, AFailedWriteLeavesTheOldFile) {
-    SaveSystem::SaveSettingsData(true, false);
-    const std::string before = Contents("SettingsData.fun");
-    // A folder in the way of the temporary file makes the write fail even for a privileged user.
+// Whatever is planted at names a save might use for its temporary file (a link to another file of
+// the player's, a folder at the fixed name older builds used), the save goes through, writes a
+// plain file and touches nothing else.
+TEST_F(SaveSystemTest, NothingPlantedBesideASaveIsFollowedOrBlocksIt) {
+    const fs::path victim = root_ / "victim.txt";
+    std::ofstream(victim) << "the player's own file";
     fs::create_directory(PathOf("SettingsData.fun.tmp"));
+    fs::create_symlink(victim, PathOf("lamb.fun.tmp"));
+    for (const char* letters : {"AAAAAA", "aaaaaa", "000000", "Zz09Zz"})
+        fs::create_symlink(victim, PathOf(std::string("lamb.fun.tmp.") + letters));
     SaveSystem::SaveSettingsData(false, true);
+    SaveSystem::SavePlayer(SamplePlayer());
+    EXPECT_TRUE(eng::TakeLogLines().empty());
+    EXPECT_EQ(SaveSystem::LoadSettingsData(), SettingsData(false, true));
+    ASSERT_TRUE(SaveSystem::LoadData());
+    EXPECT_EQ(fs::symlink_status(PathOf("lamb.fun")).type(), fs::file_type::regular);
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the player's own file");
+    EXPECT_TRUE(fs::is_directory(PathOf("SettingsData.fun.tmp")));
+}
+
+// A save the game's own reader would refuse is not written: the file on the disk stays readable,
+// and the log says whether there is an earlier save.
+TEST_F(SaveSystemTest, ASaveThatWouldNotReadBackIsNotWritten) {
+    GameData huge = SamplePlayer();
+    for (size_t i = 0; i < huge.LeaderBoards()->size(); ++i)
+        (*huge.LeaderBoards())[i].Name = std::to_string(i) + std::string(9000, 'x'); // 9 MB in all
+    SaveSystem::SavePlayer(huge);
     std::vector<std::string> lines = eng::TakeLogLines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(PathOf("SettingsData.fun")), std::string::npos) << lines[0];
-    EXPECT_EQ(Contents("SettingsData.fun"), before);
-    fs::remove(PathOf("SettingsData.fun.tmp"));
+    EXPECT_NE(lines[0].find("no earlier save"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("is kept"), std::string::npos) << lines[0];
+    EXPECT_TRUE(FilesInFolder().empty());
+
+    SaveSystem::SavePlayer(SamplePlayer());
+    const std::string before = Contents("lamb.fun");
+    SaveSystem::SavePlayer(huge);
+    lines = eng::TakeLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(PathOf("lamb.fun")), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("the previous save is kept"), std::string::npos) << lines[0];
+    EXPECT_EQ(Contents("lamb.fun"), before);
+    EXPECT_EQ(FilesInFolder(), std::set<std::string>{"lamb.fun"});
+
+    // Under the size limit but refused all the same: 400 copies of one long rival name are written
+    // once and referenced, and reading them back would build far more than such a small file may.
+    GameData shared = SamplePlayer();
+    shared.SetLeaderBoards(
+        std::vector<Helper::LeaderBoardInfor>(400, Helper::LeaderBoardInfor(1, std::string(20000, 'n'), 5)));
+    SaveSystem::SavePlayer(shared);
+    lines = eng::TakeLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("could not read it back"), std::string::npos) << lines[0];
+    EXPECT_EQ(Contents("lamb.fun"), before);
+}
+
+// A save path holding something that is not a file (a named pipe, a folder, a link) is never
+// opened in a way that waits: each is moved aside with one line saying what it is, and the next
+// save writes a plain file again.
+TEST_F(SaveSystemTest, APathThatIsNotAFileIsMovedAsideWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(PathOf("lamb.fun").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(PathOf("products.fun").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(PathOf("SettingsData.fun").c_str(), 0600), 0);
+    fs::create_directory(PathOf("timeOffline.fun"));
+    std::ofstream(root_ / "elsewhere.fun", std::ios::binary) << ReadFixture("startsession.fun");
+    fs::create_symlink(root_ / "elsewhere.fun", PathOf("StartSessionDay.fun"));
+
+    testing_support::PipeWatchdog watchdog(
+        {PathOf("lamb.fun"), PathOf("products.fun"), PathOf("SettingsData.fun")});
+    EXPECT_FALSE(SaveSystem::LoadSettingsData());
+    EXPECT_FALSE(SaveSystem::LoadData());
+    EXPECT_FALSE(SaveSystem::LoadProducts());
+    EXPECT_FALSE(SaveSystem::LoadTimeOffline());
+    EXPECT_FALSE(SaveSystem::LoadStartSessionDay());
+    EXPECT_FALSE(watchdog.Stop()) << "loading waited on a named pipe";
+
+    const std::vector<std::string> lines = eng::TakeLogLines();
+    ASSERT_EQ(lines.size(), 5u);
+    const char* said[] = {"named pipe", "named pipe", "named pipe", "folder", "symbolic link"};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_NE(lines[i].find(said[i]), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find("moved it to"), std::string::npos) << lines[i];
+    }
+    EXPECT_EQ(FilesInFolder(),
+              (std::set<std::string>{"lamb.fun.damaged", "products.fun.damaged", "SettingsData.fun.damaged",
+                                     "timeOffline.fun.damaged", "StartSessionDay.fun.damaged"}));
+    EXPECT_EQ(fs::read_symlink(PathOf("StartSessionDay.fun.damaged")), root_ / "elsewhere.fun");
+
+    SaveSystem::SavePlayer(SamplePlayer());
+    SaveSystem::SaveSettingsData(true, false);
+    EXPECT_EQ(fs::symlink_status(PathOf("lamb.fun")).type(), fs::file_type::regular);
     EXPECT_EQ(SaveSystem::LoadSettingsData(), SettingsData(true, false));
+    EXPECT_TRUE(eng::TakeLogLines().empty());
+}
+
+// A folder at the usual ".damaged" name cannot be replaced: a numbered name is used, so an
+// unreadable file is never left where the next save would overwrite it.
+TEST_F(SaveSystemTest, ADamagedFileFindsANameAsideEvenWhenTheUsualOneIsTaken) {
+    fs::create_directories(PathOf("lamb.fun.damaged") + "/inside");
+    Put("lamb.fun", "damaged progress");
+    EXPECT_FALSE(SaveSystem::LoadData());
+    const std::vector<std::string> lines = eng::TakeLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(PathOf("lamb.fun.damaged.1")), std::string::npos) << lines[0];
+    EXPECT_EQ(Contents("lamb.fun.damaged.1"), "damaged progress");
+    EXPECT_FALSE(fs::exists(PathOf("lamb.fun")));
+}
+
+// The storage folder removed while the game runs: the next save makes it again and saves, with a
+// line saying so.
+TEST_F(SaveSystemTest, ASaveMakesAVanishedFolderAgain) {
+    SaveSystem::SaveSettingsData(true, true);
+    fs::remove_all(root_);
+    SaveSystem::SavePlayer(SamplePlayer());
+    std::vector<std::string> lines = eng::TakeLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("was missing; made it again"), std::string::npos) << lines[0];
+    const std::optional<PlayerData> p = SaveSystem::LoadData();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->lift, 42);
+    EXPECT_EQ(fs::status(folder_).permissions() & fs::perms::all, fs::perms::owner_all);
+    SaveSystem::SaveSettingsData(false, false); // and once it is there, no more lines
+    EXPECT_TRUE(eng::TakeLogLines().empty());
+
+    // Where it cannot be made (a file stands in its place), the line does not claim that an
+    // earlier save is kept when none is.
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    std::ofstream(folder_) << "a file where the folder was";
+    SaveSystem::SavePlayer(SamplePlayer());
+    lines = eng::TakeLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("could not save " + PathOf("lamb.fun")), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("no earlier save"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("is kept"), std::string::npos) << lines[0];
+}
+
+// Only the temporary files of the game's own saves go: other files, folders and links of those
+// names, and names that merely look alike, stay.
+TEST_F(SaveSystemTest, StaleTemporaryFilesOfTheSavesAreRemovedAndNothingElse) {
+    const std::set<std::string> stale = {"lamb.fun.tmp.Ab12Cd", "products.fun.tmp.zzzzzz",
+                                         "SettingsData.fun.tmp.000000", "timeOffline.fun.tmp",
+                                         "StartSessionDay.fun.tmp.QWERTY"};
+    const std::set<std::string> kept = {"lamb.fun",
+                                        "lamb.fun.tmp.Ab12C",
+                                        "lamb.fun.tmp.Ab12Cde",
+                                        "lamb.fun.tmp.Ab-2Cd",
+                                        "lamb.fun.tmpXAb12Cd",
+                                        "xlamb.fun.tmp.Ab12Cd",
+                                        "notes.tmp.abcdef",
+                                        "lamb.fun.damaged",
+                                        "lamb.fun.tmp.",
+                                        "analytics.jsonl"};
+    for (const std::string& name : stale)
+        Put(name, "half a save");
+    for (const std::string& name : kept)
+        Put(name, "keep me");
+    fs::create_directory(PathOf("products.fun.tmp.abcdef"));
+    fs::create_symlink(PathOf("lamb.fun"), PathOf("lamb.fun.tmp.linked"));
+    std::set<std::string> expected = kept;
+    expected.insert({"products.fun.tmp.abcdef", "lamb.fun.tmp.linked"});
+
+    EXPECT_EQ(SaveSystem::RemoveStaleTemporaryFiles(), 5);
+    EXPECT_EQ(FilesInFolder(), expected);
+    EXPECT_EQ(Contents("lamb.fun"), "keep me");
+    const std::vector<std::string> lines = eng::TakeLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("removed 5 temporary files"), std::string::npos) << lines[0];
+    EXPECT_EQ(SaveSystem::RemoveStaleTemporaryFiles(), 0);
+    EXPECT_TRUE(eng::TakeLogLines().empty());
+}
+
+// A save killed at any moment leaves each file with its old or its new content, never a file the
+// next start refuses or moves aside. A child process saves in a loop over the real folder,
+// alternating two contents per file, and is killed at random moments; after each kill every file
+// is read back as start-up reads it, and what the killed saves left behind is cleared as start-up
+// clears it.
+TEST_F(SaveSystemTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
+    constexpr int kKills = 260;
+    GameData players[2] = {SamplePlayer(), SamplePlayer()};
+    players[0].SetLift(111);
+    players[1].SetLift(222);
+    players[1].SetName(std::string("Bea"));
+    ProductData products[2] = {Products(), Products()};
+    for (LiftToolData& tool : *products[1].LiftTools)
+        tool.Owned = tool.Using = false;
+    (*products[1].LiftTools)[0].Owned = (*products[1].LiftTools)[0].Using = true;
+    const SettingsData settings[2] = {SettingsData(true, false), SettingsData(false, true)};
+    const OfflineData left[2] = {TimeOffline(), OfflineData(eng::MakeDateTime(2027, 1, 2, 3, 4, 5))};
+    auto saveBoth = [&](int k) {
+        SaveSystem::SavePlayer(players[k]);
+        SaveSystem::SaveProducts(*products[k].LiftTools, *products[k].Models);
+        SaveSystem::SaveSettingsData(settings[k].isMusicOn, settings[k].isHapticOn);
+        SaveSystem::SaveTimeOffline(left[k].timeOffline);
+    };
+    saveBoth(0);
+
+    std::mt19937 random(20261223);
+    int kills = 0, checked = 0, failures = 0, changed = 0, leftovers = 0;
+    int64_t lastLift = 111;
+    std::string firstFailure;
+    auto fail = [&](const std::string& what) {
+        if (failures++ == 0) firstFailure = what;
+    };
+    for (int round = 0; round < kKills; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0) << std::strerror(errno);
+        if (child == 0) {
+            // Only the save loop here: no test machinery in the child.
+            for (int k = 1;; k ^= 1)
+                saveBoth(k);
+            ::_exit(0);
+        }
+        ::usleep(static_cast<useconds_t>(random() % 30000)); // up to 30 ms into the loop
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ++kills;
+
+        const std::optional<PlayerData> player = SaveSystem::LoadData();
+        const std::optional<ProductData> owned = SaveSystem::LoadProducts();
+        const std::optional<SettingsData> switches = SaveSystem::LoadSettingsData();
+        const std::optional<OfflineData> offline = SaveSystem::LoadTimeOffline();
+        checked += 4;
+        if (!player || (player->lift != 111 && player->lift != 222) ||
+            player->name != (player->lift == 111 ? "Ada" : "Bea") ||
+            player->leaderBoardScores != players[0].LeaderBoards())
+            fail("lamb.fun after kill " + std::to_string(round));
+        if (!owned || (*owned != products[0] && *owned != products[1]))
+            fail("products.fun after kill " + std::to_string(round));
+        if (!switches || (*switches != settings[0] && *switches != settings[1]))
+            fail("SettingsData.fun after kill " + std::to_string(round));
+        if (!offline || (*offline != left[0] && *offline != left[1]))
+            fail("timeOffline.fun after kill " + std::to_string(round));
+        for (const std::string& line : eng::TakeLogLines())
+            fail(line);
+        if (player && player->lift != lastLift) ++changed, lastLift = player->lift;
+        leftovers += SaveSystem::RemoveStaleTemporaryFiles();
+        eng::TakeLogLines();
+        for (const std::string& name : FilesInFolder())
+            if (name.find(".damaged") != std::string::npos || name.find(".tmp") != std::string::npos)
+                fail("left in the folder: " + name);
+    }
+    std::printf("killed saves: %d kills, %d files checked, %d failures; the player file changed between "
+                "kills %d times; %d temporary files left by killed saves were removed\n",
+                kills, checked, failures, changed, leftovers);
+    RecordProperty("kills", kills);
+    RecordProperty("files_checked", checked);
+    RecordProperty("failures", failures);
+    EXPECT_EQ(failures, 0) << firstFailure;
+    EXPECT_EQ(kills, kKills);
+    EXPECT_GT(changed, 0); // the kills did land in a saving loop
 }
