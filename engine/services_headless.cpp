@@ -31,13 +31,13 @@ const char* HapticPulseName(HapticPulse pulse) {
 }
 
 void EventTimeline::Add(std::string_view sink, std::string_view name, std::vector<AnalyticsParam> params) {
+    while (!entries_.empty() && entries_.size() >= limit) {
+        entries_.pop_front();
+        ++dropped_;
+    }
     if (limit == 0) {
         ++dropped_;
         return;
-    }
-    while (entries_.size() >= limit) {
-        entries_.pop_front();
-        ++dropped_;
     }
     entries_.push_back(RecordedEvent{std::string(sink), std::string(name), std::move(params)});
 }

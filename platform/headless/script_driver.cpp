@@ -307,6 +307,19 @@ bool IsResultCommand(std::string_view cmd) { return cmd == "result" || cmd.subst
 // The checks: they look at the game and leave the previous result as it was.
 bool IsCheck(std::string_view cmd) { return cmd == "expect" || cmd == "same" || IsResultCommand(cmd); }
 
+// What kind of value a JSON value is, for a message: "a number", "an array", "null", ...
+std::string KindOf(const json& value) {
+    switch (value.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return "a boolean";
+    case json::value_t::string: return "a text";
+    case json::value_t::array: return "an array";
+    case json::value_t::object: return "an object";
+    case json::value_t::discarded: return "nothing";
+    default: return "a number";
+    }
+}
+
 // The value at a path into a result: "result" alone is all of it, ".N" an array item, ".key" an
 // object member, ".length" the length of an array, object or text (in code points).
 json Walk(const json& root, const std::string& path) {
@@ -324,23 +337,26 @@ json Walk(const json& root, const std::string& path) {
         if (step == "length") {
             if (at->is_array() || at->is_object()) length = at->size();
             else if (at->is_string()) length = eng::Utf8Length(at->get_ref<const std::string&>());
-            else throw nowhere(std::string("is ") + at->type_name() + " (no length)");
+            else throw nowhere("is " + KindOf(*at) + ", which has no length");
             at = &length;
         } else if (at->is_array()) {
             const bool digits = step.size() <= 18 && std::all_of(step.begin(), step.end(), [](char c) {
                 return c >= '0' && c <= '9';
             });
             const size_t index = digits ? static_cast<size_t>(std::stoull(step)) : 0;
-            if (!digits || index >= at->size())
-                throw nowhere("has " + std::to_string(at->size()) + (at->size() == 1 ? " item" : " items") +
-                              " (.0 on), no ." + step);
+            if (!digits || index >= at->size()) {
+                const size_t n = at->size();
+                throw nowhere(n == 0   ? std::string("has no items")
+                              : n == 1 ? std::string("has 1 item (.0)")
+                                       : "has " + std::to_string(n) + " items (.0 to ." + std::to_string(n - 1) + ")");
+            }
             at = &(*at)[index];
         } else if (at->is_object()) {
             const auto member = at->find(step);
             if (member == at->end()) throw nowhere("has no member " + step);
             at = &*member;
         } else {
-            throw nowhere(std::string("is ") + at->type_name() + ", not an array or object");
+            throw nowhere("is " + KindOf(*at) + ", not an array or object");
         }
         walked += "." + step;
         i = next;
@@ -372,8 +388,8 @@ void Check(const std::string& what, const json& actual, const std::string& op, c
     } else if (op == "!=") {
         pass = actual != expected;
     } else if (!actual.is_number() || !expected.is_number()) {
-        throw CommandError{"cannot compare " + what + " (" + actual.type_name() + ") with " + op + " " + shown +
-                           ": " + op + " compares numbers"};
+        throw CommandError{"cannot compare " + what + " (" + KindOf(actual) + ") with " + op + " " + shown + ": " +
+                           op + " compares numbers"};
     } else {
         const double a = actual.get<double>(), e = expected.get<double>();
         if (op == "~=") pass = std::fabs(a - e) <= 1e-4 * std::max(1.0, std::fabs(e));
