@@ -16,6 +16,7 @@
 #include <limits>
 #include <locale>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -286,8 +287,8 @@ void CheckWordCount(const std::string& what, std::string_view usage, size_t coun
                        (count == 1 ? " word" : " words")};
 }
 
-// The words each command takes after its name.
-std::string_view CommandUsage(const std::string& cmd, bool& known) {
+// The words a command takes after its name; nothing for an unknown command.
+std::optional<std::string_view> CommandUsage(std::string_view cmd) {
     static const std::map<std::string, const char*, std::less<>> usages = {
         {"frames", "N"}, {"seconds", "S"}, {"state", ""}, {"log", ""}, {"events", ""},
         {"tap", "[X Y]"}, // or PATH
@@ -297,8 +298,8 @@ std::string_view CommandUsage(const std::string& cmd, bool& known) {
         {"format", "money|lift N DIGITS"}, {"expect", "FIELD OP VALUE"}, {"result", "OP VALUE"},
     };
     const auto it = usages.find(cmd);
-    known = it != usages.end();
-    return known ? it->second : "";
+    if (it == usages.end()) return std::nullopt;
+    return it->second;
 }
 
 // `result` and `result.PATH`.
@@ -380,8 +381,13 @@ void Check(const std::string& what, const json& actual, const std::string& op, c
     if (std::find(std::begin(kOps), std::end(kOps), op) == std::end(kOps))
         throw CommandError{"unknown comparison " + op + " (==, !=, <, <=, >, >= or ~=)"};
     const json expected = ExpectedValue(value);
-    // The VALUE as written (a dump of a deeply nested one could be costly).
-    const std::string shown = value.quoted ? JsonText(json(value.text)) : value.text;
+    // The VALUE as written (a dump of a deeply nested one could be costly), cut short when long.
+    std::string shown = value.quoted ? JsonText(json(value.text)) : value.text;
+    if (shown.size() > 120) {
+        size_t cut = 120;
+        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut; // whole characters
+        shown = shown.substr(0, cut) + "…";
+    }
     bool pass = false;
     if (op == "==") {
         pass = actual == expected;
@@ -570,14 +576,14 @@ void ScriptDriver::NoteReply(const json& reply) {
 }
 
 json ScriptDriver::Command(const std::string& cmd, const std::vector<Word>& words) {
-    bool known = false;
-    const std::string_view usage = CommandUsage(IsResultCommand(cmd) ? std::string("result") : cmd, known);
-    if (!known) throw CommandError{cmd.empty() ? "a command name is missing" : "unknown command"};
+    const std::string name = IsResultCommand(cmd) ? "result" : cmd;
+    const std::optional<std::string_view> usage = CommandUsage(name);
+    if (!usage) throw CommandError{cmd.empty() ? "a command name is missing" : "unknown command"};
     Args args;
     for (const Word& w : words) args.push_back(w.text);
     if (cmd == "tap" && args.size() > 2)
         throw CommandError{"tap takes X Y, PATH or nothing, not " + std::to_string(args.size()) + " words"};
-    CheckWordCount(IsResultCommand(cmd) ? "result" : cmd, usage, args.size());
+    CheckWordCount(name, *usage, args.size());
     json result = nullptr;
     if (cmd == "frames") {
         game_.Frames(static_cast<int>(ToIntIn(Arg(args, 0, "N"), 0, kMaxFrames)));
