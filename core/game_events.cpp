@@ -29,4 +29,5 @@ void GameEvents::ClearAll() {
     OnGoldChange.Clear();
     OnLiftChange.Clear();
     OnHighScoreChange.Clear();
+    SetRaiseObserver(nullptr, nullptr);
 }

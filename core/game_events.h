@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 class GameEvents {
 public:
@@ -72,41 +73,73 @@ public:
     static inline LiftChange OnLiftChange;
     static inline HighScoreChange OnHighScoreChange;
 
-    static void OnFinishLiftingMethod() { OnFinishLifting.Raise(); }
-    static void OnStartLiftingMethod() { OnStartLifting.Raise(); }
-    static void OnChangeTimeLiftMethod() { OnChangeTimeLift.Raise(); }
-    static void OnChangeEarningMethod() { OnChangeEarning.Raise(); }
-    static void OnChangeLiftToolMethod() { OnChangeLiftTool.Raise(); }
+    static void OnFinishLiftingMethod() { Raise("OnFinishLifting", OnFinishLifting); }
+    static void OnStartLiftingMethod() { Raise("OnStartLifting", OnStartLifting); }
+    static void OnChangeTimeLiftMethod() { Raise("OnChangeTimeLift", OnChangeTimeLift); }
+    static void OnChangeEarningMethod() { Raise("OnChangeEarning", OnChangeEarning); }
+    static void OnChangeLiftToolMethod() { Raise("OnChangeLiftTool", OnChangeLiftTool); }
     static void OnShowToolInforMethod(LiftTool* tool, Callback equip, Callback buy, Callback watchAds) {
-        OnShowToolInfor.Raise(tool, std::move(equip), std::move(buy), std::move(watchAds));
+        Raise("OnShowToolInfor", OnShowToolInfor, tool, std::move(equip), std::move(buy),
+              std::move(watchAds));
     }
     static void OnShowSkinInforMethod(Model* model, Callback equip, Callback watchAds) {
-        OnShowSkinInfor.Raise(model, std::move(equip), std::move(watchAds));
+        Raise("OnShowSkinInfor", OnShowSkinInfor, model, std::move(equip), std::move(watchAds));
     }
-    static void OnEquipNewToolMethod() { OnEquipNewTool.Raise(); }
-    static void OnEnableButtonMethod() { OnEnableButton.Raise(); }
-    static void OnEnableSkinNotSelectedMethod() { OnEnableSkinNotSelected.Raise(); }
-    static void OnRewardAdsReadyMethod(bool isReady) { OnRewardAdsReady.Raise(isReady); }
-    static void OnCheckGoldStateMethod() { OnCheckGoldState.Raise(); }
-    static void OnCheckHighAIMethod(float charHigh) { OnCheckHighAI.Raise(charHigh); }
-    static void OnResetAIMethod() { OnResetAI.Raise(); }
-    static void OnHalfLiftingToolMethod(bool rightHand) { OnHalfLiftingTool.Raise(rightHand); }
-    static void OnChangeGenderMethod(Helper::Gender gender, bool ai = false) { OnChangeGender.Raise(gender, ai); }
-    static void OnCreateEnemyMethod() { OnCreateEnemy.Raise(); }
+    static void OnEquipNewToolMethod() { Raise("OnEquipNewTool", OnEquipNewTool); }
+    static void OnEnableButtonMethod() { Raise("OnEnableButton", OnEnableButton); }
+    static void OnEnableSkinNotSelectedMethod() { Raise("OnEnableSkinNotSelected", OnEnableSkinNotSelected); }
+    static void OnRewardAdsReadyMethod(bool isReady) { Raise("OnRewardAdsReady", OnRewardAdsReady, isReady); }
+    static void OnCheckGoldStateMethod() { Raise("OnCheckGoldState", OnCheckGoldState); }
+    static void OnCheckHighAIMethod(float charHigh) { Raise("OnCheckHighAI", OnCheckHighAI, charHigh); }
+    static void OnResetAIMethod() { Raise("OnResetAI", OnResetAI); }
+    static void OnHalfLiftingToolMethod(bool rightHand) {
+        Raise("OnHalfLiftingTool", OnHalfLiftingTool, rightHand);
+    }
+    static void OnChangeGenderMethod(Helper::Gender gender, bool ai = false) {
+        Raise("OnChangeGender", OnChangeGender, gender, ai);
+    }
+    static void OnCreateEnemyMethod() { Raise("OnCreateEnemy", OnCreateEnemy); }
     static void OnDisplayUIBattleMethod(LiftTool* aiLift, float timeLift, std::string name) {
-        OnDisplayUIBattle.Raise(aiLift, timeLift, std::move(name));
+        Raise("OnDisplayUIBattle", OnDisplayUIBattle, aiLift, timeLift, std::move(name));
     }
-    static void OnBattleMethod(bool start) { OnBattle.Raise(start); }
-    static void OnFinishBattleMethod() { OnFinishBattle.Raise(); }
-    static void OnShowTutorialMethod(Helper::LocationTutorial location) { OnShowTutorial.Raise(location); }
-    static void OnRewardAutoClickMethod(bool start) { OnRewardAutoClick.Raise(start); }
-    static void OnRewardX5AutoClickMethod(bool start) { OnRewardX5AutoClick.Raise(start); }
-    static void OnRewardDoubleHandMethod(bool start) { OnRewardDoubleHand.Raise(start); }
-    static void OnCreateEffectMethod(Helper::TypeEffect type) { OnCreateEffect.Raise(type); }
-    static void OnGoldChangeMethod() { OnGoldChange.Raise(); }
-    static void OnLiftChangeMethod() { OnLiftChange.Raise(); }
-    static void OnHighScoreChangeMethod() { OnHighScoreChange.Raise(); }
+    static void OnBattleMethod(bool start) { Raise("OnBattle", OnBattle, start); }
+    static void OnFinishBattleMethod() { Raise("OnFinishBattle", OnFinishBattle); }
+    static void OnShowTutorialMethod(Helper::LocationTutorial location) {
+        Raise("OnShowTutorial", OnShowTutorial, location);
+    }
+    static void OnRewardAutoClickMethod(bool start) { Raise("OnRewardAutoClick", OnRewardAutoClick, start); }
+    static void OnRewardX5AutoClickMethod(bool start) {
+        Raise("OnRewardX5AutoClick", OnRewardX5AutoClick, start);
+    }
+    static void OnRewardDoubleHandMethod(bool start) {
+        Raise("OnRewardDoubleHand", OnRewardDoubleHand, start);
+    }
+    static void OnCreateEffectMethod(Helper::TypeEffect type) {
+        Raise("OnCreateEffect", OnCreateEffect, type);
+    }
+    static void OnGoldChangeMethod() { Raise("OnGoldChange", OnGoldChange); }
+    static void OnLiftChangeMethod() { Raise("OnLiftChange", OnLiftChange); }
+    static void OnHighScoreChangeMethod() { Raise("OnHighScoreChange", OnHighScoreChange); }
 
-    // Drops every handler of every event: a game world that ends leaves a clean bus.
+    // A watcher told of every raise by the event's name ("OnGoldChange"), before its handlers
+    // run, so what the handlers do comes after it. One at a time (nullptr: none); a backend that
+    // records what happened installs it once the game is installed. It costs a test per raise.
+    using RaiseObserver = void (*)(void* context, const char* eventName);
+    static void SetRaiseObserver(RaiseObserver observer, void* context) {
+        raiseObserver_ = observer;
+        raiseContext_ = observer ? context : nullptr;
+    }
+
+    // Drops every handler of every event and the raise observer: a game world that ends leaves a
+    // clean bus.
     static void ClearAll();
+
+private:
+    template <class E, class... A>
+    static void Raise(const char* eventName, E& event, A&&... args) {
+        if (raiseObserver_) raiseObserver_(raiseContext_, eventName);
+        event.Raise(std::forward<A>(args)...);
+    }
+    static inline RaiseObserver raiseObserver_ = nullptr;
+    static inline void* raiseContext_ = nullptr;
 };

@@ -1,13 +1,45 @@
 // services_headless.h: device services without a device. Files come from folders on disk, the
-// clock is set by hand, and haptics, audio and analytics are recorded for tests to read.
+// clock is set by hand, and haptics, audio and analytics are recorded for tests to read, each in
+// its own list and all together, in the order they happened, in one timeline.
 #pragma once
 #include "engine/services.h"
 
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace eng {
+
+struct RecordedEvent {
+    std::string sink; // "analytics", "attribution", "sound", "haptic" or "bus" (a game event)
+    std::string name;
+    std::vector<AnalyticsParam> params;
+};
+
+// "Success" or "Medium".
+const char* HapticPulseName(HapticPulse pulse);
+
+// Everything a device was told, in the order it happened, across the recorders that write to it.
+// Every entry has an index that only grows. Only the newest `limit` entries are kept, so a long
+// run that nobody reads does not grow without end; Begin() tells how many went.
+class EventTimeline {
+public:
+    static constexpr size_t kDefaultLimit = 100'000;
+    size_t limit = kDefaultLimit;
+
+    void Add(std::string_view sink, std::string_view name, std::vector<AnalyticsParam> params = {});
+    // Index of the oldest entry kept, and one past the newest.
+    uint64_t Begin() const { return dropped_; }
+    uint64_t End() const { return dropped_ + entries_.size(); }
+    // The entry at an index from Begin() to End() - 1.
+    const RecordedEvent& At(uint64_t index) const { return entries_[static_cast<size_t>(index - dropped_)]; }
+
+private:
+    std::deque<RecordedEvent> entries_;
+    uint64_t dropped_ = 0;
+};
 
 class FolderShippedData final : public ShippedData {
 public:
@@ -49,8 +81,9 @@ public:
 
 class RecordingHaptics final : public Haptics {
 public:
-    void Pulse(HapticPulse pulse) override { pulses.push_back(pulse); }
+    void Pulse(HapticPulse pulse) override;
     std::vector<HapticPulse> pulses;
+    EventTimeline* timeline = nullptr; // also told of each pulse when set
 };
 
 class RecordingAudio final : public AudioOutput {
@@ -66,31 +99,28 @@ public:
     void SetMuted(bool m) override { muted = m; }
     std::vector<PlayRecord> plays;
     bool muted = false;
+    EventTimeline* timeline = nullptr; // also told of each clip played when set
 
 private:
     std::map<int, std::string> playing_;
     int nextVoice_ = 1;
 };
 
-struct RecordedEvent {
-    std::string sink; // "analytics" or "attribution"
-    std::string name;
-    std::vector<AnalyticsParam> params;
-};
-
 // Analytics and attribution in one recorder, so tests see the order across both.
 class RecordingEvents final : public AnalyticsSink, public AttributionSink {
 public:
-    void LogEvent(std::string_view name, const std::vector<AnalyticsParam>& params) override {
-        events.push_back({"analytics", std::string(name), params});
-    }
-    void SendEvent(std::string_view name) override { events.push_back({"attribution", std::string(name), {}}); }
+    void LogEvent(std::string_view name, const std::vector<AnalyticsParam>& params) override;
+    void SendEvent(std::string_view name) override;
     std::vector<RecordedEvent> events;
+    EventTimeline* timeline = nullptr; // also told of each event when set
 };
 
-// A full set of headless services, owned together.
+// A full set of headless services, owned together. The recorders also write to `timeline`.
 struct HeadlessServices {
     HeadlessServices(std::string shippedFolder, std::string storageFolder, DateTime now, uint64_t seed);
+    HeadlessServices(const HeadlessServices&) = delete;
+    HeadlessServices& operator=(const HeadlessServices&) = delete;
+    EventTimeline timeline;
     FolderShippedData shipped;
     FolderStorage storage;
     ManualClock clock;

@@ -2,6 +2,7 @@
 // desktop and web backends; the backend owns the device that pulls Mixer::Mix.
 #pragma once
 #include "engine/services.h"
+#include "engine/services_headless.h"
 #include "platform/audio/mixer.h"
 
 namespace audio {
@@ -9,10 +10,14 @@ namespace audio {
 class MixerOutput final : public eng::AudioOutput {
 public:
     explicit MixerOutput(Mixer& mixer) : mixer_(mixer) {}
-    int Play(std::string_view clip, float volume, bool loop) override { return mixer_.Play(clip, volume, loop); }
+    int Play(std::string_view clip, float volume, bool loop) override {
+        if (timeline) timeline->Add("sound", clip);
+        return mixer_.Play(clip, volume, loop);
+    }
     void Stop(int voice) override { mixer_.Stop(voice); }
     bool IsPlaying(int voice) const override { return mixer_.IsPlaying(voice); }
     void SetMuted(bool muted) override { mixer_.SetMuted(muted); }
+    eng::EventTimeline* timeline = nullptr; // also told of each clip played when set
 
 private:
     Mixer& mixer_;

@@ -1,5 +1,6 @@
 #include "platform/headless/headless_game.h"
 
+#include "core/game_events.h"
 #include "engine/log.h"
 #include "scenes/game_scenes.h"
 
@@ -22,6 +23,12 @@ eng::DateTime MachineLocalNow() {
                              local.tm_sec, 0, eng::DateTimeKind::Local);
 }
 
+void RecordBusEvents(eng::EventTimeline& timeline) {
+    GameEvents::SetRaiseObserver(
+        [](void* context, const char* eventName) { static_cast<eng::EventTimeline*>(context)->Add("bus", eventName); },
+        &timeline);
+}
+
 Game::Game(Options options) : options_(std::move(options)) {
     if (options_.shippedDir.empty()) options_.shippedDir = DefaultShippedDir();
     Boot(options_.now);
@@ -37,6 +44,7 @@ void Game::Boot(eng::DateTime now) {
     services_ = std::make_unique<eng::HeadlessServices>(options_.shippedDir, options_.dataDir, now, options_.seed);
     world_ = std::make_unique<eng::World>(services_->services);
     scenes::InstallGame(*world_);
+    RecordBusEvents(services_->timeline);
     world_->LoadSceneNow(scenes::kLoadingScene);
 }
 

@@ -17,6 +17,10 @@ struct Options {
     float frameTime = 1.0f / 60.0f;      // seconds per frame
 };
 
+// Writes every game event raised on the bus into the timeline (sink "bus", by the event's name)
+// until the game world's teardown resets the bus. Call it after the game is installed.
+void RecordBusEvents(eng::EventTimeline& timeline);
+
 // The default folder of the shipped tables: the repository's data/ folder.
 std::string DefaultShippedDir();
 // A local date and time to use when none is given: the machine's local clock.
@@ -35,8 +39,10 @@ public:
     // Ends this game world and boots a new one on the same data folder, as a relaunch would.
     // The local clock carries on from where it was.
     virtual void Restart() = 0;
-    // Analytics and attribution events sent so far (the driver remembers how many it has seen).
-    virtual std::vector<eng::RecordedEvent>& Events() = 0;
+    // What the device was told so far, in order: analytics and attribution events, game events
+    // raised on the bus, sounds played and haptic pulses, as far as the backend records them
+    // (the driver remembers how far it has read).
+    virtual const eng::EventTimeline& Events() = 0;
     virtual void SetNetworkReachable(bool reachable) = 0;
 };
 
@@ -52,7 +58,7 @@ public:
     void Frames(int count) override;
     float FrameTime() const override { return options_.frameTime; }
     void Restart() override;
-    std::vector<eng::RecordedEvent>& Events() override { return services_->events.events; }
+    const eng::EventTimeline& Events() override { return services_->timeline; }
     void SetNetworkReachable(bool reachable) override { services_->reachability.reachable = reachable; }
 
 private:

@@ -7,13 +7,16 @@
 #include "engine/ui.h"
 #include "gameplay/lift_tools.h"
 #include "gameplay/lifting_controller.h"
+#include "scenes/game_scenes.h"
 #include "ui/ui_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <locale>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -27,32 +30,6 @@ using Args = std::vector<std::string>;
 struct CommandError {
     std::string message;
 };
-
-} // namespace
-
-std::vector<std::string> Tokenize(std::string_view line) {
-    Args out;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-        if (i >= line.size()) break;
-        std::string word;
-        if (line[i] == '"') {
-            ++i;
-            while (i < line.size() && line[i] != '"') {
-                if (line[i] == '\\' && i + 1 < line.size()) ++i;
-                word += line[i++];
-            }
-            ++i; // closing quote
-        } else {
-            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) word += line[i++];
-        }
-        out.push_back(std::move(word));
-    }
-    return out;
-}
-
-namespace {
 
 int64_t ToInt(const std::string& s) {
     std::istringstream in(s);
@@ -205,96 +182,255 @@ RivalBoard FieldFromText(const std::string&, RivalBoard*) {
 
 using Call = std::function<json(const Args&)>;
 
+// A rule operation: the words it takes (optional ones in brackets) and what it does.
+struct Operation {
+    const char* usage;
+    Call run;
+};
+
 // The public rule operations, by their names in the game's code.
-const std::map<std::string, Call, std::less<>>& Calls() {
-    static const std::map<std::string, Call, std::less<>> calls = {
+const std::map<std::string, Operation, std::less<>>& Calls() {
+    static const std::map<std::string, Operation, std::less<>> calls = {
         // rewards and selling
-        {"SellLift", [](const Args&) { Manager().SellLift(); return json(nullptr); }},
-        {"MultiSell", [](const Args& a) { Manager().MultiSell(ToInt32(Arg(a, 0, "XperLift"))); return json(nullptr); }},
-        {"FinishLift", [](const Args& a) { Manager().FinishLift(a.empty() ? true : ToBool(a[0])); return json(nullptr); }},
-        {"LiftReward", [](const Args&) { return Float(Manager().LiftReward()); }},
-        {"LiftRewardByTool", [](const Args& a) { return Float(Manager().LiftRewardByTool(ToolAt(Arg(a, 0, "tool")))); }},
-        {"ChangeGold", [](const Args& a) { Manager().ChangeGold(ToInt(Arg(a, 0, "offset"))); return json(nullptr); }},
-        {"ChangeXMuscle", [](const Args& a) { Manager().ChangeXMuscle(ToFloat(Arg(a, 0, "value"))); return json(nullptr); }},
-        {"DoubleHand", [](const Args& a) { Manager().DoubleHand(ToBool(Arg(a, 0, "start"))); return json(nullptr); }},
-        {"TimeAutoClick", [](const Args&) { return Float(Manager().TimeAutoClick()); }},
-        {"OffsetTimelift", [](const Args& a) { Manager().OffsetTimelift(ToFloat(Arg(a, 0, "offset"))); return json(nullptr); }},
-        {"OffsetTimeliftOnTap", [](const Args& a) -> json {
+        {"SellLift", {"", [](const Args&) { Manager().SellLift(); return json(nullptr); }}},
+        {"MultiSell", {"N", [](const Args& a) { Manager().MultiSell(ToInt32(Arg(a, 0, "XperLift"))); return json(nullptr); }}},
+        {"FinishLift", {"[rightHand]", [](const Args& a) { Manager().FinishLift(a.empty() ? true : ToBool(a[0])); return json(nullptr); }}},
+        {"LiftReward", {"", [](const Args&) { return Float(Manager().LiftReward()); }}},
+        {"LiftRewardByTool", {"TOOL", [](const Args& a) { return Float(Manager().LiftRewardByTool(ToolAt(Arg(a, 0, "tool")))); }}},
+        {"ChangeGold", {"N", [](const Args& a) { Manager().ChangeGold(ToInt(Arg(a, 0, "offset"))); return json(nullptr); }}},
+        {"ChangeXMuscle", {"F", [](const Args& a) { Manager().ChangeXMuscle(ToFloat(Arg(a, 0, "value"))); return json(nullptr); }}},
+        {"DoubleHand", {"B", [](const Args& a) { Manager().DoubleHand(ToBool(Arg(a, 0, "start"))); return json(nullptr); }}},
+        {"TimeAutoClick", {"", [](const Args&) { return Float(Manager().TimeAutoClick()); }}},
+        {"OffsetTimelift", {"F", [](const Args& a) { Manager().OffsetTimelift(ToFloat(Arg(a, 0, "offset"))); return json(nullptr); }}},
+        {"OffsetTimeliftOnTap", {"[F]", [](const Args& a) -> json {
              if (a.empty()) return Float(Manager().OffsetTimeliftOnTap());
              Manager().OffsetTimeliftOnTap(ToFloat(a[0]));
              return nullptr;
-         }},
-        {"TimeLiftDefault", [](const Args&) { return Float(Manager().TimeLiftDefault()); }},
-        {"CharScale", [](const Args& a) {
+         }}},
+        {"TimeLiftDefault", {"", [](const Args&) { return Float(Manager().TimeLiftDefault()); }}},
+        {"CharScale", {"isAI LIFT", [](const Args& a) {
              return Float(Manager().CharScale(ToBool(Arg(a, 0, "isAI")), ToInt(Arg(a, 1, "lift"))));
-         }},
+         }}},
         // height and leaderboard
-        {"GameConfig.CharScale", [](const Args& a) { return Float(Config().CharScale(ToInt(Arg(a, 0, "lift")))); }},
-        {"findHigh", [](const Args& a) { return Float(Config().findHigh(ToInt(Arg(a, 0, "lift")))); }},
-        {"FindPlayerRank", [](const Args&) { return json(Config().FindPlayerRank()); }},
-        {"CaculationLeaderBoad", [](const Args&) { Config().CaculationLeaderBoad(); return json(nullptr); }},
-        {"LeaderBoard", [](const Args& a) -> json {
+        {"GameConfig.CharScale", {"LIFT", [](const Args& a) { return Float(Config().CharScale(ToInt(Arg(a, 0, "lift")))); }}},
+        {"findHigh", {"LIFT", [](const Args& a) { return Float(Config().findHigh(ToInt(Arg(a, 0, "lift")))); }}},
+        {"FindPlayerRank", {"", [](const Args&) { return json(Config().FindPlayerRank()); }}},
+        {"CaculationLeaderBoad", {"", [](const Args&) { Config().CaculationLeaderBoad(); return json(nullptr); }}},
+        {"LeaderBoard", {"I", [](const Args& a) -> json {
              const auto& board = Config().gameData.LeaderBoards();
              if (!board) return nullptr;
              const int64_t i = ToInt(Arg(a, 0, "index"));
              if (i < 0 || static_cast<size_t>(i) >= board->size()) throw CommandError{"no rival " + a[0]};
              const auto& e = (*board)[static_cast<size_t>(i)];
              return json{{"IndexCountry", e.IndexCountry}, {"Name", e.Name}, {"High", Float(e.High)}};
-         }},
+         }}},
         // level getters
-        {"TimeLift", [](const Args&) { return Float(Config().TimeLift()); }},
-        {"TimeLiftShowOnBattle", [](const Args&) { return Float(Config().TimeLiftShowOnBattle()); }},
-        {"TimeLiftNoTap", [](const Args&) { return Float(Config().TimeLiftNoTap()); }},
-        {"TimeLiftPrice", [](const Args&) { return json(Config().TimeLiftPrice()); }},
-        {"Earning", [](const Args&) { return Float(Config().Earning()); }},
-        {"EarningPrice", [](const Args&) { return Float(Config().EarningPrice()); }},
-        {"OfflineIncome", [](const Args&) { return Float(Config().OfflineIncome()); }},
-        {"OfflineIncomePrice", [](const Args&) { return Float(Config().OfflineIncomePrice()); }},
-        {"EnoughGoldUpgrade", [](const Args& a) { return json(Config().EnoughGoldUpgrade(UpgradeArg(Arg(a, 0, "index")))); }},
+        {"TimeLift", {"", [](const Args&) { return Float(Config().TimeLift()); }}},
+        {"TimeLiftShowOnBattle", {"", [](const Args&) { return Float(Config().TimeLiftShowOnBattle()); }}},
+        {"TimeLiftNoTap", {"", [](const Args&) { return Float(Config().TimeLiftNoTap()); }}},
+        {"TimeLiftPrice", {"", [](const Args&) { return json(Config().TimeLiftPrice()); }}},
+        {"Earning", {"", [](const Args&) { return Float(Config().Earning()); }}},
+        {"EarningPrice", {"", [](const Args&) { return Float(Config().EarningPrice()); }}},
+        {"OfflineIncome", {"", [](const Args&) { return Float(Config().OfflineIncome()); }}},
+        {"OfflineIncomePrice", {"", [](const Args&) { return Float(Config().OfflineIncomePrice()); }}},
+        {"EnoughGoldUpgrade", {"UPGRADE", [](const Args& a) { return json(Config().EnoughGoldUpgrade(UpgradeArg(Arg(a, 0, "index")))); }}},
         // upgrades
-        {"UpgradeItem", [](const Args& a) { Manager().UpgradeItem(UpgradeArg(Arg(a, 0, "index"))); return json(nullptr); }},
-        {"AdsToUpgradeItem", [](const Args& a) { Manager().AdsToUpgradeItem(UpgradeArg(Arg(a, 0, "index"))); return json(nullptr); }},
+        {"UpgradeItem", {"UPGRADE", [](const Args& a) { Manager().UpgradeItem(UpgradeArg(Arg(a, 0, "index"))); return json(nullptr); }}},
+        {"AdsToUpgradeItem", {"UPGRADE", [](const Args& a) { Manager().AdsToUpgradeItem(UpgradeArg(Arg(a, 0, "index"))); return json(nullptr); }}},
         // ownership
-        {"GetIndexToolByName", [](const Args& a) { return json(Manager().GetIndexToolByName(Arg(a, 0, "name"))); }},
-        {"GetNextTools", [](const Args&) { return ToolIndices(Manager().GetNextTools()); }},
-        {"GetBagLiftTool", [](const Args&) { return ToolIndices(Manager().GetBagLiftTool()); }},
-        {"GetMaxToolValueOwned", [](const Args&) { return ToolIndex(Manager().GetMaxToolValueOwned()); }},
-        {"NextItembyTool", [](const Args& a) { return ToolIndex(Manager().NextItembyTool(ToInt32(Arg(a, 0, "range")))); }},
-        {"EnoughGoldToBuyTool", [](const Args& a) { return json(Manager().EnoughGoldToBuyTool(ToolAt(Arg(a, 0, "tool")))); }},
-        {"BuyNewLiftTool", [](const Args& a) { Manager().BuyNewLiftTool(ToolAt(Arg(a, 0, "tool"))); return json(nullptr); }},
-        {"GetNewLiftTool", [](const Args& a) { return json(Manager().GetNewLiftTool(ToolAt(Arg(a, 0, "tool")), false)); }},
-        {"OfferItem", [](const Args& a) -> json {
+        {"GetIndexToolByName", {"NAME", [](const Args& a) { return json(Manager().GetIndexToolByName(Arg(a, 0, "name"))); }}},
+        {"GetNextTools", {"", [](const Args&) { return ToolIndices(Manager().GetNextTools()); }}},
+        {"GetBagLiftTool", {"", [](const Args&) { return ToolIndices(Manager().GetBagLiftTool()); }}},
+        {"GetMaxToolValueOwned", {"", [](const Args&) { return ToolIndex(Manager().GetMaxToolValueOwned()); }}},
+        {"NextItembyTool", {"RANGE", [](const Args& a) { return ToolIndex(Manager().NextItembyTool(ToInt32(Arg(a, 0, "range")))); }}},
+        {"EnoughGoldToBuyTool", {"TOOL", [](const Args& a) { return json(Manager().EnoughGoldToBuyTool(ToolAt(Arg(a, 0, "tool")))); }}},
+        {"BuyNewLiftTool", {"TOOL", [](const Args& a) { Manager().BuyNewLiftTool(ToolAt(Arg(a, 0, "tool"))); return json(nullptr); }}},
+        {"GetNewLiftTool", {"TOOL", [](const Args& a) { return json(Manager().GetNewLiftTool(ToolAt(Arg(a, 0, "tool")), false)); }}},
+        {"OfferItem", {"[TOOL [EQUIP]]", [](const Args& a) -> json {
              if (a.empty()) Manager().OfferItem();
              else Manager().OfferItem(ToolAt(a[0]), a.size() > 1 && ToBool(a[1]));
              return nullptr;
-         }},
-        {"RewardItemOffer", [](const Args&) { Manager().RewardItemOffer(); return json(nullptr); }},
-        {"EquipToolOwned", [](const Args& a) { Manager().EquipToolOwned(ToolAt(Arg(a, 0, "tool"))); return json(nullptr); }},
-        {"RewardNext5Item", [](const Args&) { Manager().RewardNext5Item(); return json(nullptr); }},
-        {"BuyNewModel", [](const Args& a) { Manager().BuyNewModel(ModelAt(Arg(a, 0, "skin"))); return json(nullptr); }},
-        {"EquipModel", [](const Args& a) { Manager().EquipModel(ModelAt(Arg(a, 0, "skin"))); return json(nullptr); }},
-        {"InitGame", [](const Args&) { Manager().InitGame(); return json(nullptr); }},
+         }}},
+        {"RewardItemOffer", {"", [](const Args&) { Manager().RewardItemOffer(); return json(nullptr); }}},
+        {"EquipToolOwned", {"TOOL", [](const Args& a) { Manager().EquipToolOwned(ToolAt(Arg(a, 0, "tool"))); return json(nullptr); }}},
+        {"RewardNext5Item", {"", [](const Args&) { Manager().RewardNext5Item(); return json(nullptr); }}},
+        {"BuyNewModel", {"SKIN", [](const Args& a) { Manager().BuyNewModel(ModelAt(Arg(a, 0, "skin"))); return json(nullptr); }}},
+        {"EquipModel", {"SKIN", [](const Args& a) { Manager().EquipModel(ModelAt(Arg(a, 0, "skin"))); return json(nullptr); }}},
+        {"InitGame", {"", [](const Args&) { Manager().InitGame(); return json(nullptr); }}},
         // timed boosts
-        {"RewardAds", [](const Args& a) {
+        {"RewardAds", {"TYPE", [](const Args& a) {
              Manager().RewardAds(EnumArg<Helper::TypeReward>(Arg(a, 0, "type"),
                  {{"AutoClick", Helper::TypeReward::AutoClick}, {"X2Muscle", Helper::TypeReward::X2Muscle},
                   {"Doublehand", Helper::TypeReward::Doublehand}, {"X5AutoClick", Helper::TypeReward::X5AutoClick}}));
              return json(nullptr);
-         }},
-        {"RewardX5AutoClick", [](const Args&) { Manager().RewardX5AutoClick(); return json(nullptr); }},
-        {"RewardMore5levelLiftSpeed", [](const Args&) { Manager().RewardMore5levelLiftSpeed(); return json(nullptr); }},
-        {"Reward5levelEarning", [](const Args&) { Manager().Reward5levelEarning(); return json(nullptr); }},
+         }}},
+        {"RewardX5AutoClick", {"", [](const Args&) { Manager().RewardX5AutoClick(); return json(nullptr); }}},
+        {"RewardMore5levelLiftSpeed", {"", [](const Args&) { Manager().RewardMore5levelLiftSpeed(); return json(nullptr); }}},
+        {"Reward5levelEarning", {"", [](const Args&) { Manager().Reward5levelEarning(); return json(nullptr); }}},
         // start-up and switches
-        {"StartGame", [](const Args& a) {
+        {"StartGame", {"NAME [GENDER]", [](const Args& a) {
+             // Before the main scene runs there is no GameManager to start play, and the lifts
+             // that followed would pay nothing.
+             const eng::World* world = eng::World::Current();
+             if (!world || world->ActiveScene() != scenes::kMainScene || !GameManager::Instance)
+                 throw CommandError{"the main scene is not running yet (run frames until scene is \"Main\")"};
              Config().StartGame(Arg(a, 0, "name"), a.size() > 1 ? GenderArg(a[1]) : Helper::Gender::Boy);
              return json(nullptr);
-         }},
-        {"SaveProductData", [](const Args&) { Config().SaveProductData(); return json(nullptr); }},
-        {"ChangeMusicState", [](const Args&) { Config().ChangeMusicState(); return json(nullptr); }},
-        {"ChangeHapticState", [](const Args&) { Config().ChangeHapticState(); return json(nullptr); }},
-        {"OnShowAds", [](const Args& a) { Config().OnShowAds(ToBool(Arg(a, 0, "show"))); return json(nullptr); }},
+         }}},
+        {"SaveProductData", {"", [](const Args&) { Config().SaveProductData(); return json(nullptr); }}},
+        {"ChangeMusicState", {"", [](const Args&) { Config().ChangeMusicState(); return json(nullptr); }}},
+        {"ChangeHapticState", {"", [](const Args&) { Config().ChangeHapticState(); return json(nullptr); }}},
+        {"OnShowAds", {"B", [](const Args& a) { Config().OnShowAds(ToBool(Arg(a, 0, "show"))); return json(nullptr); }}},
     };
     return calls;
+}
+
+// How many words a usage takes: words in brackets are optional ("[TOOL [EQUIP]]"), and a last
+// word with "..." repeats ("FIELD..." one or more, "[ARGS...]" any number).
+std::pair<size_t, size_t> WordCounts(std::string_view usage) {
+    size_t needed = 0, total = 0;
+    bool optional = false;
+    std::istringstream in{std::string(usage)};
+    std::string word;
+    while (in >> word) {
+        if (word[0] == '[') optional = true;
+        if (!optional) ++needed;
+        ++total;
+        while (!word.empty() && word.back() == ']') word.pop_back();
+        if (word.size() >= 3 && word.compare(word.size() - 3, 3, "...") == 0)
+            return {needed, std::numeric_limits<size_t>::max()};
+    }
+    return {needed, total};
+}
+
+// An error unless `count` words fit the usage.
+void CheckWordCount(const std::string& what, std::string_view usage, size_t count) {
+    const auto [low, high] = WordCounts(usage);
+    if (count >= low && count <= high) return;
+    const std::string takes = usage.empty() ? "nothing more" : std::string(usage);
+    throw CommandError{what + " takes " + takes + ", not " + std::to_string(count) +
+                       (count == 1 ? " word" : " words")};
+}
+
+// The words a command takes after its name; nothing for an unknown command.
+std::optional<std::string_view> CommandUsage(std::string_view cmd) {
+    static const std::map<std::string, const char*, std::less<>> usages = {
+        {"frames", "N"}, {"seconds", "S"}, {"state", ""}, {"log", ""}, {"events", ""},
+        {"tap", "[X Y]"}, // or PATH
+        {"swipe", "X1 Y1 X2 Y2 FRAMES"}, {"pause", ""}, {"resume", ""}, {"restart", ""},
+        {"network", "on|off"}, {"press", "PATH"}, {"type", "PATH TEXT"}, {"ui", ""}, {"snapshot", ""},
+        {"same", "FIELD..."}, {"quit", ""}, {"set", "FIELD VALUE"}, {"call", "NAME [ARGS...]"},
+        {"format", "money|lift N DIGITS"}, {"expect", "FIELD OP VALUE"}, {"result", "OP VALUE"},
+    };
+    const auto it = usages.find(cmd);
+    if (it == usages.end()) return std::nullopt;
+    return it->second;
+}
+
+// `result` and `result.PATH`.
+bool IsResultCommand(std::string_view cmd) { return cmd == "result" || cmd.substr(0, 7) == "result."; }
+
+// The checks: they look at the game and leave the previous result as it was.
+bool IsCheck(std::string_view cmd) { return cmd == "expect" || cmd == "same" || IsResultCommand(cmd); }
+
+// What kind of value a JSON value is, for a message: "a number", "an array", "null", ...
+std::string KindOf(const json& value) {
+    switch (value.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return "a boolean";
+    case json::value_t::string: return "a text";
+    case json::value_t::array: return "an array";
+    case json::value_t::object: return "an object";
+    case json::value_t::discarded: return "nothing";
+    default: return "a number";
+    }
+}
+
+// The value at a path into a result: "result" alone is all of it, ".N" an array item, ".key" an
+// object member, ".length" the length of an array, object or text (in code points).
+json Walk(const json& root, const std::string& path) {
+    const json* at = &root;
+    json length;
+    std::string walked = "result";
+    size_t i = walked.size();
+    while (i < path.size()) {
+        const size_t next = std::min(path.find('.', i + 1), path.size());
+        const std::string step = path.substr(i + 1, next - i - 1);
+        const auto nowhere = [&](const std::string& why) {
+            return CommandError{path + " leads nowhere: " + walked + " " + why};
+        };
+        if (step.empty()) throw CommandError{path + " has an empty step after " + walked};
+        if (step == "length") {
+            if (at->is_array() || at->is_object()) length = at->size();
+            else if (at->is_string()) length = eng::Utf8Length(at->get_ref<const std::string&>());
+            else throw nowhere("is " + KindOf(*at) + ", which has no length");
+            at = &length;
+        } else if (at->is_array()) {
+            const bool digits = step.size() <= 18 && std::all_of(step.begin(), step.end(), [](char c) {
+                return c >= '0' && c <= '9';
+            });
+            const size_t index = digits ? static_cast<size_t>(std::stoull(step)) : 0;
+            if (!digits || index >= at->size()) {
+                const size_t n = at->size();
+                throw nowhere(n == 0   ? std::string("has no items")
+                              : n == 1 ? std::string("has 1 item (.0)")
+                                       : "has " + std::to_string(n) + " items (.0 to ." + std::to_string(n - 1) + ")");
+            }
+            at = &(*at)[index];
+        } else if (at->is_object()) {
+            const auto member = at->find(step);
+            if (member == at->end()) throw nowhere("has no member " + step);
+            at = &*member;
+        } else {
+            throw nowhere("is " + KindOf(*at) + ", not an array or object");
+        }
+        walked += "." + step;
+        i = next;
+    }
+    return *at;
+}
+
+// The VALUE of a check: a quoted word is a text; a bare one is JSON when it reads as JSON
+// (5, true, null, [0,1]) and a text otherwise.
+json ExpectedValue(const Word& word) {
+    if (word.quoted) return word.text;
+    json value = json::parse(word.text, nullptr, false);
+    if (value.is_discarded()) return word.text;
+    return value;
+}
+
+// Checks `actual OP VALUE` as `expect` and `result` do; an error saying what was found when the
+// check fails.
+void Check(const std::string& what, const json& actual, const std::string& op, const Word& value) {
+    static const char* const kOps[] = {"==", "!=", "<", "<=", ">", ">=", "~="};
+    if (std::find(std::begin(kOps), std::end(kOps), op) == std::end(kOps))
+        throw CommandError{"unknown comparison " + op + " (==, !=, <, <=, >, >= or ~=)"};
+    const json expected = ExpectedValue(value);
+    // The VALUE as written (a dump of a deeply nested one could be costly), cut short when long.
+    std::string shown = value.quoted ? JsonText(json(value.text)) : value.text;
+    if (shown.size() > 120) {
+        size_t cut = 120;
+        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut; // whole characters
+        shown = shown.substr(0, cut) + "…";
+    }
+    bool pass = false;
+    if (op == "==") {
+        pass = actual == expected;
+    } else if (op == "!=") {
+        pass = actual != expected;
+    } else if (!actual.is_number() || !expected.is_number()) {
+        throw CommandError{"cannot compare " + what + " (" + KindOf(actual) + ") with " + op + " " + shown + ": " +
+                           op + " compares numbers"};
+    } else {
+        const double a = actual.get<double>(), e = expected.get<double>();
+        if (op == "~=") pass = std::fabs(a - e) <= 1e-4 * std::max(1.0, std::fabs(e));
+        else if (op == "<") pass = a < e;
+        else if (op == "<=") pass = a <= e;
+        else if (op == ">") pass = a > e;
+        else pass = a >= e;
+    }
+    if (!pass)
+        throw CommandError{"expected " + what + " " + op + " " + shown + ", found " + JsonText(actual)};
 }
 
 } // namespace
@@ -377,207 +513,288 @@ json ScriptDriver::State() {
     return s;
 }
 
+void ScriptDriver::Remember(const json& reply) {
+    if (reply.value("ok", false)) {
+        haveResult_ = true;
+        lastResult_ = reply.contains("result") ? reply["result"] : json(nullptr);
+    } else {
+        haveResult_ = false;
+        lastResult_ = nullptr;
+        noResultWhy_ = "no result to check: the previous command (" + JsonText(reply.value("cmd", json(""))) +
+                       ") answered an error";
+    }
+}
+
 json ScriptDriver::Execute(std::string_view line) {
-    Args words = Tokenize(line);
-    if (words.empty() || words[0][0] == '#') return nullptr;
-    const std::string cmd = words[0];
-    if (cmd == "fails") {
-        // Runs the rest of the line, which must answer an error (what a player cannot do).
-        if (words.size() < 2) return json{{"cmd", cmd}, {"ok", false}, {"error", "fails takes a command"}};
-        if (words[1] == "fails")
-            return json{{"cmd", cmd}, {"ok", false}, {"error", "fails takes one command, not another fails"}};
-        size_t at = line.find_first_not_of(" \t");
-        at += line[at] == '"' ? 7 : 5; // the word, quoted or not
-        const std::string_view rest = at < line.size() ? line.substr(at) : std::string_view();
+    const size_t first = line.find_first_not_of(" \t\n\v\f\r");
+    if (first == std::string_view::npos || line[first] == '#') return nullptr;
+    const Tokens tokens = Tokenize(line);
+    const std::vector<Word>& words = tokens.words;
+    if (!words.empty() && words[0].text == "fails") return Fails(line.substr(words[0].end));
+    const std::string cmd = words.empty() ? "" : words[0].text;
+    json reply{{"cmd", IsResultCommand(cmd) ? "result" : cmd}};
+    try {
+        if (!tokens.ok()) throw CommandError{tokens.error};
+        reply["result"] = Command(cmd, std::vector<Word>(words.begin() + 1, words.end()));
+        reply["ok"] = true;
+    } catch (const CommandError& e) {
+        reply.erase("result");
+        reply["ok"] = false;
+        reply["error"] = e.message;
+    } catch (const std::exception& e) {
+        reply.erase("result");
+        reply["ok"] = false;
+        reply["error"] = e.what();
+    }
+    if (!reply["ok"].get<bool>()) anyFailed_ = true;
+    if (!IsCheck(cmd)) Remember(reply);
+    return reply;
+}
+
+json ScriptDriver::Fails(std::string_view rest) {
+    // Runs the rest of the line, which must answer an error (what a player cannot do).
+    json reply{{"cmd", "fails"}};
+    const Tokens inner = Tokenize(rest);
+    const std::string innerCmd = inner.words.empty() ? "" : inner.words[0].text;
+    const bool blank = inner.ok() && inner.words.empty();
+    const size_t first = rest.find_first_not_of(" \t\n\v\f\r");
+    if (blank || (first != std::string_view::npos && rest[first] == '#')) {
+        reply["ok"] = false;
+        reply["error"] = "fails takes a command";
+    } else if (innerCmd == "fails") {
+        reply["ok"] = false;
+        reply["error"] = "fails takes one command, not another fails";
+    } else {
         const bool failedBefore = anyFailed_;
-        json inner = Execute(rest);
+        const json answer = Execute(rest);
         anyFailed_ = failedBefore;
-        json reply{{"cmd", cmd}};
-        if (inner.is_object() && inner.value("ok", true) == false) {
+        if (answer.is_object() && answer.value("ok", true) == false) {
             reply["ok"] = true;
-            reply["result"] = inner["error"];
+            reply["result"] = answer["error"];
         } else {
             reply["ok"] = false;
             reply["error"] = "expected an error, but it succeeded";
-            anyFailed_ = true;
         }
-        return reply;
     }
-    const Args args(words.begin() + 1, words.end());
-    json reply{{"cmd", cmd}};
-    try {
-        json result = nullptr;
-        if (cmd == "frames") {
-            game_.Frames(static_cast<int>(ToIntIn(Arg(args, 0, "N"), 0, kMaxFrames)));
-        } else if (cmd == "seconds") {
-            const double seconds = ToDouble(Arg(args, 0, "S"));
-            if (!(seconds >= 0) || seconds / game_.FrameTime() > static_cast<double>(kMaxFrames))
-                throw CommandError{"seconds takes 0 to " + std::to_string(kMaxFrames) + " frames' worth"};
-            game_.Seconds(seconds);
-        } else if (cmd == "state") {
-            result = State();
-        } else if (cmd == "log") {
-            result = eng::TakeLogLines();
-        } else if (cmd == "events") {
-            auto& events = game_.Events();
-            result = json::array();
-            for (size_t k = eventsSeen_; k < events.size(); ++k) {
-                const eng::RecordedEvent& e = events[k];
-                json params = json::object();
-                for (const eng::AnalyticsParam& p : e.params) {
-                    if (const auto* text = std::get_if<std::string>(&p.value)) params[p.name] = *text;
-                    else params[p.name] = std::get<double>(p.value);
-                }
-                result.push_back({{"sink", e.sink}, {"name", e.name}, {"params", params}});
-            }
-            eventsSeen_ = events.size();
-        } else if (cmd == "tap") {
-            eng::Vec2 at = args.size() >= 2 ? eng::Vec2{ToFloat(args[0]), ToFloat(args[1])} : FreePoint();
-            Press(at);
+    if (!reply["ok"].get<bool>()) anyFailed_ = true;
+    // Around a check, fails is a check too; around any other command its result is the error text.
+    if (!IsCheck(innerCmd)) Remember(reply);
+    return reply;
+}
+
+void ScriptDriver::NoteReply(const json& reply) {
+    if (!reply.is_object()) return;
+    if (reply.value("ok", true) == false) anyFailed_ = true;
+    Remember(reply);
+}
+
+json ScriptDriver::Command(const std::string& cmd, const std::vector<Word>& words) {
+    const std::string name = IsResultCommand(cmd) ? "result" : cmd;
+    const std::optional<std::string_view> usage = CommandUsage(name);
+    if (!usage) throw CommandError{cmd.empty() ? "a command name is missing" : "unknown command"};
+    Args args;
+    for (const Word& w : words) args.push_back(w.text);
+    if (cmd == "tap" && args.size() > 2)
+        throw CommandError{"tap takes X Y, PATH or nothing, not " + std::to_string(args.size()) + " words"};
+    CheckWordCount(name, *usage, args.size());
+    json result = nullptr;
+    if (cmd == "frames") {
+        game_.Frames(static_cast<int>(ToIntIn(Arg(args, 0, "N"), 0, kMaxFrames)));
+    } else if (cmd == "seconds") {
+        const double seconds = ToDouble(Arg(args, 0, "S"));
+        if (!(seconds >= 0) || seconds / game_.FrameTime() > static_cast<double>(kMaxFrames))
+            throw CommandError{"seconds takes 0 to " + std::to_string(kMaxFrames) + " frames' worth"};
+        game_.Seconds(seconds);
+    } else if (cmd == "state") {
+        result = State();
+    } else if (cmd == "log") {
+        result = eng::TakeLogLines();
+    } else if (cmd == "events") {
+        result = Events();
+    } else if (cmd == "tap" && args.size() == 1) {
+        result = TapControl(args[0]);
+    } else if (cmd == "tap") {
+        eng::Vec2 at = args.size() == 2 ? eng::Vec2{ToFloat(args[0]), ToFloat(args[1])} : FreePoint();
+        Press(at);
+        game_.Frames(1);
+        Release(at);
+        game_.Frames(1);
+        result = json{{"x", at.x}, {"y", at.y}};
+    } else if (cmd == "swipe") {
+        const eng::Vec2 from{ToFloat(Arg(args, 0, "X1")), ToFloat(Arg(args, 1, "Y1"))};
+        const eng::Vec2 to{ToFloat(Arg(args, 2, "X2")), ToFloat(Arg(args, 3, "Y2"))};
+        const int64_t frames = ToIntIn(Arg(args, 4, "FRAMES"), 1, kMaxFrames);
+        Press(from);
+        game_.Frames(1);
+        eng::Input& in = game_.world().input();
+        for (int64_t i = 1; i <= frames; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(frames);
+            const eng::Vec2 p = from + (to - from) * t;
+            in.pointerPosition = p;
+            in.touches = {eng::Touch{0, p, eng::TouchPhase::Moved}};
             game_.Frames(1);
-            Release(at);
-            game_.Frames(1);
-            result = json{{"x", at.x}, {"y", at.y}};
-        } else if (cmd == "swipe") {
-            const eng::Vec2 from{ToFloat(Arg(args, 0, "X1")), ToFloat(Arg(args, 1, "Y1"))};
-            const eng::Vec2 to{ToFloat(Arg(args, 2, "X2")), ToFloat(Arg(args, 3, "Y2"))};
-            const int64_t frames = ToIntIn(Arg(args, 4, "FRAMES"), 1, kMaxFrames);
-            Press(from);
-            game_.Frames(1);
-            eng::Input& in = game_.world().input();
-            for (int64_t i = 1; i <= frames; ++i) {
-                const float t = static_cast<float>(i) / static_cast<float>(frames);
-                const eng::Vec2 p = from + (to - from) * t;
-                in.pointerPosition = p;
-                in.touches = {eng::Touch{0, p, eng::TouchPhase::Moved}};
-                game_.Frames(1);
-            }
-            Release(to);
-            game_.Frames(1);
-        } else if (cmd == "pause") {
-            game_.world().ApplicationPause(true);
-        } else if (cmd == "resume") {
-            game_.world().ApplicationPause(false);
-        } else if (cmd == "restart") {
-            game_.Restart();
-            eventsSeen_ = 0;
-        } else if (cmd == "network") {
-            const std::string& v = Arg(args, 0, "on|off");
-            if (v != "on" && v != "off") throw CommandError{"network takes on or off"};
-            game_.SetNetworkReachable(v == "on");
-        } else if (cmd == "press") {
-            const std::string& path = Arg(args, 0, "PATH");
-            eng::GameObject* o = game_.world().Find(path);
-            if (!o) throw CommandError{"no object " + path};
-            auto* button = o->GetComponent<eng::Button>();
-            if (!button) throw CommandError{path + " is not a button"};
-            if (!o->activeInHierarchy()) throw CommandError{path + " is hidden"};
-            if (!button->IsInteractable()) throw CommandError{path + " is not interactable"};
-            button->Click();
-        } else if (cmd == "type") {
-            const std::string& path = Arg(args, 0, "PATH");
-            const std::string& text = Arg(args, 1, "TEXT");
-            eng::GameObject* o = game_.world().Find(path);
-            if (!o) throw CommandError{"no object " + path};
-            auto* field = o->GetComponent<eng::InputField>();
-            if (!field) throw CommandError{path + " is not an input field"};
-            if (!o->activeInHierarchy()) throw CommandError{path + " is hidden"};
-            if (!field->IsInteractable()) throw CommandError{path + " is not interactable"};
-            field->SetText("");
-            field->Type(text);
-            field->EndEdit();
-            result = field->text();
-        } else if (cmd == "ui") {
-            result = json::array();
-            for (const eng::ControlInfo& c : game_.world().ui().VisibleControls()) {
-                json item{{"path", c.path}, {"kind", eng::ControlKindName(c.kind)}, {"text", c.text},
-                          {"interactable", c.interactable}};
-                if (!c.sprite.empty()) item["sprite"] = c.sprite;
-                result.push_back(std::move(item));
-            }
-        } else if (cmd == "snapshot") {
-            snapshot_ = State();
-        } else if (cmd == "same") {
-            if (snapshot_.is_null()) throw CommandError{"no snapshot taken"};
-            if (args.empty()) throw CommandError{"missing argument: FIELD"};
-            const json now = State();
-            for (const std::string& field : args) {
-                const json before = snapshot_.contains(field) ? snapshot_[field] : json(nullptr);
-                const json after = now.contains(field) ? now[field] : json(nullptr);
-                if (before != after)
-                    throw CommandError{field + " was " + JsonText(before) + " at the snapshot, now " + JsonText(after)};
-            }
-        } else if (cmd == "quit") {
-            quit_ = true;
-        } else if (cmd == "set") {
-            const std::string& field = Arg(args, 0, "FIELD");
-            const std::string& value = Arg(args, 1, "VALUE");
-            GameConfig& c = Config();
-            GameData& d = c.gameData;
-            if (field == "gameMode") c.SetGameMode(ModeArg(value));
+        }
+        Release(to);
+        game_.Frames(1);
+    } else if (cmd == "pause") {
+        game_.world().ApplicationPause(true);
+    } else if (cmd == "resume") {
+        game_.world().ApplicationPause(false);
+    } else if (cmd == "restart") {
+        game_.Restart();
+        eventsSeen_ = 0;
+    } else if (cmd == "network") {
+        const std::string& v = Arg(args, 0, "on|off");
+        if (v != "on" && v != "off") throw CommandError{"network takes on or off"};
+        game_.SetNetworkReachable(v == "on");
+    } else if (cmd == "press") {
+        const std::string& path = Arg(args, 0, "PATH");
+        eng::GameObject* o = game_.world().Find(path);
+        if (!o) throw CommandError{"no object " + path};
+        auto* button = o->GetComponent<eng::Button>();
+        if (!button) throw CommandError{path + " is not a button"};
+        if (!o->activeInHierarchy()) throw CommandError{path + " is hidden"};
+        if (!button->IsInteractable()) throw CommandError{path + " is not interactable"};
+        button->Click();
+    } else if (cmd == "type") {
+        const std::string& path = Arg(args, 0, "PATH");
+        const std::string& text = Arg(args, 1, "TEXT");
+        eng::GameObject* o = game_.world().Find(path);
+        if (!o) throw CommandError{"no object " + path};
+        auto* field = o->GetComponent<eng::InputField>();
+        if (!field) throw CommandError{path + " is not an input field"};
+        if (!o->activeInHierarchy()) throw CommandError{path + " is hidden"};
+        if (!field->IsInteractable()) throw CommandError{path + " is not interactable"};
+        field->SetText("");
+        field->Type(text);
+        field->EndEdit();
+        result = field->text();
+    } else if (cmd == "ui") {
+        result = Ui();
+    } else if (cmd == "snapshot") {
+        snapshot_ = State();
+    } else if (cmd == "same") {
+        if (snapshot_.is_null()) throw CommandError{"no snapshot taken"};
+        const json now = State();
+        for (const std::string& field : args)
+            if (!now.contains(field) && !snapshot_.contains(field)) throw CommandError{"state has no field " + field};
+        for (const std::string& field : args) {
+            const json before = snapshot_.contains(field) ? snapshot_[field] : json(nullptr);
+            const json after = now.contains(field) ? now[field] : json(nullptr);
+            if (before != after)
+                throw CommandError{field + " was " + JsonText(before) + " at the snapshot, now " + JsonText(after)};
+        }
+    } else if (cmd == "quit") {
+        quit_ = true;
+    } else if (cmd == "set") {
+        const std::string& field = Arg(args, 0, "FIELD");
+        const std::string& value = Arg(args, 1, "VALUE");
+        GameConfig& c = Config();
+        GameData& d = c.gameData;
+        if (field == "gameMode") c.SetGameMode(ModeArg(value));
 #define TALLORDER_SET_FIELD(type, member, getter, setter, init, event, ...)                                       \
     else if (field == #member) {                                                                                  \
         d.setter(FieldFromText(value, static_cast<type*>(nullptr)));                                              \
         RaisePlayerFieldEvent(PlayerFieldEvent::event);                                                           \
     }
-            TALLORDER_PLAYER_FIELDS(TALLORDER_SET_FIELD)
+        TALLORDER_PLAYER_FIELDS(TALLORDER_SET_FIELD)
 #undef TALLORDER_SET_FIELD
-            else throw CommandError{"unknown field " + field};
-        } else if (cmd == "call") {
-            const std::string& name = Arg(args, 0, "NAME");
-            const auto& calls = Calls();
-            auto it = calls.find(name);
-            if (it == calls.end()) throw CommandError{"unknown operation " + name};
-            result = it->second(Args(args.begin() + 1, args.end()));
-        } else if (cmd == "format") {
-            const std::string& kind = Arg(args, 0, "money|lift");
-            const int32_t digits = static_cast<int32_t>(ToIntIn(Arg(args, 2, "DIGITS"), -1000, 1000));
-            if (kind == "money") result = ConvertMoney::ConvertLongNumToMoneyText(ToInt(Arg(args, 1, "N")), digits);
-            else if (kind == "lift")
-                result = ConvertMoney::ConvertLiftToText(ToFloat(Arg(args, 1, "X")), digits);
-            else throw CommandError{"format takes money or lift"};
-        } else if (cmd == "expect") {
-            const std::string& field = Arg(args, 0, "FIELD");
-            const std::string& op = Arg(args, 1, "OP");
-            const std::string& text = Arg(args, 2, "VALUE");
-            json state = State();
-            if (!state.contains(field)) throw CommandError{"state has no field " + field};
-            const json& actual = state[field];
-            json expected = json::parse(text, nullptr, false);
-            if (expected.is_discarded()) expected = text; // bare words compare as text
-            bool pass = false;
-            if (op == "==") pass = actual == expected;
-            else if (op == "!=") pass = actual != expected;
-            else if (op == "~=" && actual.is_number() && expected.is_number())
-                pass = std::fabs(actual.get<double>() - expected.get<double>()) <=
-                       1e-4 * std::max(1.0, std::fabs(expected.get<double>()));
-            else if (actual.is_number() && expected.is_number()) {
-                const double a = actual.get<double>(), e = expected.get<double>();
-                if (op == "<") pass = a < e;
-                else if (op == "<=") pass = a <= e;
-                else if (op == ">") pass = a > e;
-                else if (op == ">=") pass = a >= e;
-                else throw CommandError{"unknown comparison " + op};
-            } else {
-                throw CommandError{"cannot compare " + field + " with " + op};
-            }
-            if (!pass) throw CommandError{"expected " + field + " " + op + " " + text + ", found " + JsonText(actual)};
-            result = actual;
-        } else {
-            throw CommandError{"unknown command"};
-        }
-        reply["ok"] = true;
-        reply["result"] = result;
-    } catch (const CommandError& e) {
-        reply["ok"] = false;
-        reply["error"] = e.message;
-        anyFailed_ = true;
-    } catch (const std::exception& e) {
-        reply["ok"] = false;
-        reply["error"] = e.what();
-        anyFailed_ = true;
+        else throw CommandError{"unknown field " + field};
+    } else if (cmd == "call") {
+        const std::string& name = args[0];
+        const auto& calls = Calls();
+        auto it = calls.find(name);
+        if (it == calls.end()) throw CommandError{"unknown operation " + name};
+        const Args operationArgs(args.begin() + 1, args.end());
+        CheckWordCount("call " + name, it->second.usage, operationArgs.size());
+        result = it->second.run(operationArgs);
+    } else if (cmd == "format") {
+        const std::string& kind = args[0];
+        if (kind != "money" && kind != "lift") throw CommandError{"format takes money or lift"};
+        // The number texts keep 0 to 6 decimals; any other count is an invalid argument.
+        const int64_t digits = ToInt(args[2]);
+        if (digits < 0 || digits > 6) throw CommandError{"DIGITS must be 0 to 6, not " + args[2]};
+        if (kind == "money")
+            result = ConvertMoney::ConvertLongNumToMoneyText(ToInt(args[1]), static_cast<int32_t>(digits));
+        else
+            result = ConvertMoney::ConvertLiftToText(ToFloat(args[1]), static_cast<int32_t>(digits));
+    } else if (cmd == "expect") {
+        const std::string& field = args[0];
+        const json state = State();
+        if (!state.contains(field)) throw CommandError{"state has no field " + field};
+        Check(field, state[field], args[1], words[2]);
+        result = state[field];
+    } else if (IsResultCommand(cmd)) {
+        if (!haveResult_) throw CommandError{noResultWhy_};
+        const json actual = Walk(lastResult_, cmd);
+        Check(cmd, actual, args[0], words[1]);
+        result = actual;
     }
-    return reply;
+    return result;
+}
+
+json ScriptDriver::Events() {
+    const eng::EventTimeline& timeline = game_.Events();
+    json out = json::array();
+    if (eventsSeen_ > timeline.End()) eventsSeen_ = timeline.End();
+    if (eventsSeen_ < timeline.Begin()) {
+        // More happened since the last look than the timeline keeps.
+        out.push_back({{"sink", "record"}, {"name", "dropped"}, {"params", {{"count", timeline.Begin() - eventsSeen_}}}});
+        eventsSeen_ = timeline.Begin();
+    }
+    for (; eventsSeen_ < timeline.End(); ++eventsSeen_) {
+        const eng::RecordedEvent& e = timeline.At(eventsSeen_);
+        json params = json::object();
+        for (const eng::AnalyticsParam& p : e.params) {
+            if (const auto* text = std::get_if<std::string>(&p.value)) params[p.name] = *text;
+            else params[p.name] = std::get<double>(p.value);
+        }
+        out.push_back({{"sink", e.sink}, {"name", e.name}, {"params", params}});
+    }
+    return out;
+}
+
+namespace {
+// A control's rectangle in screen pixels (origin bottom-left, y up, as `tap` takes points).
+json ScreenRect(const eng::UiSystem& ui, const eng::Rect& canvasRect) {
+    const eng::Vec2 a = ui.CanvasToScreen(canvasRect.min), b = ui.CanvasToScreen(canvasRect.max);
+    return {{"x", Float(a.x)}, {"y", Float(a.y)}, {"width", Float(b.x - a.x)}, {"height", Float(b.y - a.y)}};
+}
+} // namespace
+
+json ScriptDriver::Ui() {
+    const eng::UiSystem& ui = game_.world().ui();
+    json out = json::array();
+    for (const eng::ControlInfo& c : ui.VisibleControls()) {
+        json item{{"path", c.path}, {"kind", eng::ControlKindName(c.kind)}, {"text", c.text},
+                  {"interactable", c.interactable}, {"rect", ScreenRect(ui, c.canvasRect)}};
+        if (!c.sprite.empty()) item["sprite"] = c.sprite;
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
+json ScriptDriver::TapControl(const std::string& path) {
+    // A finger on the middle of the control: whatever is drawn on top there takes the press.
+    eng::World& world = game_.world();
+    const eng::UiSystem& ui = world.ui();
+    const std::vector<eng::ControlInfo> controls = ui.VisibleControls();
+    const auto found = std::find_if(controls.begin(), controls.end(),
+                                    [&](const eng::ControlInfo& c) { return c.path == path; });
+    if (found == controls.end())
+        throw CommandError{world.Find(path) ? path + " is not a drawn control (hidden, or nothing drawn on it)"
+                                            : "no object " + path};
+    const eng::Vec2 at = ui.CanvasToScreen(found->canvasRect.Center());
+    const eng::Input& in = world.input();
+    if (!(at.x >= 0 && at.x <= in.screenWidth && at.y >= 0 && at.y <= in.screenHeight))
+        throw CommandError{"the middle of " + path + " is off the screen"};
+    const eng::GameObject* top = ui.TopmostAt(at);
+    const json topPath = top ? json(top->Path()) : json(nullptr);
+    Press(at);
+    game_.Frames(1);
+    Release(at);
+    game_.Frames(1);
+    return {{"x", Float(at.x)}, {"y", Float(at.y)}, {"top", topPath}};
 }
 
 } // namespace headless

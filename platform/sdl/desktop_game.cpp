@@ -180,6 +180,7 @@ void DesktopGame::Boot(eng::DateTime now) {
     services_ = std::make_unique<DesktopServices>(o.shippedDir, o.dataDir, now, o.seed, options_.offline, mixer_, *haptics_);
     world_ = std::make_unique<eng::World>(services_->services);
     scenes::InstallGame(*world_);
+    headless::RecordBusEvents(services_->timeline);
     UpdateScreenSize();
     world_->LoadSceneNow(scenes::kLoadingScene);
     closed_ = false;

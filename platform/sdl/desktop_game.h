@@ -56,7 +56,7 @@ public:
     void Frames(int count) override;
     float FrameTime() const override { return options_.game.frameTime; }
     void Restart() override;
-    std::vector<eng::RecordedEvent>& Events() override { return services_->events.events; }
+    const eng::EventTimeline& Events() override { return services_->timeline; }
     void SetNetworkReachable(bool reachable) override { services_->reachability.forcedOffline = !reachable; }
 
     // Plays in real time until the window is closed (or the process is asked to quit).

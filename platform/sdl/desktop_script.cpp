@@ -23,8 +23,10 @@ bool ToFloat(const std::string& s, float& v) {
 } // namespace
 
 nlohmann::json DesktopScript::Execute(std::string_view line) {
-    const std::vector<std::string> words = headless::Tokenize(line);
-    if (words.empty() ||
+    const headless::Tokens tokens = headless::Tokenize(line);
+    std::vector<std::string> words;
+    for (const headless::Word& w : tokens.words) words.push_back(w.text);
+    if (!tokens.ok() || words.empty() ||
         (words[0] != "screenshot" && words[0] != "click" && words[0] != "text" && words[0] != "key"))
         return driver_.Execute(line);
     nlohmann::json reply{{"cmd", words[0]}};
@@ -32,6 +34,13 @@ nlohmann::json DesktopScript::Execute(std::string_view line) {
         reply["ok"] = false;
         reply["error"] = std::move(message);
         anyFailed_ = true;
+        driver_.NoteReply(reply);
+        return reply;
+    };
+    const auto succeed = [&](nlohmann::json result) {
+        reply["ok"] = true;
+        reply["result"] = std::move(result);
+        driver_.NoteReply(reply);
         return reply;
     };
     if (words[0] == "screenshot") {
@@ -39,28 +48,22 @@ nlohmann::json DesktopScript::Execute(std::string_view line) {
         ScreenshotInfo info;
         std::string error;
         if (!game_.Screenshot(words[1], &info, &error)) return fail(error);
-        reply["ok"] = true;
-        reply["result"] = {{"path", words[1]},
-                           {"width", info.width},
-                           {"height", info.height},
-                           {"colors", info.distinctColors},
-                           {"commonestShare", info.commonestShare}};
-        return reply;
+        return succeed({{"path", words[1]},
+                        {"width", info.width},
+                        {"height", info.height},
+                        {"colors", info.distinctColors},
+                        {"commonestShare", info.commonestShare}});
     }
     if (words[0] == "text") {
         if (words.size() != 2) return fail("text takes the text to type (in quotes when it has spaces)");
         game_.TypeText(words[1]);
-        reply["ok"] = true;
-        reply["result"] = nullptr;
-        return reply;
+        return succeed(nullptr);
     }
     if (words[0] == "key") {
         const SDL_Keycode key = words.size() == 2 ? SDL_GetKeyFromName(words[1].c_str()) : SDLK_UNKNOWN;
         if (key == SDLK_UNKNOWN) return fail("key takes a key name such as Return or Backspace");
         game_.PressKey(key);
-        reply["ok"] = true;
-        reply["result"] = nullptr;
-        return reply;
+        return succeed(nullptr);
     }
     eng::Vec2 at;
     if (words.size() == 2) {
@@ -73,9 +76,7 @@ nlohmann::json DesktopScript::Execute(std::string_view line) {
         return fail("click takes a window point X Y or the path of a UI object");
     }
     game_.Click(at.x, at.y);
-    reply["ok"] = true;
-    reply["result"] = {{"x", at.x}, {"y", at.y}};
-    return reply;
+    return succeed({{"x", at.x}, {"y", at.y}});
 }
 
 } // namespace desktop

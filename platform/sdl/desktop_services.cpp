@@ -82,7 +82,8 @@ std::string LocalTimeText(eng::LocalClock& clock) {
 }
 } // namespace
 
-EventLog::EventLog(const std::string& dataFolder, eng::LocalClock& clock) : clock_(clock) {
+EventLog::EventLog(const std::string& dataFolder, eng::LocalClock& clock, eng::EventTimeline& timeline)
+    : clock_(clock), timeline_(timeline) {
     analytics_.path = dataFolder + "analytics.jsonl";
     attribution_.path = dataFolder + "attribution.jsonl";
 }
@@ -146,7 +147,7 @@ void EventLog::Append(Sink& sink, const std::string& line) {
 }
 
 void EventLog::LogEvent(std::string_view name, const std::vector<eng::AnalyticsParam>& params) {
-    events.push_back({"analytics", std::string(name), params});
+    timeline_.Add("analytics", name, params);
     nlohmann::json p = nlohmann::json::object();
     for (const eng::AnalyticsParam& param : params) {
         if (const auto* text = std::get_if<std::string>(&param.value)) p[param.name] = *text;
@@ -157,15 +158,16 @@ void EventLog::LogEvent(std::string_view name, const std::vector<eng::AnalyticsP
 }
 
 void EventLog::SendEvent(std::string_view name) {
-    events.push_back({"attribution", std::string(name), {}});
+    timeline_.Add("attribution", name);
     const nlohmann::json line{{"time", LocalTimeText(clock_)}, {"name", std::string(name)}};
     Append(attribution_, line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 DesktopServices::DesktopServices(const std::string& shippedFolder, const std::string& dataFolder, eng::DateTime now,
-                                 uint64_t seed, bool offline, audio::Mixer& mixer, eng::Haptics& haptics)
-    : shipped(shippedFolder), storage(dataFolder), clock(now), audio(mixer),
-      events(storage.PersistentDataPath(), clock) {
+                                 uint64_t seed, bool offline, audio::Mixer& mixer, eng::Haptics& device)
+    : shipped(shippedFolder), storage(dataFolder), clock(now), audio(mixer), haptics(device, timeline),
+      events(storage.PersistentDataPath(), clock, timeline) {
+    audio.timeline = &timeline;
     reachability.forcedOffline = offline;
     services.shipped = &shipped;
     services.storage = &storage;

@@ -49,18 +49,31 @@ private:
     SDL_Haptic* haptic_ = nullptr;
 };
 
+// The window's haptics, each pulse also written to the timeline for the script driver.
+class RecordedHaptics final : public eng::Haptics {
+public:
+    RecordedHaptics(eng::Haptics& device, eng::EventTimeline& timeline) : device_(device), timeline_(timeline) {}
+    void Pulse(eng::HapticPulse pulse) override {
+        timeline_.Add("haptic", eng::HapticPulseName(pulse));
+        device_.Pulse(pulse);
+    }
+
+private:
+    eng::Haptics& device_;
+    eng::EventTimeline& timeline_;
+};
+
 // Analytics and attribution events, in order across both: appended to analytics.jsonl and
-// attribution.jsonl in the data folder, one JSON object a line with the local time, and kept in
-// `events` for the script driver.
+// attribution.jsonl in the data folder, one JSON object a line with the local time, and written
+// to the timeline for the script driver.
 class EventLog final : public eng::AnalyticsSink, public eng::AttributionSink {
 public:
-    EventLog(const std::string& dataFolder, eng::LocalClock& clock);
+    EventLog(const std::string& dataFolder, eng::LocalClock& clock, eng::EventTimeline& timeline);
     ~EventLog();
     EventLog(const EventLog&) = delete;
     EventLog& operator=(const EventLog&) = delete;
     void LogEvent(std::string_view name, const std::vector<eng::AnalyticsParam>& params) override;
     void SendEvent(std::string_view name) override;
-    std::vector<eng::RecordedEvent> events;
 
 private:
     struct Sink {
@@ -70,18 +83,24 @@ private:
     };
     void Append(Sink& sink, const std::string& line);
     eng::LocalClock& clock_;
+    eng::EventTimeline& timeline_;
     Sink analytics_, attribution_;
 };
 
-// One game world's services. Haptics and the mixer belong to the window and outlive worlds.
+// One game world's services. Haptics and the mixer belong to the window and outlive worlds. The
+// timeline holds what the game told the device (events, sounds, pulses; the bus when hooked up).
 struct DesktopServices {
     DesktopServices(const std::string& shippedFolder, const std::string& dataFolder, eng::DateTime now, uint64_t seed,
                     bool offline, audio::Mixer& mixer, eng::Haptics& haptics);
+    DesktopServices(const DesktopServices&) = delete;
+    DesktopServices& operator=(const DesktopServices&) = delete;
+    eng::EventTimeline timeline;
     eng::FolderShippedData shipped;
     eng::FolderStorage storage;
     eng::ManualClock clock; // moves with the frames: real time, or the fixed step of a scripted run
     NetworkReachability reachability;
     audio::MixerOutput audio;
+    RecordedHaptics haptics;
     EventLog events;
     eng::Services services;
 };

@@ -1,0 +1,51 @@
+// The headless recorders: each keeps its own list and all write one timeline in the order things
+// happened; the timeline keeps only its newest entries.
+#include "engine/services_headless.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Entries(const eng::EventTimeline& t) {
+    std::vector<std::string> out;
+    for (uint64_t i = t.Begin(); i < t.End(); ++i) out.push_back(t.At(i).sink + ":" + t.At(i).name);
+    return out;
+}
+
+TEST(EventTimeline, TheRecordersWriteOneTimelineInTheOrderThingsHappened) {
+    eng::HeadlessServices hs(TALLORDER_SOURCE_DATA_DIR, testing::TempDir() + "timeline_order",
+                             eng::MakeDateTime(2026, 12, 23, 10, 0, 0), 1);
+    hs.audio.Play("Lifting", 1.0f, false);
+    hs.haptics.Pulse(eng::HapticPulse::Medium);
+    hs.events.LogEvent("Unlock_weightTool_1", {{"level", 2.0}});
+    hs.events.SendEvent("Unlock_weightTool_1");
+    hs.haptics.Pulse(eng::HapticPulse::Success);
+    hs.audio.Play("Music", 0.6f, true);
+    EXPECT_EQ(Entries(hs.timeline),
+              (std::vector<std::string>{"sound:Lifting", "haptic:Medium", "analytics:Unlock_weightTool_1",
+                                        "attribution:Unlock_weightTool_1", "haptic:Success", "sound:Music"}));
+    ASSERT_EQ(hs.timeline.At(2).params.size(), 1u);
+    EXPECT_EQ(hs.timeline.At(2).params[0].name, "level");
+    // Each recorder's own list is as it was.
+    EXPECT_EQ(hs.audio.plays.size(), 2u);
+    EXPECT_TRUE(hs.audio.plays[1].loop);
+    EXPECT_EQ(hs.haptics.pulses.size(), 2u);
+    EXPECT_EQ(hs.events.events.size(), 2u);
+}
+
+TEST(EventTimeline, KeepsTheNewestEntriesAndItsIndicesOnlyGrow) {
+    eng::EventTimeline t;
+    t.limit = 3;
+    for (int i = 0; i < 5; ++i) t.Add("bus", "E" + std::to_string(i));
+    EXPECT_EQ(t.Begin(), 2u);
+    EXPECT_EQ(t.End(), 5u);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"bus:E2", "bus:E3", "bus:E4"}));
+    t.limit = 0; // keeps nothing, still counts
+    t.Add("bus", "E5");
+    EXPECT_EQ(t.Begin(), 6u);
+    EXPECT_EQ(t.End(), 6u);
+}
+
+} // namespace
