@@ -1,12 +1,8 @@
 #include "ads/max_manager.h"
 
-void MAXManager::Awake() {
-    if (!Instance) Instance = this;
-}
+void MAXManager::Awake() { ClaimInstance(); }
 
-void MAXManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void MAXManager::OnDestroy() { ReleaseInstance(); }
 
 void MAXManager::OnStart() { started = true; }
 

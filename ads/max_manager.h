@@ -3,13 +3,13 @@
 // action runs once, when the advertisement reports the reward.
 #pragma once
 #include "engine/object.h"
+#include "engine/single_instance.h"
 
 #include <functional>
 #include <string>
 
-class MAXManager : public eng::Component {
+class MAXManager : public eng::Component, public eng::SingleInstance<MAXManager> {
 public:
-    static inline MAXManager* Instance = nullptr;
     bool started = false;
 
     void OnStart();

@@ -393,38 +393,30 @@ void GameConfig::UpdateRanks() {
 // ---------------------------------------------------------------- life cycle
 
 void GameConfig::Awake() {
-    if (Instance) {
-        // A second copy (the loading scene loaded again): the first one stays in charge.
-        world().Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-    isInstance_ = true;
-    gameObject().DontDestroyOnLoad();
+    // A second copy (the loading scene loaded again) goes; the first one stays in charge.
+    if (ClaimInstance()) gameObject().DontDestroyOnLoad();
 }
 
 void GameConfig::OnEnable() {
-    if (isInstance_) GameEvents::OnLiftChange.Add(this, &GameConfig::OnLiftChange);
+    if (IsInstance()) GameEvents::OnLiftChange.Add(this, &GameConfig::OnLiftChange);
 }
 
 void GameConfig::OnDisable() { GameEvents::OnLiftChange.Remove(this, &GameConfig::OnLiftChange); }
 
 void GameConfig::Start() {
-    if (!isInstance_) return;
+    if (!IsInstance()) return;
     world().clock().targetFrameRate = 60;
     StartTask(LoadGame());
 }
 
 void GameConfig::LateUpdate() {
-    if (isInstance_) UpdateRanks();
+    if (IsInstance()) UpdateRanks();
 }
 
-void GameConfig::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void GameConfig::OnDestroy() { ReleaseInstance(); }
 
 void GameConfig::OnApplicationPause(bool paused) {
-    if (!paused || !isInstance_) return;
+    if (!paused || !IsInstance()) return;
     if (!savesRead_) {
         eng::LogLine("paused before the saves were read: nothing is saved");
         return;

@@ -6,14 +6,14 @@
 #include "core/enums.h"
 #include "core/game_data.h"
 #include "engine/object.h"
+#include "engine/single_instance.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-class GameConfig : public eng::Component {
+class GameConfig : public eng::Component, public eng::SingleInstance<GameConfig> {
 public:
-    static inline GameConfig* Instance = nullptr;
 
     bool IsMusicOn = true;
     bool IsHapticOn = true;
@@ -86,7 +86,6 @@ private:
     void ClampLoadedLevels();
     // Gives back the starting tool and skins when the loaded ownership leaves nothing in hand.
     void RepairOwnership();
-    bool isInstance_ = false;
     // Set once LoadData has read the saves: a pause before that (during the loading screen, or
     // when start-up stopped) must not write the empty record over the player's files.
     bool savesRead_ = false;

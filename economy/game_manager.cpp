@@ -471,9 +471,7 @@ eng::Task GameManager::CancelCenterReward(Helper::CenterRewardAdsIndex _index, f
 
 // ---------------------------------------------------------------- life cycle
 
-void GameManager::Awake() {
-    if (!Instance) Instance = this;
-}
+void GameManager::Awake() { ClaimInstance(); }
 
 void GameManager::Start() {
     if (GameConfig::Instance && !GameConfig::Instance->IsFirstTime) OnStart();
@@ -499,8 +497,6 @@ void GameManager::Update() {
     // The battle clock joins here with the battle screen.
 }
 
-void GameManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void GameManager::OnDestroy() { ReleaseInstance(); }
 
 void GameManager::OnBattle(bool) {}

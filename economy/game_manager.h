@@ -4,15 +4,15 @@
 #include "core/catalog.h"
 #include "core/enums.h"
 #include "engine/object.h"
+#include "engine/single_instance.h"
 
 #include <vector>
 
 class GameConfig;
 class UIManager;
 
-class GameManager : public eng::Component {
+class GameManager : public eng::Component, public eng::SingleInstance<GameManager> {
 public:
-    static inline GameManager* Instance = nullptr;
 
     std::vector<LiftTool*> ToolsOwned;
     std::vector<LiftTool*> ToolsNotOwned;

@@ -2,6 +2,7 @@
 #include "engine/world.h"
 
 #include "engine/log.h"
+#include "engine/single_instance.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 
@@ -45,6 +46,7 @@ World::~World() {
     std::vector<std::function<void()>> hooks;
     hooks.swap(teardownHooks_); // a hook may add hooks; those are not run
     for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)();
+    ResetAllInstances(); // no Instance field outlives its world
     SetCurrentServices(nullptr);
     if (g_world == this) g_world = nullptr;
 }

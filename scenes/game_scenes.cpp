@@ -47,12 +47,7 @@ void BuildMainScene(eng::World& world) {
 
 void ResetGameGlobals() {
     GameEvents::ClearAll();
-    GameConfig::Instance = nullptr;
-    GameManager::Instance = nullptr;
-    UIManager::Instance = nullptr;
-    AudioManager::Instance = nullptr;
-    Pool::Instance = nullptr;
-    MAXManager::Instance = nullptr;
+    eng::ResetAllInstances();
 }
 
 void InstallGame(eng::World& world) {

@@ -3,13 +3,9 @@
 #include "core/game_config.h"
 #include "engine/services.h"
 
-void AudioManager::Awake() {
-    if (!Instance) Instance = this;
-}
+void AudioManager::Awake() { ClaimInstance(); }
 
-void AudioManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void AudioManager::OnDestroy() { ReleaseInstance(); }
 
 void AudioManager::Play(std::string_view soundName) {
     if (eng::AudioOutput* out = eng::CurrentServices().audio) out->Play(soundName, 1.0f, false);

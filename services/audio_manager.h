@@ -2,12 +2,12 @@
 // output, and obeys the music switch.
 #pragma once
 #include "engine/object.h"
+#include "engine/single_instance.h"
 
 #include <string_view>
 
-class AudioManager : public eng::Component {
+class AudioManager : public eng::Component, public eng::SingleInstance<AudioManager> {
 public:
-    static inline AudioManager* Instance = nullptr;
 
     // Plays a named sound effect once ("Lifting", "BuyItem", "btnSell", "Money").
     void Play(std::string_view soundName);

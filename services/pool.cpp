@@ -1,11 +1,7 @@
 #include "services/pool.h"
 
-void Pool::Awake() {
-    if (!Instance) Instance = this;
-}
+void Pool::Awake() { ClaimInstance(); }
 
-void Pool::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void Pool::OnDestroy() { ReleaseInstance(); }
 
 void Pool::InitPool() { filled = true; }

@@ -2,10 +2,10 @@
 // Users take an object by PoolIndex and give each back once; a reused object is re-initialised.
 #pragma once
 #include "engine/object.h"
+#include "engine/single_instance.h"
 
-class Pool : public eng::Component {
+class Pool : public eng::Component, public eng::SingleInstance<Pool> {
 public:
-    static inline Pool* Instance = nullptr;
     bool filled = false;
 
     // Fills every pool with its first objects (called once during loading).

@@ -8,13 +8,9 @@
 #include "gameplay/lift_tools.h"
 #include "ui/main_ui.h"
 
-void UIManager::Awake() {
-    if (!Instance) Instance = this;
-}
+void UIManager::Awake() { ClaimInstance(); }
 
-void UIManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void UIManager::OnDestroy() { ReleaseInstance(); }
 
 eng::GameObject* UIManager::MainObject() const { return mainUI ? &mainUI->gameObject() : nullptr; }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/single_instance.h"
 
 namespace eng {
 class Text;
@@ -13,9 +14,8 @@ class BattleLiftTool;
 class MainUI;
 class GameConfig;
 
-class UIManager : public eng::Component {
+class UIManager : public eng::Component, public eng::SingleInstance<UIManager> {
 public:
-    static inline UIManager* Instance = nullptr;
 
     // Screens and labels, set by the scene (any may be missing in a test world).
     eng::GameObject* startUI = nullptr;
