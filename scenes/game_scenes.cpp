@@ -11,6 +11,7 @@
 #include "services/audio_manager.h"
 #include "scenes/character_standin.h"
 #include "scenes/label_follower.h"
+#include "scenes/pool_templates.h"
 #include "scenes/screens.h"
 #include "services/pool.h"
 #include "ui/ui_manager.h"
@@ -25,7 +26,7 @@ void BuildLoadingScene(eng::World& world) {
     config->gameTools = MakeCatalog();
     auto* ui = game->AddComponent<UIManager>();
     game->AddComponent<AudioManager>();
-    game->AddComponent<Pool>();
+    BuildPools(world, game, *game->AddComponent<Pool>());
     game->AddComponent<MAXManager>();
 
     // Screens live under the kept object so the hub can show them from the loading scene on.
