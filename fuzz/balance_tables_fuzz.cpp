@@ -470,7 +470,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(message.has_value(), "a faulty table is refused", fault->prefix + "..." + fault->suffix);
         CheckPrintable(*message);
         const std::string& m = *message;
-        const std::string expectedText = fault->prefix + "\"...\"" + fault->suffix;
+        const std::string expectedText = fault->prefix + (fault->quotesLine ? "\"...\"" : "") + fault->suffix;
         const bool framed = m.size() >= fault->prefix.size() + fault->suffix.size() &&
                             m.compare(0, fault->prefix.size(), fault->prefix) == 0 &&
                             m.compare(m.size() - fault->suffix.size(), fault->suffix.size(), fault->suffix) == 0;
