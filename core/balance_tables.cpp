@@ -3,6 +3,9 @@
 // rounded to float once, from their exact value.
 #include "core/balance_tables.h"
 
+#include "core/game_data.h"
+#include "engine/utf8.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -26,8 +29,10 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 namespace {
 
+// Only spaces and tabs may surround a number: a stray CR or LF is a broken line break, and
+// anything else in a number table is a fault to report, not to skip.
 bool IsNumberSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return c == ' ' || c == '\t';
 }
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -113,15 +118,8 @@ NumberParse SplitDecimal(std::string_view text, DecimalParts& parts) {
             if (!fraction) ++parts.exponent;
         }
     };
-    // Whole part; a group separator may follow any digit of it.
-    for (; i < text.size(); ++i) {
-        if (IsDigit(text[i]))
-            take(text[i], false);
-        else if (text[i] == ',' && anyDigit)
-            continue;
-        else
-            break;
-    }
+    for (; i < text.size() && IsDigit(text[i]); ++i)
+        take(text[i], false);
     if (i < text.size() && text[i] == '.') {
         for (++i; i < text.size() && IsDigit(text[i]); ++i)
             take(text[i], true);
@@ -339,12 +337,29 @@ struct Table {
     size_t count = 0; // lines, not counting the empty piece after a final line break
 };
 
+// A line as it appears in a message: short, printable and valid UTF-8 whatever the file holds.
 std::string Quote(std::string_view text) {
-    // Short and printable: a broken table may hold a whole file on one "line".
+    // A broken table may hold a whole file on one "line".
     constexpr size_t kShown = 40;
     std::string quoted = "\"";
-    for (size_t i = 0; i < text.size() && i < kShown; ++i) {
+    size_t i = 0;
+    while (i < text.size() && i < kShown) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            uint32_t cp = 0;
+            size_t consumed = 0;
+            if (!eng::ReadUtf8(text, i, cp, consumed)) {
+                quoted += fmt::format("\\x{:02x}", c);
+                ++i;
+            } else {
+                if (cp <= 0x9f || cp == 0xfeff) // C1 controls and the byte-order mark are invisible
+                    quoted += fmt::format("\\u{:04x}", cp);
+                else
+                    quoted.append(text.substr(i, consumed));
+                i += consumed;
+            }
+            continue;
+        }
         if (c == '\n')
             quoted += "\\n";
         else if (c == '\r')
@@ -357,16 +372,43 @@ std::string Quote(std::string_view text) {
             quoted += "\\\"";
         else
             quoted += static_cast<char>(c);
+        ++i;
     }
-    if (text.size() > kShown) quoted += "...";
+    if (i < text.size()) quoted += "...";
     return quoted + "\"";
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr const char* kCrLfHint = " (lines must be separated by CR LF)";
+
+// After the split on CR LF, a CR or LF left inside a line was meant as a line break.
+bool HasLoneBreak(std::string_view line) {
+    return line.find_first_of("\r\n") != std::string_view::npos;
+}
+
 std::string LineProblem(const Table& table, size_t k, std::string_view problem) {
-    std::string message =
-        fmt::format("balance table \"{}\" line {}: {} {}", table.file, k + 1, Quote(table.lines[k]), problem);
-    if (table.lines[k].find('\n') != std::string::npos) message += " (lines must be separated by CR LF)";
+    const std::string& line = table.lines[k];
+    std::string message = fmt::format("balance table \"{}\" line {}: {} {}", table.file, k + 1, Quote(line), problem);
+    if (HasLoneBreak(line)) message += kCrLfHint;
+    if (k == 0 && line.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
+        message += " (save the table as UTF-8 without a byte-order mark)";
     return message;
+}
+
+// What is wrong with a tool name, or nothing. A name is shown in the shop and is the key of saved
+// ownership, so it must be readable text: UTF-8, no control characters, not blank.
+std::optional<std::string> NameProblem(std::string_view name) {
+    if (name.empty()) return "is empty: every tool needs a name";
+    for (size_t i = 0; i < name.size();) {
+        uint32_t cp = 0;
+        size_t consumed = 0;
+        if (!eng::ReadUtf8(name, i, cp, consumed)) return fmt::format("is not UTF-8 text (byte {})", i + 1);
+        if (cp == 0xfeff) return std::string("holds a byte-order mark");
+        if (cp < 0x20 || (cp >= 0x7f && cp <= 0x9f)) return fmt::format("holds the control character U+{:04X}", cp);
+        i += consumed;
+    }
+    if (IsBlankText(name)) return "is blank: every tool needs a name";
+    return std::nullopt;
 }
 
 std::optional<std::string> ReadTable(eng::ShippedData& shipped, const char* file, size_t needed,
@@ -382,13 +424,19 @@ std::optional<std::string> ReadTable(eng::ShippedData& shipped, const char* file
         std::string message =
             fmt::format("balance table \"{}\" has {} line{} but the catalog needs {}: line {} is missing",
                         file, table.count, table.count == 1 ? "" : "s", needed, table.count + 1);
-        const bool loneFeeds =
-            std::any_of(table.lines.begin(), table.lines.end(),
-                        [](const std::string& line) { return line.find('\n') != std::string::npos; });
-        if (loneFeeds) message += " (lines must be separated by CR LF)";
+        if (std::any_of(table.lines.begin(), table.lines.end(), HasLoneBreak)) message += kCrLfHint;
         return message;
     }
     return std::nullopt;
+}
+
+// The problem of a line that is not a number, with a word on the likeliest mistake: digits
+// grouped, or a decimal comma, as a spreadsheet in some languages writes them.
+std::string NotANumber(std::string_view line, const char* problem) {
+    std::string text = problem;
+    if (line.find(',') != std::string_view::npos)
+        text += " (a table holds plain numbers: no group separators, and \".\" is the decimal point)";
+    return text;
 }
 
 std::optional<std::string> ReadInt64(const Table& table, size_t k, int64_t& out) {
@@ -400,7 +448,7 @@ std::optional<std::string> ReadInt64(const Table& table, size_t k, int64_t& out)
     case NumberParse::NotANumber:
         break;
     }
-    return LineProblem(table, k, "is not a whole number");
+    return LineProblem(table, k, NotANumber(table.lines[k], "is not a whole number"));
 }
 
 std::optional<std::string> ReadInt32(const Table& table, size_t k, int32_t& out) {
@@ -412,7 +460,7 @@ std::optional<std::string> ReadInt32(const Table& table, size_t k, int32_t& out)
     case NumberParse::NotANumber:
         break;
     }
-    return LineProblem(table, k, "is not a whole number");
+    return LineProblem(table, k, NotANumber(table.lines[k], "is not a whole number"));
 }
 
 std::optional<std::string> ReadFloat(const Table& table, size_t k, float& out) {
@@ -424,7 +472,7 @@ std::optional<std::string> ReadFloat(const Table& table, size_t k, float& out) {
     case NumberParse::NotANumber:
         break;
     }
-    return LineProblem(table, k, "is not a decimal number");
+    return LineProblem(table, k, NotANumber(table.lines[k], "is not a decimal number"));
 }
 
 std::optional<std::string> FillTools(eng::ShippedData& shipped, std::vector<LiftTool>& tools) {
@@ -435,6 +483,7 @@ std::optional<std::string> FillTools(eng::ShippedData& shipped, std::vector<Lift
     if (auto e = ReadTable(shipped, DataLinks::PriceFileName, n, prices)) return e;
     std::map<std::string_view, size_t> firstLine; // saves and analytics find a tool by its name
     for (size_t k = 0; k < n; ++k) {
+        if (std::optional<std::string> problem = NameProblem(names.lines[k])) return LineProblem(names, k, *problem);
         tools[k].name = names.lines[k];
         auto [seen, fresh] = firstLine.emplace(names.lines[k], k);
         if (!fresh)

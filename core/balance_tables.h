@@ -37,14 +37,14 @@ enum class NumberParse {
     OutOfRange, // it does, but the value does not fit the type
 };
 
-// Whole numbers: optional white space, an optional leading "+" or "-", decimal digits, optional
-// white space. No group separators, no decimal point. White space is space and \t \n \v \f \r.
+// Whole numbers: optional spaces or tabs, an optional leading "+" or "-", decimal digits, optional
+// spaces or tabs. Nothing else: no group separators, no decimal point, no other white space.
 NumberParse ParseInt64(std::string_view text, int64_t& out);
 NumberParse ParseInt32(std::string_view text, int32_t& out);
 
-// Decimal numbers the same way on every device, whatever its language: "." is the decimal point,
-// "," a group separator in the whole part ("1,234.5" is 1234.5, "1,5" is 15), an optional
-// exponent ("1e-3"), optional sign and surrounding white space. The result is the 32-bit float
+// Decimal numbers the same way on every device, whatever its language: an optional sign, digits
+// with "." as the decimal point (".5" and "5." too), an optional exponent ("1e-3"), and spaces or
+// tabs around. Nothing else: "1,5" and "1,234.5" are not numbers (no group separators). The result is the 32-bit float
 // nearest to the exact decimal value (ties to even); nothing here consults the C locale. Values
 // too large for a float are OutOfRange; values too small for one read as 0. "NaN" and
 // "Infinity" are not numbers in a table.
@@ -54,8 +54,9 @@ NumberParse ParseInvariantFloat(std::string_view text, float& out);
 // trimmed), values and prices; the lift-speed prices and speeds; the earning prices and values;
 // the offline-income prices and percents; the height rows. Answers nothing on success, or a
 // message naming the file (and the 1-based line) when a file cannot be read, has fewer lines
-// than its list has entries, holds a line that is not a number of its column's type, or repeats
-// a tool name. On failure the catalog is left exactly as it was: the tables are read into a copy
+// than its list has entries, holds a line that is not a number of its column's type, or holds a
+// tool name that is empty, blank, not UTF-8, holds a control character or byte-order mark, or
+// repeats another. On failure the catalog is left exactly as it was: the tables are read into a copy
 // that replaces the columns only when every file has been read. No list is resized, so entries
 // keep their addresses. The caller logs the answer.
 std::optional<std::string> LoadBalanceTables(eng::ShippedData& shipped, Tools& tools);

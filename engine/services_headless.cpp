@@ -7,8 +7,11 @@
 namespace eng {
 
 std::optional<std::string> FolderShippedData::Read(std::string_view fileName) {
-    std::ifstream in(std::filesystem::path(folder_ + "/") / std::filesystem::path(std::string(fileName)),
-                     std::ios::binary);
+    const std::filesystem::path path = std::filesystem::path(folder_ + "/") / std::filesystem::path(std::string(fileName));
+    // A folder opens like a file on some systems and then reads as empty text: it is no file.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();

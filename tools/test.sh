@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the dev preset (sanitizers on) and runs the whole test suite through CTest,
-# then gives the save-file reader a short fuzzing run.
+# then builds every fuzz target and gives each a short fuzzing run (fuzz/run_short.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -10,6 +10,6 @@ cmake --build --preset dev -j "$jobs"
 ctest --preset dev -j "$jobs"
 if [ -f fuzz/CMakeLists.txt ]; then
   cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz -j "$jobs" --target nrbf_reader_fuzz
+  cmake --build --preset fuzz -j "$jobs" --target fuzz_targets
   bash fuzz/run_short.sh build/fuzz
 fi

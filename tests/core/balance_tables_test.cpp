@@ -44,9 +44,9 @@ TEST(SplitLines, SplitsOnCrLfOnlyAndKeepsEmptyEntries) {
 
 // ------------------------------------------------------------------ whole numbers
 
-TEST(ParseInt, AcceptsSignDigitsAndSurroundingSpaceOnly) {
+TEST(ParseInt, AcceptsSignDigitsAndSurroundingSpacesOrTabsOnly) {
     struct Case {
-        const char* text;
+        std::string text;
         NumberParse result;
         int64_t value;
     } cases[] = {
@@ -56,7 +56,6 @@ TEST(ParseInt, AcceptsSignDigitsAndSurroundingSpaceOnly) {
         {"+7", NumberParse::Ok, 7},
         {"-12", NumberParse::Ok, -12},
         {"007", NumberParse::Ok, 7},
-        {"5\r", NumberParse::Ok, 5},
         {"9223372036854775807", NumberParse::Ok, INT64_MAX},
         {"-9223372036854775808", NumberParse::Ok, INT64_MIN},
         {"9223372036854775808", NumberParse::OutOfRange, 0},
@@ -73,6 +72,20 @@ TEST(ParseInt, AcceptsSignDigitsAndSurroundingSpaceOnly) {
         {"- 1", NumberParse::NotANumber, 0},
         {"1e3", NumberParse::NotANumber, 0},
         {"99999999999999999999x", NumberParse::NotANumber, 0},
+        // A table holds plain numbers: no other white space, no separators, no other digits.
+        {"5\r", NumberParse::NotANumber, 0},
+        {"5\n", NumberParse::NotANumber, 0},
+        {"\v5", NumberParse::NotANumber, 0},
+        {"5\f", NumberParse::NotANumber, 0},
+        {"1 000", NumberParse::NotANumber, 0},
+        {"1'000", NumberParse::NotANumber, 0},
+        {"1_000", NumberParse::NotANumber, 0},
+        {"1\xC2\xA0" "000", NumberParse::NotANumber, 0}, // no-break space
+        {"5\xC2\xA0", NumberParse::NotANumber, 0},
+        {"\xEF\xBB\xBF" "5", NumberParse::NotANumber, 0}, // byte-order mark
+        {"\xEF\xBC\x95", NumberParse::NotANumber, 0},      // full-width 5
+        {"\xD9\xA3", NumberParse::NotANumber, 0},           // Arabic-Indic 3
+        {std::string("5\0", 2), NumberParse::NotANumber, 0},
     };
     for (const Case& c : cases) {
         int64_t value = -99;
@@ -120,9 +133,7 @@ TEST(ParseInvariantFloat, ReadsTheInvariantSyntax) {
         {"2.5e+1", 25.0f},
         {".5", 0.5f},
         {"5.", 5.0f},
-        {"1,234.5", 1234.5f},
-        {"1,5", 15.0f}, // "," groups digits; it is never a decimal point
-        {"1,,0,0", 100.0f},
+        {"\t-3.25e1\t ", -32.5f},
         {"000.000123", 0.000123f},
         {"0.1000000000000000000000000000000000000000000000000000000000000000000000000000001", 0.1f},
         {"16777217", 16777216.0f}, // halfway between two floats: the even one
@@ -151,6 +162,18 @@ TEST(ParseInvariantFloat, RejectsWhatIsNotANumberAndWhatNoFloatHolds) {
         {".", NumberParse::NotANumber},
         {"-", NumberParse::NotANumber},
         {",5", NumberParse::NotANumber},
+        // Plain numbers only: "," is neither a decimal point nor a group separator here.
+        {"12,5", NumberParse::NotANumber},
+        {"1,5", NumberParse::NotANumber},
+        {"1,234.5", NumberParse::NotANumber},
+        {"1,,0,0", NumberParse::NotANumber},
+        {"1 234.5", NumberParse::NotANumber},
+        {"1'234.5", NumberParse::NotANumber},
+        {"1\xC2\xA0" "234.5", NumberParse::NotANumber},
+        {"1.5\r", NumberParse::NotANumber},
+        {"\f1.5", NumberParse::NotANumber},
+        {"1.5\n", NumberParse::NotANumber},
+        {"\xEF\xBB\xBF" "1.5", NumberParse::NotANumber},
         {"1.5.2", NumberParse::NotANumber},
         {"1.000,5", NumberParse::NotANumber},
         {"1e", NumberParse::NotANumber},
@@ -344,12 +367,17 @@ TEST_F(LoadBalanceTablesTest, FinalLineBreakAndExtraLinesChangeNothing) {
     }
 }
 
-TEST_F(LoadBalanceTablesTest, NamesAreTakenAsTheyAreWithSpacesAndLoneLineFeeds) {
-    shipped.files["LiftToolName.txt"] = "Dumbbell  \r\n Kettle\nbell\r\nBar\rbell\t";
+TEST_F(LoadBalanceTablesTest, NamesAreTakenAsTheyAreWithTheirSpaces) {
+    shipped.files["LiftToolName.txt"] = "Dumbbell  \r\n Kettle bell\r\nZo\xC3\xAB's \xF0\x9F\x8F\x8B bar \r\n";
     ASSERT_EQ(Load(), std::nullopt);
     EXPECT_EQ(tools.liftTools[0].name, "Dumbbell  ");
-    EXPECT_EQ(tools.liftTools[1].name, " Kettle\nbell");
-    EXPECT_EQ(tools.liftTools[2].name, "Bar\rbell\t");
+    EXPECT_EQ(tools.liftTools[1].name, " Kettle bell");
+    EXPECT_EQ(tools.liftTools[2].name, "Zo\xC3\xAB's \xF0\x9F\x8F\x8B bar ");
+    // Names differing only in trailing spaces are two names.
+    shipped.files["LiftToolName.txt"] = "Anvil\r\nAnvil \r\nAnvil  \r\n";
+    tools = TinyCatalog();
+    ASSERT_EQ(Load(), std::nullopt);
+    EXPECT_EQ(tools.liftTools[2].name, "Anvil  ");
 }
 
 TEST_F(LoadBalanceTablesTest, FaultsNameTheFileAndLineAndLeaveTheCatalogAsItWas) {
@@ -374,7 +402,7 @@ TEST_F(LoadBalanceTablesTest, FaultsNameTheFileAndLineAndLeaveTheCatalogAsItWas)
         {[](auto& f) { f["LiftToolPrice.txt"] = "0\r\n\r\n100"; },
          R"(balance table "LiftToolPrice.txt" line 2: "" is not a whole number)"},
         {[](auto& f) { f["EarningValue.txt"] = "1\r\n1.1,5\r\n"; },
-         R"(balance table "EarningValue.txt" line 2: "1.1,5" is not a decimal number)"},
+         R"(balance table "EarningValue.txt" line 2: "1.1,5" is not a decimal number (a table holds plain numbers: no group separators, and "." is the decimal point))"},
         {[](auto& f) { f["EarningPrice.txt"] = "10\n50\n"; },
          R"(balance table "EarningPrice.txt" has 1 line but the catalog needs 2: line 2 is missing (lines must be separated by CR LF))"},
         {[](auto& f) { f["Lift.txt"] = "0\n1\r\n2\r\n3"; },
@@ -387,6 +415,65 @@ TEST_F(LoadBalanceTablesTest, FaultsNameTheFileAndLineAndLeaveTheCatalogAsItWas)
          R"(balance table "high.txt" line 3: "1e39" is too large for a decimal number)"},
         {[](auto& f) { f["LiftToolName.txt"] = "Anvil\r\nCar\r\nAnvil\r\n"; },
          R"(balance table "LiftToolName.txt" line 3: "Anvil" repeats the tool name of line 1)"},
+        // Number tables hold plain numbers: a decimal comma or grouped digits are faults, not
+        // separators to skip ("12,5" must not become 125).
+        {[](auto& f) { f["OfflineIncomePercent.txt"] = "10\r\n12,5\r\n"; },
+         R"(balance table "OfflineIncomePercent.txt" line 2: "12,5" is not a decimal number (a table holds plain numbers: no group separators, and "." is the decimal point))"},
+        {[](auto& f) { f["high.txt"] = "4.4\r\n1,234.5\r\n5\r\n"; },
+         R"(balance table "high.txt" line 2: "1,234.5" is not a decimal number (a table holds plain numbers: no group separators, and "." is the decimal point))"},
+        {[](auto& f) { f["LiftToolPrice.txt"] = "0\r\n10\r\n1,000\r\n"; },
+         R"(balance table "LiftToolPrice.txt" line 3: "1,000" is not a whole number (a table holds plain numbers: no group separators, and "." is the decimal point))"},
+        {[](auto& f) { f["LiftToolValue.txt"] = "1\r\n3\r\n8\xC2\xA0" "000\r\n"; },
+         "balance table \"LiftToolValue.txt\" line 3: \"8\xC2\xA0" "000\" is not a whole number"},
+        {[](auto& f) { f["LiftSpeed.txt"] = "2\r\n1.9\r\r\n"; },
+         R"(balance table "LiftSpeed.txt" line 2: "1.9\r" is not a decimal number (lines must be separated by CR LF))"},
+        {[](auto& f) { f["LiftToolValue.txt"] = "\xEF\xBB\xBF" "1\r\n3\r\n8\r\n"; },
+         R"(balance table "LiftToolValue.txt" line 1: "\ufeff1" is not a whole number (save the table as UTF-8 without a byte-order mark))"},
+        // A file separated by CR alone gets the same hint as one separated by LF alone.
+        {[](auto& f) { f["EarningPrice.txt"] = "10\r50\r"; },
+         R"(balance table "EarningPrice.txt" has 1 line but the catalog needs 2: line 2 is missing (lines must be separated by CR LF))"},
+        {[](auto& f) { f["Lift.txt"] = "0\r1\r\n2\r\n3"; },
+         R"(balance table "Lift.txt" line 1: "0\r1" is not a whole number (lines must be separated by CR LF))"},
+        // Tool names: readable text, never empty, blank or carrying invisible bytes.
+        {[](auto& f) { f["LiftToolName.txt"] = "Dumbbell\r\n\r\nBarbell\r\n"; },
+         R"(balance table "LiftToolName.txt" line 2: "" is empty: every tool needs a name)"},
+        {[](auto& f) { f["LiftToolName.txt"] = "Dumbbell\r\nKettlebell\r\n"; }, // the empty piece after the last break
+         R"(balance table "LiftToolName.txt" has 2 lines but the catalog needs 3: line 3 is missing)"},
+        {[](auto& f) { f["LiftToolName.txt"] = "Dumbbell\r\n   \r\nBarbell\r\n"; },
+         R"(balance table "LiftToolName.txt" line 2: "   " is blank: every tool needs a name)"},
+        {[](auto& f) { f["LiftToolName.txt"] = "Dumbbell\r\n\xE3\x80\x80\r\nBarbell\r\n"; }, // ideographic space
+         "balance table \"LiftToolName.txt\" line 2: \"\xE3\x80\x80\" is blank: every tool needs a name"},
+        {[](auto& f) { f["LiftToolName.txt"] = "\xEF\xBB\xBF" "Dumbbell\r\nKettlebell\r\nBarbell\r\n"; },
+         R"(balance table "LiftToolName.txt" line 1: "\ufeffDumbbell" holds a byte-order mark (save the table as UTF-8 without a byte-order mark))"},
+        {[](auto& f) { f["LiftToolName.txt"] = "Dumbbell\r\nKettle\xEF\xBB\xBF" "bell\r\nBarbell\r\n"; },
+         R"(balance table "LiftToolName.txt" line 2: "Kettle\ufeffbell" holds a byte-order mark)"},
+        {[](auto& f) { f["LiftToolName.txt"] = "Dumbbell\r\nKettle\nbell\r\nBarbell\r\n"; },
+         R"(balance table "LiftToolName.txt" line 2: "Kettle\nbell" holds the control character U+000A (lines must be separated by CR LF))"},
+        {[](auto& f) { f["LiftToolName.txt"] = "Dumbbell\r\nKettlebell\r\nBar\rbell\r\n"; },
+         R"(balance table "LiftToolName.txt" line 3: "Bar\rbell" holds the control character U+000D (lines must be separated by CR LF))"},
+        {[](auto& f) { f["LiftToolName.txt"] = "Dumbbell\tx\r\nKettlebell\r\nBarbell\r\n"; },
+         R"(balance table "LiftToolName.txt" line 1: "Dumbbell\tx" holds the control character U+0009)"},
+        {[](auto& f) { f["LiftToolName.txt"] = "Dumbbell\r\nKettle" + std::string(1, '\0') + "bell\r\nBarbell\r\n"; },
+         R"(balance table "LiftToolName.txt" line 2: "Kettle\x00bell" holds the control character U+0000)"},
+        {[](auto& f) { f["LiftToolName.txt"] = "Dumbbell\r\nKettlebell\x7f\r\nBarbell\r\n"; },
+         R"(balance table "LiftToolName.txt" line 2: "Kettlebell\x7f" holds the control character U+007F)"},
+        {[](auto& f) { f["LiftToolName.txt"] = "Dumbbell\r\nKettle\xC2\x85" "bell\r\nBarbell\r\n"; },
+         R"(balance table "LiftToolName.txt" line 2: "Kettle\u0085bell" holds the control character U+0085)"},
+        {[](auto& f) { f["LiftToolName.txt"] = "Dumbbell\r\nCaf\xE9\r\nBarbell\r\n"; }, // Latin-1, not UTF-8
+         R"(balance table "LiftToolName.txt" line 2: "Caf\xe9" is not UTF-8 text (byte 4))"},
+        {[](auto& f) { f["LiftToolName.txt"] = "Dumbbell\r\nKettlebell\r\nBar\xC0\xAF" "bell\r\n"; }, // overlong "/"
+         R"(balance table "LiftToolName.txt" line 3: "Bar\xc0\xafbell" is not UTF-8 text (byte 4))"},
+        {[](auto& f) { f["LiftToolName.txt"] = "\xED\xA0\x80\r\nKettlebell\r\nBarbell\r\n"; }, // a surrogate
+         R"(balance table "LiftToolName.txt" line 1: "\xed\xa0\x80" is not UTF-8 text (byte 1))"},
+        {[](auto& f) { f["LiftToolName.txt"] = "Dumbbell\r\nKettlebell\r\nBarbell\xE2\x82"; }, // cut at the end
+         R"(balance table "LiftToolName.txt" line 3: "Barbell\xe2\x82" is not UTF-8 text (byte 8))"},
+        // A long line is cut in the message on a whole character, so the message stays UTF-8.
+        {[](auto& f) {
+             const std::string name = std::string(39, 'a') + "\xC3\xB6" + std::string(10, 'b');
+             f["LiftToolName.txt"] = name + "\r\nKettlebell\r\n" + name + "\r\n";
+         },
+         "balance table \"LiftToolName.txt\" line 3: \"" + std::string(39, 'a') +
+             "\xC3\xB6...\" repeats the tool name of line 1"},
         {[](auto& f) { f["high.txt"] = "4.4\r\n4.5\r\n" + std::string(60, '7') + "x"; },
          R"(balance table "high.txt" line 3: "7777777777777777777777777777777777777777..." is not a decimal number)"},
         // Several faults: the first one in loading order is the one reported.
@@ -423,10 +510,14 @@ TEST_F(LoadBalanceTablesTest, ReadsDecimalPointsWhateverTheDeviceLanguage) {
     }
     float value = 0;
     const NumberParse parsed = ParseInvariantFloat("1.5", value);
+    float comma = 7.0f;
+    const NumberParse commaParsed = ParseInvariantFloat("1,5", comma);
     shipped.files["LiftSpeed.txt"] = "2\r\n1.5\r\n";
     const std::optional<std::string> loaded = Load();
     std::setlocale(LC_ALL, saved.c_str());
 
+    EXPECT_EQ(commaParsed, NumberParse::NotANumber) << "the device's decimal comma is not ours: " << found;
+    EXPECT_EQ(comma, 7.0f) << found;
     EXPECT_EQ(parsed, NumberParse::Ok) << found;
     EXPECT_EQ(value, 1.5f) << found;
     EXPECT_EQ(loaded, std::nullopt) << found;

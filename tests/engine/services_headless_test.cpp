@@ -1,8 +1,12 @@
-// The headless recorders: each keeps its own list and all write one timeline in the order things
-// happened; the timeline keeps only its newest entries.
+// The headless services: the recorders each keep their own list and all write one timeline in the
+// order things happened (the timeline keeps only its newest entries); the shipped data reads files
+// only.
 #include "engine/services_headless.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,6 +50,25 @@ TEST(EventTimeline, KeepsTheNewestEntriesAndItsIndicesOnlyGrow) {
     t.Add("bus", "E5");
     EXPECT_EQ(t.Begin(), 6u);
     EXPECT_EQ(t.End(), 6u);
+}
+
+namespace fs = std::filesystem;
+
+TEST(FolderShippedData, ReadsFilesOnlyAndAnswersNothingForAnythingElse) {
+    const fs::path folder = fs::path(testing::TempDir()) / "shipped_data_test";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "Lift.txt");
+    std::ofstream(folder / "high.txt", std::ios::binary) << "4.4\r\n";
+    std::ofstream(folder / "Empty.txt", std::ios::binary);
+    eng::FolderShippedData shipped(folder.string());
+
+    EXPECT_EQ(shipped.Read("high.txt"), std::optional<std::string>("4.4\r\n"));
+    EXPECT_EQ(shipped.Read("Empty.txt"), std::optional<std::string>(""));
+    EXPECT_EQ(shipped.Read("Missing.txt"), std::nullopt);
+    EXPECT_EQ(shipped.Read("Lift.txt"), std::nullopt) << "a folder is not an empty table";
+    EXPECT_EQ(shipped.Read(""), std::nullopt) << "the data folder itself";
+    fs::remove_all(folder);
+    EXPECT_EQ(shipped.Read("high.txt"), std::nullopt) << "the folder has vanished";
 }
 
 } // namespace
