@@ -5,6 +5,7 @@
 #include "economy/game_manager.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "engine/utf8.h"
 #include "gameplay/lift_tools.h"
 #include "gameplay/lifting_controller.h"
 #include "scenes/game_scenes.h"
@@ -525,6 +526,31 @@ void ScriptDriver::Remember(const json& reply) {
     }
 }
 
+namespace {
+
+// Replaces malformed bytes in every text of a value (keys included) by U+FFFD.
+void MakeTextsUtf8(json& value) {
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (!eng::IsValidUtf8(text)) value = eng::ToValidUtf8(text);
+    } else if (value.is_array()) {
+        for (json& item : value) MakeTextsUtf8(item);
+    } else if (value.is_object()) {
+        bool keysValid = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            keysValid = keysValid && eng::IsValidUtf8(it.key());
+            MakeTextsUtf8(it.value());
+        }
+        if (!keysValid) {
+            json fixed = json::object();
+            for (auto it = value.begin(); it != value.end(); ++it) fixed[eng::ToValidUtf8(it.key())] = std::move(it.value());
+            value = std::move(fixed);
+        }
+    }
+}
+
+} // namespace
+
 json ScriptDriver::Execute(std::string_view line) {
     const size_t first = line.find_first_not_of(" \t\n\v\f\r");
     if (first == std::string_view::npos || line[first] == '#') return nullptr;
@@ -547,6 +573,8 @@ json ScriptDriver::Execute(std::string_view line) {
         reply["error"] = e.what();
     }
     if (!reply["ok"].get<bool>()) anyFailed_ = true;
+    // A reply is JSON text, so every text in it must be UTF-8, whatever bytes the line held.
+    MakeTextsUtf8(reply);
     if (!IsCheck(cmd)) Remember(reply);
     return reply;
 }

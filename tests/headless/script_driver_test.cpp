@@ -319,3 +319,25 @@ TEST(DriverEvents, OneOrderedRecordOfEventsSoundsPulsesAndTheBus) {
 }
 
 } // namespace
+
+namespace {
+
+// Whatever bytes a line holds, the reply is JSON that a strict writer accepts; `fails` runs
+// exactly the command after it and a bare `fails` counts as a failure.
+TEST(DriverReplies, AreUtf8JsonWhateverTheLineHoldsAndFailsRunsTheWordsAfterIt) {
+    Driver d;
+    for (const std::string& line : {std::string("\xff"), std::string("press Game/Canvas/Mai\x97n"),
+                                   std::string("set nothing \xc0\xaf"), std::string("call \xed\xa0\x80 1"),
+                                   std::string("fails frames \xfe")}) {
+        const json reply = d.Run(line);
+        EXPECT_NO_THROW((void)reply.dump()) << "line of " << line.size() << " bytes";
+    }
+    EXPECT_FALSE(d.Run("\vfails frames 5").value("ok", true)) << "fails ran another command than frames 5";
+    EXPECT_FALSE(d.Run("\"fa\\u0069ls\" frames 5").value("ok", true));
+
+    headless::ScriptDriver fresh(d.game);
+    EXPECT_FALSE(fresh.Execute("fails").value("ok", true));
+    EXPECT_TRUE(fresh.AnyFailed()) << "a bare fails answered an error but did not count as one";
+}
+
+} // namespace
