@@ -76,7 +76,7 @@ class BoundedHost final : public headless::GameHost {
         --restartsLeft_;
         game_.Restart();
     }
-    std::vector<eng::RecordedEvent>& Events() override { return game_.Events(); }
+    const eng::EventTimeline& Events() override { return game_.Events(); }
     void SetNetworkReachable(bool reachable) override { game_.SetNetworkReachable(reachable); }
 
   private:
@@ -183,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         rest.remove_prefix(end + 1);
     }
     // Recorders of a long run: keep memory flat across inputs.
-    game.Events().clear();
+    game.services().events.events.clear(); // the timeline keeps only its newest entries itself
     game.services().haptics.pulses.clear();
     game.services().audio.plays.clear();
     eng::ResetLog();

@@ -1,14 +1,7 @@
 #include "scenes/pool_templates.h"
 
 #include "engine/world.h"
-#include "gameplay/hair.h"
-#include "gameplay/hand_click.h"
-#include "services/effect.h"
-#include "services/pool.h"
-#include "ui/lift_popup.h"
-#include "ui/lift_tool_ui.h"
-#include "ui/money_popup.h"
-#include "ui/notif_time.h"
+#include "services/pool_classes.h"
 
 namespace scenes {
 namespace {

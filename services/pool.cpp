@@ -1,15 +1,8 @@
 // pool.cpp: taking from and giving back to the pools, and the registry's pre-fill.
-#include "services/pool.h"
+#include "services/pool_classes.h"
 
 #include "engine/tween.h"
 #include "engine/world.h"
-#include "gameplay/hair.h"
-#include "gameplay/hand_click.h"
-#include "services/effect.h"
-#include "ui/lift_popup.h"
-#include "ui/lift_tool_ui.h"
-#include "ui/money_popup.h"
-#include "ui/notif_time.h"
 
 void GenericPoolableObject::ReturnToPool() {
     if (orgin_) orgin_->ReturnToPool(this);

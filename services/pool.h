@@ -95,22 +95,14 @@ public:
     }
 };
 
-// The pooled object classes, each defined by the screen or model that uses it.
-class LiftPopUp;
-class MoneyPopup;
-class LiftToolUI;
-class HandClick;
-class NotifTime;
-class Effect;
-class Hair;
-
-class LiftPopupPool : public GenericObjectPool<LiftPopUp> {};
-class MoneyPopupPool : public GenericObjectPool<MoneyPopup> {};
-class LiftToolUIPool : public GenericObjectPool<LiftToolUI> {};
-class HandClickPool : public GenericObjectPool<HandClick> {};
-class NotifTimePool : public GenericObjectPool<NotifTime> {};
-class EffectPool : public GenericObjectPool<Effect> {};
-class HairPool : public GenericObjectPool<Hair> {};
+// One pool per pooled object class (services/pool_classes.h).
+class LiftPopupPool;
+class MoneyPopupPool;
+class LiftToolUIPool;
+class HandClickPool;
+class NotifTimePool;
+class EffectPool;
+class HairPool;
 
 // The registry: one pool for every PoolIndex. It lives on the kept object, so it outlives the
 // loading scene and serves the main scene.

@@ -4,7 +4,7 @@
 
 #include "engine/tween.h"
 #include "support/booted_game.h"
-#include "ui/lift_popup.h"
+#include "services/pool_classes.h"
 
 #include "engine/engine_world.h"
 
