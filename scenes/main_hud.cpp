@@ -1,0 +1,71 @@
+// main_hud.cpp: the main screen's HUD: the gold and lift counters, the floating labels beside the
+// character, the rank badge and the sell button.
+#include "core/game_config.h"
+#include "economy/game_manager.h"
+#include "gameplay/lift_tools.h"
+#include "gameplay/next_lift_ui.h"
+#include "scenes/hud_style.h"
+#include "scenes/row_layout.h"
+#include "scenes/screen_parts.h"
+#include "scenes/ui_build.h"
+#include "ui/main_ui.h"
+#include "ui/onboarding_screen.h"
+#include "ui/ui_manager.h"
+
+namespace scenes {
+
+using eng::Color;
+using eng::TextAlignment;
+
+// The pill-shaped counter at the top: an icon in a circle and a number.
+eng::Text* Counter(eng::World& w, eng::GameObject* parent, const std::string& name, float anchorX, float x,
+                   const std::string& icon, eng::GameObject** iconOut) {
+    eng::GameObject* pill = ImageObj(w, parent, name, At(anchorX, 1, 440, 118, x, -96), "ui/pill", style::kPanel);
+    eng::GameObject* iconObj = ImageObj(w, pill, "Icon", At(0, 0.5f, 118, 118, 50, 0), icon, style::kWhite);
+    if (iconOut) *iconOut = iconObj;
+    eng::Text* value = TextObj(w, pill, "Value", Place{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-150, 0}, {50, 0}}, "0",
+                               style::kCounter, style::kWhite, TextAlignment::MiddleCenter);
+    value->minFontSize = style::kCounter / 2; // "999999.8B" still fits beside the icon
+    return value;
+}
+
+// A floating label frame: a small pill with a text, moved beside the character.
+eng::Text* FloatingLabel(eng::World& w, eng::GameObject* parent, const std::string& name, float width, float height,
+                         int fontSize, Color textColor) {
+    eng::GameObject* frame = ImageObj(w, parent, name, At(0.5f, 0.5f, width, height), "ui/rounded", style::kPanel);
+    return TextObj(w, frame, "Text", Fill(8), "", fontSize, textColor);
+}
+
+void BuildMainHud(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
+    eng::GameObject* mainObj = Rect(w, canvas, "MainUI", Fill());
+    auto* main = mainObj->AddComponent<MainUI>();
+    ui.mainUI = main;
+    main->pnlGameplay = Rect(w, mainObj, "Gameplay", Fill());
+
+    // Labels that float beside the character (placed every frame).
+    main->txtHigh = FloatingLabel(w, main->pnlGameplay, "HighLabel", 260, 84, style::kBody, style::kWhite);
+    main->txtHighScore = FloatingLabel(w, main->pnlGameplay, "HighScoreLabel", 330, 120, style::kSmall, style::kGold);
+    ui.txtPlayerName = TextObj(w, main->pnlGameplay, "PlayerName", At(0.5f, 0.5f, 600, 80), "", style::kBody, style::kWhite);
+    main->highLabelOffset = {270, 0};
+    main->highScoreLabelOffset = {-290, 0};
+    // Below the counters (and, on the left, the rank badge), above the sell button, clear of the
+    // screen's sides.
+    main->highLabelArea = {{140, 1000}, {940, 1715}};
+    main->highScoreLabelArea = {{175, 1000}, {905, 1510}};
+
+    // Counters and the rank badge.
+    main->txtGold = Counter(w, mainObj, "Gold", 0, 250, "ui/coin", &main->iconMoney);
+    main->txtLift = Counter(w, mainObj, "Lift", 1, -250, "ui/lift", &main->iconLift);
+    eng::GameObject* badge = ImageObj(w, mainObj, "RankBadge", At(0, 1, 170, 170, 115, -250), "ui/badge", style::kWhite);
+    ui.txtRank = TextObj(w, badge, "Rank", Fill(), "#999", style::kBody, style::kWhite);
+
+    // The sell button, above the lift-tool panel.
+    eng::Button* sell = ButtonObj(w, mainObj, "BtnSell", At(0.5f, 0, 520, 150, 0, 800), style::kSell, style::kSellLabel,
+                                  style::kButton, style::kWhite, "ui/pill");
+    sell->onClick.AddListener([main] { main->SellLift(); });
+
+    BuildLiftToolPanel(w, mainObj, ui);
+    main->liftingTool = ui.liftingTool;
+}
+
+} // namespace scenes

@@ -1,0 +1,25 @@
+// screen_parts.h: the builders of the parts of the kept screens, each in its own file.
+#pragma once
+#include "engine/ui.h"
+#include "engine/world.h"
+
+#include <string>
+
+class UIManager;
+class LiftingTool;
+
+namespace scenes {
+
+// main_hud.cpp
+eng::Text* Counter(eng::World& w, eng::GameObject* parent, const std::string& name, float anchorX, float x,
+                   const std::string& icon, eng::GameObject** iconOut);
+eng::Text* FloatingLabel(eng::World& w, eng::GameObject* parent, const std::string& name, float width, float height,
+                         int fontSize, eng::Color textColor);
+void BuildMainHud(eng::World& w, eng::GameObject* canvas, UIManager& ui);
+// lift_tool_panel.cpp
+void BuildNextToolTemplate(eng::World& w, eng::GameObject* panel, LiftingTool& tool);
+void BuildLiftToolPanel(eng::World& w, eng::GameObject* mainUI, UIManager& ui);
+// onboarding_card.cpp
+void BuildOnboarding(eng::World& w, eng::GameObject* canvas, UIManager& ui);
+
+} // namespace scenes
