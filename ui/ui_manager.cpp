@@ -7,6 +7,7 @@
 #include "engine/world.h"
 #include "gameplay/lift_tools.h"
 #include "ui/main_ui.h"
+#include "ui/upgrade_ui.h"
 
 void UIManager::Awake() { ClaimInstance(); }
 
@@ -101,3 +102,7 @@ void UIManager::SetUpToolUsing() {
 }
 
 void UIManager::OnBuyNewItem(int32_t) {}
+
+void UIManager::LiftPopup(float, eng::Vec3) {}
+
+int32_t UIManager::TotalUpgrade() const { return pnlUpgrade ? pnlUpgrade->TotalUpgrade() : 0; }

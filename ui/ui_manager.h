@@ -13,6 +13,7 @@ class LiftingTool;
 class BattleLiftTool;
 class MainUI;
 class GameConfig;
+class UpgradeUI;
 
 class UIManager : public eng::Component, public eng::SingleInstance<UIManager> {
 public:
@@ -26,6 +27,7 @@ public:
     LiftingTool* liftingTool = nullptr;
     BattleLiftTool* battleLiftTool = nullptr;
     GameConfig* gameConfig = nullptr;
+    UpgradeUI* pnlUpgrade = nullptr;
 
     // What the screens have shown; read by tests and the script driver.
     int32_t shownRank = 0;
@@ -38,7 +40,11 @@ public:
     void BackMain();
     void OpenOfflineUI();
     void DisplayRank(int32_t rank);
+    // One lift pop-up beside the character for a lift reward.
+    void LiftPopup(float _liftRewardValue, eng::Vec3 _charPos);
     void MoneyPopup(eng::Vec3 _charPos);
+    // The number of upgrades the player can afford now (the upgrade badge).
+    int32_t TotalUpgrade() const;
     void UpdateHigh(eng::Vec3 _highPos);
     void UpdateHighScore(eng::Vec3 _pos, bool _IsHideHigh);
     void UpdateTextName(eng::Vec3 _namePos);
