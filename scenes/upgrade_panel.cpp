@@ -82,11 +82,11 @@ void BuildUpgradePanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     ui.pnlUpgrade = upgrade;
     for (int i = 0; i < UpgradeUI::maxItem; ++i) upgrade->sprites[static_cast<size_t>(i)] = kRowIcons[i];
 
-    eng::GameObject* card = ImageObj(w, panel, "Card", At(0.5f, 0.5f, 1000, 1360, 0, 60), "ui/rounded", kCard, true);
+    eng::GameObject* card = ImageObj(w, panel, "Card", At(0.5f, 0.5f, 1000, 1290, 0, 60), "ui/rounded", kCard, true);
     TextObj(w, card, "Title", At(0.5f, 1, 700, 110, 0, -90), kTitleText, style::kHeading, style::kGold);
     CloseButton(w, card)->onClick.AddListener([upgrade] { upgrade->Exit(); });
 
-    eng::GameObject* content = Rect(w, card, "Content", Place{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {940, 1050}, {0, -75}});
+    eng::GameObject* content = Rect(w, card, "Content", Place{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {940, 1050}, {0, -60}});
     upgrade->contentTrans = content;
     for (int i = 0; i < UpgradeUI::maxItem; ++i)
         upgrade->upgradeItems.push_back(BuildRow(w, content, i, 360.0f - 360.0f * static_cast<float>(i)));
