@@ -229,6 +229,11 @@ TEST(UpgradePanel, OpensFromTheHudAndClosesWithItsButton) {
     EXPECT_FALSE(panel->activeSelf());
     p.Open();
     EXPECT_TRUE(panel->activeInHierarchy());
+    // The dimmed screen beside the card takes a tap there, so it reaches neither the stage nor the
+    // HUD under it.
+    eng::UiSystem& ui = p.game.world().ui();
+    EXPECT_EQ(ui.TopmostAt(ui.CanvasToScreen({40, 40})), panel);
+    EXPECT_NE(ui.ButtonAt(ui.CanvasToScreen({960, 830})), &p.Button("Game/Canvas/MainUI/BtnUpgrade"));
     ASSERT_TRUE(p.Button("Game/Canvas/PnlUpgrade/Card/BtnClose").Click());
     EXPECT_FALSE(panel->activeSelf());
 }
