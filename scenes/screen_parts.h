@@ -21,5 +21,7 @@ void BuildNextToolTemplate(eng::World& w, eng::GameObject* panel, LiftingTool& t
 void BuildLiftToolPanel(eng::World& w, eng::GameObject* mainUI, UIManager& ui);
 // onboarding_card.cpp
 void BuildOnboarding(eng::World& w, eng::GameObject* canvas, UIManager& ui);
+// upgrade_panel.cpp (after the main HUD: its open button joins the HUD)
+void BuildUpgradePanel(eng::World& w, eng::GameObject* canvas, UIManager& ui);
 
 } // namespace scenes

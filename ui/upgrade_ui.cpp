@@ -1,3 +1,300 @@
 #include "ui/upgrade_ui.h"
 
-int32_t UpgradeUI::TotalUpgrade() const { return 0; }
+#include "ads/max_manager.h"
+#include "ads/send_events.h"
+#include "core/convert_money.h"
+#include "core/game_config.h"
+#include "core/game_events.h"
+#include "economy/game_manager.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "ui/ui_manager.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using Helper::IndexUpgradeItem;
+
+constexpr const char* kMaxPrice = "MAX";
+constexpr const char* kTopLevel = "TOP LEVEL";
+
+// Where an upgrade stands: its level and the number of rows of its table.
+struct Standing {
+    int32_t level = 0;
+    size_t rows = 0;
+    bool known = false;
+};
+
+Standing StandingOf(const GameConfig& c, IndexUpgradeItem index) {
+    const GameData& d = c.gameData;
+    switch (index) {
+    case IndexUpgradeItem::TimeLift: return {d.LevelLift(), c.gameTools.TimeLifts.size(), true};
+    case IndexUpgradeItem::Earning: return {d.LevelEarning(), c.gameTools.Earnings.size(), true};
+    case IndexUpgradeItem::OfflineIncome: return {d.LevelOfflineIncome(), c.gameTools.OfflineIncomes.size(), true};
+    }
+    return {};
+}
+
+bool AtTop(const Standing& s) { return s.known && s.level >= static_cast<int32_t>(s.rows) - 1; }
+
+// A real value as the phone writes it in general format: up to 7 significant digits, no trailing
+// zeros ("1.9", "41.14", "70").
+std::string GeneralText(float v) {
+    if (v == 0.0f) return "0"; // also for -0
+    if (!std::isfinite(v)) return ConvertMoney::FloatText(v);
+    std::string text = fmt::format("{:.7g}", v);
+    for (char& ch : text)
+        if (ch == 'e') ch = 'E';
+    return text;
+}
+
+// A price held as a float, cut to a whole number of gold.
+int64_t WholePrice(float price) {
+    if (std::isnan(price)) return 0;
+    constexpr float kLimit = 9.2e18f; // inside the range of a 64-bit integer
+    if (price >= kLimit) return std::numeric_limits<int64_t>::max();
+    if (price <= -kLimit) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(price);
+}
+
+std::string PriceText(int64_t price) { return ConvertMoney::ConvertLongNumToMoneyText(price, 2); }
+
+// What the level above the current one gives, on the row's small line.
+std::string NextValueText(const GameConfig& c, IndexUpgradeItem index) {
+    const Standing s = StandingOf(c, index);
+    if (!s.known || s.rows == 0) return "";
+    if (AtTop(s)) return kTopLevel;
+    const size_t next = static_cast<size_t>(std::max(s.level + 1, 0));
+    switch (index) {
+    case IndexUpgradeItem::TimeLift: return "NEXT: " + GeneralText(c.gameTools.TimeLifts[next].speed) + " s";
+    case IndexUpgradeItem::Earning: return "NEXT: x" + GeneralText(c.gameTools.Earnings[next].value);
+    case IndexUpgradeItem::OfflineIncome: return "NEXT: " + GeneralText(c.gameTools.OfflineIncomes[next].percent) + "%";
+    }
+    return "";
+}
+
+IndexUpgradeItem IndexAt(size_t i) { return static_cast<IndexUpgradeItem>(static_cast<int32_t>(i)); }
+
+} // namespace
+
+// ---------------------------------------------------------------- a row
+
+bool UpgradeItem::IsInteractable() const {
+    return GameConfig::Instance && GameConfig::Instance->EnoughGoldUpgrade(index);
+}
+
+bool UpgradeItem::IsMaxLevel() const { return GameConfig::Instance && AtTop(StandingOf(*GameConfig::Instance, index)); }
+
+void UpgradeItem::SetUp(const Helper::UpgradeItemInfor& _itemInfor, std::function<void()> _buttonAction,
+                        std::function<void()> _adsAction, Helper::IndexUpgradeItem _index) {
+    index = _index;
+    ShowTexts(_itemInfor);
+    if (btnBuy) {
+        if (buyListener_) btnBuy->onClick.RemoveListener(buyListener_);
+        buyListener_ = btnBuy->onClick.AddListener(std::move(_buttonAction));
+        btnBuyImage = btnBuy->gameObject().GetComponent<eng::Image>();
+    }
+    DisplayButtonBuy(IsInteractable());
+    if (btnAds) {
+        if (adsListener_) btnAds->onClick.RemoveListener(adsListener_);
+        adsListener_ = btnAds->onClick.AddListener(std::move(_adsAction));
+    }
+}
+
+void UpgradeItem::UpdateLevel(const Helper::UpgradeItemInfor& _itemInfor, Helper::IndexUpgradeItem) {
+    ShowTexts(_itemInfor);
+    DisplayButtonBuy(IsInteractable());
+}
+
+void UpgradeItem::ShowTexts(const Helper::UpgradeItemInfor& _itemInfor) {
+    if (txtDescriptions) txtDescriptions->text = _itemInfor.descriptions;
+    if (txtPriceNextLevel) txtPriceNextLevel->text = _itemInfor.price;
+    if (imgIcon) imgIcon->sprite = _itemInfor.icon;
+    if (txtNextValue && GameConfig::Instance) txtNextValue->text = NextValueText(*GameConfig::Instance, index);
+    // At the top level an advertisement would grant nothing: it is not offered.
+    if (btnAds) btnAds->gameObject().SetActive(!IsMaxLevel());
+}
+
+void UpgradeItem::DisplayButtonBuy(bool interactable) {
+    if (!btnBuy) return;
+    btnBuy->interactable = interactable;
+    const UpgradeButtonLook& look = IsMaxLevel() ? maxedLook : iconsButtonBuy[interactable ? 0 : 1];
+    if (btnBuyImage) {
+        btnBuyImage->sprite = look.sprite;
+        btnBuyImage->color = look.color;
+    }
+    if (btnBuyMark) btnBuyMark->sprite = look.mark;
+}
+
+void UpgradeItem::OnGoldChange() { DisplayButtonBuy(IsInteractable()); }
+
+void UpgradeItem::OnEnable() { GameEvents::OnGoldChange.Add(this, &UpgradeItem::OnGoldChange); }
+
+void UpgradeItem::OnDisable() { GameEvents::OnGoldChange.Remove(this, &UpgradeItem::OnGoldChange); }
+
+// ---------------------------------------------------------------- the panel
+
+void UpgradeUI::OnStart() {
+    gameConfig = GameConfig::Instance;
+    buttonActions = {[this] { UpgradeSpeed(); }, [this] { UpgradeEarning(); }, [this] { UpgradeOfflineIncome(); }};
+    adsActions = {[this] { AdsToUpgradeSpeed(); }, [this] { AdsToUpgradeEarning(); },
+                  [this] { AdsToUpgradeOfflineIncome(); }};
+    for (size_t i = 0; i < itemInfors.size(); ++i) itemInfors[i] = ItemInfor(IndexAt(i));
+    for (size_t i = 0; i < upgradeItems.size() && i < static_cast<size_t>(maxItem); ++i)
+        if (upgradeItems[i]) upgradeItems[i]->SetUp(itemInfors[i], buttonActions[i], adsActions[i], IndexAt(i));
+    GameEvents::OnCheckGoldStateMethod();
+}
+
+int32_t UpgradeUI::TotalUpgrade() const {
+    int32_t n = 0;
+    for (const UpgradeItem* item : upgradeItems)
+        if (item && item->IsInteractable()) ++n;
+    return n;
+}
+
+Helper::UpgradeItemInfor UpgradeUI::ItemInfor(Helper::IndexUpgradeItem _index) const {
+    const GameConfig* c = gameConfig ? gameConfig : GameConfig::Instance;
+    const size_t at = static_cast<size_t>(_index);
+    if (at >= sprites.size()) return {};
+    if (!c) return {sprites[at], "", ""};
+    const bool top = AtTop(StandingOf(*c, _index));
+    switch (_index) {
+    case IndexUpgradeItem::TimeLift:
+        return {sprites[at], "Lift Speed \n \n" + GeneralText(c->TimeLiftNoTap()) + "\n SECOND",
+                top ? kMaxPrice : PriceText(c->TimeLiftPrice())};
+    case IndexUpgradeItem::Earning:
+        return {sprites[at], "Earning \n \n" + GeneralText(c->Earning()) + "\n X PER CLICK",
+                top ? kMaxPrice : PriceText(WholePrice(c->EarningPrice()))};
+    case IndexUpgradeItem::OfflineIncome:
+        return {sprites[at], "Offline Income \n \n %" + GeneralText(c->OfflineIncome()),
+                top ? kMaxPrice : PriceText(WholePrice(c->OfflineIncomePrice()))};
+    }
+    return {};
+}
+
+void UpgradeUI::Display(Helper::IndexUpgradeItem _index) {
+    const size_t at = static_cast<size_t>(_index);
+    if (at >= itemInfors.size()) return;
+    itemInfors[at] = ItemInfor(_index);
+    if (at < upgradeItems.size() && upgradeItems[at]) upgradeItems[at]->UpdateLevel(itemInfors[at], _index);
+}
+
+void UpgradeUI::DisPlayUpdradeSpeed() { Display(IndexUpgradeItem::TimeLift); }
+void UpgradeUI::DisPlayUpdradeEarning() { Display(IndexUpgradeItem::Earning); }
+void UpgradeUI::DisplayOfflineIncome() { Display(IndexUpgradeItem::OfflineIncome); }
+
+void UpgradeUI::Open() {
+    // Opened before the game start set the rows up (a screen that skipped it): set them up now.
+    if (!gameConfig) {
+        eng::LogLine("upgrade panel opened before its set-up; setting it up now");
+        OnStart();
+    }
+    gameObject().SetActive(true); // pop-in: UIAnimation::ShowUI(true) goes here
+}
+
+void UpgradeUI::Exit() {
+    gameObject().SetActive(false); // pop-out: UIAnimation::ShowUI(false) goes here
+}
+
+void UpgradeUI::UpgradeSpeed() {
+    SendEvents::CustomEvent("button_update_liftspeed");
+    if (GameManager::Instance) GameManager::Instance->UpgradeItem(IndexUpgradeItem::TimeLift);
+}
+
+void UpgradeUI::UpgradeEarning() {
+    SendEvents::CustomEvent("button_update_earning");
+    if (GameManager::Instance) GameManager::Instance->UpgradeItem(IndexUpgradeItem::Earning);
+}
+
+void UpgradeUI::UpgradeOfflineIncome() {
+    SendEvents::CustomEvent("button_update_offline");
+    if (GameManager::Instance) GameManager::Instance->UpgradeItem(IndexUpgradeItem::OfflineIncome);
+    DisplayOfflineIncome(); // no event tells of this level
+}
+
+void UpgradeUI::AdsToUpgradeSpeed() {
+    SendEvents::CustomEvent("button_update_liftspeed_ads");
+    if (MAXManager::Instance) MAXManager::Instance->ShowRewardAds([this] { RewardUpgradeSpeed(); }, "UpgradeSpeed");
+}
+
+void UpgradeUI::AdsToUpgradeEarning() {
+    SendEvents::CustomEvent("button_update_earning_ads");
+    if (MAXManager::Instance)
+        MAXManager::Instance->ShowRewardAds([this] { RewardUpgradeEarning(); }, "UpgradeEarning");
+}
+
+void UpgradeUI::AdsToUpgradeOfflineIncome() {
+    SendEvents::CustomEvent("button_update_offline_ads");
+    if (MAXManager::Instance)
+        MAXManager::Instance->ShowRewardAds([this] { RewardUpgradeOfflineIncome(); }, "UpgradeOfflineIncome");
+}
+
+void UpgradeUI::RewardUpgradeSpeed() {
+    if (GameManager::Instance) GameManager::Instance->AdsToUpgradeItem(IndexUpgradeItem::TimeLift);
+}
+
+void UpgradeUI::RewardUpgradeEarning() {
+    if (GameManager::Instance) GameManager::Instance->AdsToUpgradeItem(IndexUpgradeItem::Earning);
+}
+
+void UpgradeUI::RewardUpgradeOfflineIncome() {
+    if (GameManager::Instance) GameManager::Instance->AdsToUpgradeItem(IndexUpgradeItem::OfflineIncome);
+    DisplayOfflineIncome();
+}
+
+void UpgradeUI::OnEnable() {
+    if (!upgradeItems.empty()) {
+        DisPlayUpdradeSpeed();
+        DisPlayUpdradeEarning();
+        DisplayOfflineIncome();
+    }
+    GameEvents::OnChangeTimeLift.Add(this, &UpgradeUI::DisPlayUpdradeSpeed);
+    GameEvents::OnChangeEarning.Add(this, &UpgradeUI::DisPlayUpdradeEarning);
+}
+
+void UpgradeUI::OnDisable() {
+    GameEvents::OnChangeTimeLift.Remove(this, &UpgradeUI::DisPlayUpdradeSpeed);
+    GameEvents::OnChangeEarning.Remove(this, &UpgradeUI::DisPlayUpdradeEarning);
+}
+
+// ---------------------------------------------------------------- the badge
+
+int32_t UpgradeState::Shown(const eng::World& world) {
+    const UpgradeState* badge = world.FindComponent<UpgradeState>(true);
+    return badge ? badge->shown : 0;
+}
+
+void UpgradeState::OnCheckGoldState() {
+    if (pending_) return; // one count at the end of the frame answers every change of it
+    pending_ = true;
+    StartTask(Refresh());
+}
+
+eng::Task UpgradeState::Refresh() {
+    co_await eng::EndOfFrame{};
+    pending_ = false;
+    const int32_t n = UIManager::Instance ? UIManager::Instance->TotalUpgrade() : 0;
+    shown = n > 0 ? n : 0;
+    if (notif) notif->SetActive(n > 0);
+    if (n > 0 && txtNotif) txtNotif->text = std::to_string(n);
+}
+
+void UpgradeState::OnEnable() {
+    pending_ = false; // hiding stopped any count under way
+    GameEvents::OnCheckGoldState.Add(this, &UpgradeState::OnCheckGoldState);
+    // A level can change without the gold (an advertisement, the five-level boosts and their end).
+    GameEvents::OnChangeTimeLift.Add(this, &UpgradeState::OnCheckGoldState);
+    GameEvents::OnChangeEarning.Add(this, &UpgradeState::OnCheckGoldState);
+    OnCheckGoldState(); // the screen comes back: count what the record holds now
+}
+
+void UpgradeState::OnDisable() {
+    GameEvents::OnCheckGoldState.Remove(this, &UpgradeState::OnCheckGoldState);
+    GameEvents::OnChangeTimeLift.Remove(this, &UpgradeState::OnCheckGoldState);
+    GameEvents::OnChangeEarning.Remove(this, &UpgradeState::OnCheckGoldState);
+}

@@ -1,12 +1,144 @@
 // upgrade_ui.h: the upgrade panel: lift speed, earning per lift and offline income, each bought
-// with gold or with an advertisement.
+// with gold or with an advertisement, one row each; and the badge on the main screen's upgrade
+// button that counts the upgrades the player can afford now.
+//
+// The rules of buying (price, top level, effects) live in GameManager; the panel shows them and
+// forwards the player's taps. The rows read the player record through GameConfig::Instance.
 #pragma once
+#include "core/catalog.h"
+#include "core/enums.h"
+#include "engine/math.h"
 #include "engine/object.h"
+#include "engine/task.h"
+#include "engine/ui.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class GameConfig;
+
+// One look of a row's buy button: the button's sprite and tint, and the mark drawn on it (a coin
+// to pay with, a lock while the gold is short).
+struct UpgradeButtonLook {
+    std::string sprite;
+    eng::Color color{};
+    std::string mark;
+};
+
+// One row of the panel: what the current level gives, what the next one costs, and the two ways
+// to get it.
+class UpgradeItem : public eng::Component {
+public:
+    eng::Text* txtDescriptions = nullptr;
+    eng::Text* txtPriceNextLevel = nullptr;
+    eng::Button* btnBuy = nullptr;
+    eng::Button* btnAds = nullptr;
+    // [0] the buy button's look when affordable, [1] when not.
+    std::array<UpgradeButtonLook, 2> iconsButtonBuy{};
+    // The look once the top level is reached: nothing is left to buy.
+    UpgradeButtonLook maxedLook{};
+    eng::Image* btnBuyImage = nullptr; // looked up on btnBuy by SetUp
+    eng::Image* btnBuyMark = nullptr;  // the mark on the buy button (scene)
+    eng::Image* imgIcon = nullptr;     // the row's icon (scene)
+    eng::Text* txtNextValue = nullptr; // what the next level gives, or that none is left (scene)
+    Helper::IndexUpgradeItem index = Helper::IndexUpgradeItem::TimeLift;
+
+    // The player's gold covers the price of the current level's row.
+    bool IsInteractable() const;
+    // The level is the last row of its table.
+    bool IsMaxLevel() const;
+
+    void SetUp(const Helper::UpgradeItemInfor& _itemInfor, std::function<void()> _buttonAction,
+               std::function<void()> _adsAction, Helper::IndexUpgradeItem _index);
+    void UpdateLevel(const Helper::UpgradeItemInfor& _itemInfor, Helper::IndexUpgradeItem _index);
+    void DisplayButtonBuy(bool interactable);
+
+    // Event handler.
+    void OnGoldChange();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void ShowTexts(const Helper::UpgradeItemInfor& _itemInfor);
+    // The listeners SetUp added, so a second set-up replaces them instead of doubling each tap.
+    eng::ListenerId buyListener_ = 0;
+    eng::ListenerId adsListener_ = 0;
+};
 
 class UpgradeUI : public eng::Component {
 public:
+    static constexpr int32_t maxItem = 3;
+
+    UpgradeItem* itemPrefab = nullptr;
+    eng::GameObject* contentTrans = nullptr;
+    // The three rows, in IndexUpgradeItem order.
+    std::vector<UpgradeItem*> upgradeItems;
+    // Row icons: [0] lift speed, [1] earning, [2] offline income.
+    std::array<std::string, maxItem> sprites{};
+    std::array<std::function<void()>, maxItem> buttonActions;
+    std::array<std::function<void()>, maxItem> adsActions;
+    std::array<Helper::UpgradeItemInfor, maxItem> itemInfors;
+    GameConfig* gameConfig = nullptr;
+
+    // Once per game start, while the panel is still hidden: the rows' actions and texts.
+    void OnStart();
     // The number of upgrades the player can afford now (0 to 3).
     int32_t TotalUpgrade() const;
+
+    // Rebuild one row from the current level.
+    void DisPlayUpdradeSpeed();
+    void DisPlayUpdradeEarning();
+    void DisplayOfflineIncome();
+
+    // Show and hide the panel.
+    void Open();
+    void Exit();
+
+    // The rows' buttons.
+    void UpgradeSpeed();
+    void UpgradeEarning();
+    void UpgradeOfflineIncome();
+    void AdsToUpgradeSpeed();
+    void AdsToUpgradeEarning();
+    void AdsToUpgradeOfflineIncome();
+    // What a watched advertisement grants.
+    void RewardUpgradeSpeed();
+    void RewardUpgradeEarning();
+    void RewardUpgradeOfflineIncome();
+
+    // The texts of one row at the player's current level.
+    Helper::UpgradeItemInfor ItemInfor(Helper::IndexUpgradeItem _index) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void Display(Helper::IndexUpgradeItem _index);
+};
+
+// The badge on the main screen's upgrade button: the count of affordable upgrades, hidden at 0.
+// It sits on the button (always shown), not on the badge it hides.
+class UpgradeState : public eng::Component {
+public:
+    eng::GameObject* notif = nullptr;
+    eng::Text* txtNotif = nullptr;
+    // The number the badge shows (0 while it is hidden).
+    int32_t shown = 0;
+
+    // What the badge of the world shows (0 when there is none).
+    static int32_t Shown(const eng::World& world);
+
+    // Event handler.
+    void OnCheckGoldState();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    eng::Task Refresh();
+    bool pending_ = false; // a count waits for the end of this frame
 };

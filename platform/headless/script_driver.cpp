@@ -10,6 +10,7 @@
 #include "gameplay/lifting_controller.h"
 #include "scenes/game_scenes.h"
 #include "ui/ui_manager.h"
+#include "ui/upgrade_ui.h"
 
 #include <algorithm>
 #include <cmath>
@@ -511,6 +512,7 @@ json ScriptDriver::State() {
         else if (!battle && ui->liftingTool) fill = ui->liftingTool->progress.fillAmount;
     }
     s["fillAmount"] = Float(fill);
+    s["upgradeBadge"] = UpgradeState::Shown(world);
     return s;
 }
 

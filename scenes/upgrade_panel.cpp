@@ -1,0 +1,116 @@
+// upgrade_panel.cpp: the upgrade panel (a card over a dimmed screen with one row per upgrade) and
+// the main screen's upgrade button with its badge.
+#include "core/enums.h"
+#include "core/game_events.h"
+#include "scenes/hud_style.h"
+#include "scenes/screen_parts.h"
+#include "scenes/ui_build.h"
+#include "ui/main_ui.h"
+#include "ui/ui_manager.h"
+#include "ui/upgrade_ui.h"
+
+namespace scenes {
+
+namespace {
+
+using eng::Color;
+using eng::TextAlignment;
+
+constexpr Color kCard{0.09f, 0.11f, 0.22f, 0.97f};
+constexpr Color kLocked{0.36f, 0.38f, 0.46f, 1.0f};
+constexpr Color kClose{0.90f, 0.30f, 0.28f, 1.0f};
+constexpr Color kBadge{0.92f, 0.20f, 0.22f, 1.0f};
+constexpr int kTiny = 30;
+
+constexpr const char* kTitleText = "UPGRADES";
+constexpr const char* kOpenLabel = "UPGRADE";
+constexpr const char* kFree = "FREE";
+
+// The rows' icons: lift speed, earning, offline income.
+constexpr const char* kRowIcons[UpgradeUI::maxItem] = {"ui/lift", "ui/coin", "ui/circle"};
+constexpr const char* kRowNames[UpgradeUI::maxItem] = {"LiftSpeed", "Earning", "OfflineIncome"};
+
+// The round close button in the top-right corner of a card.
+eng::Button* CloseButton(eng::World& w, eng::GameObject* card) {
+    return ButtonObj(w, card, "BtnClose", At(1, 1, 130, 130, -80, -80), kClose, "X", style::kButton, style::kWhite,
+                     "ui/circle");
+}
+
+// One row: the icon, what the level gives, what the next one gives, and the two buttons.
+UpgradeItem* BuildRow(eng::World& w, eng::GameObject* content, int i, float y) {
+    eng::GameObject* row = ImageObj(w, content, kRowNames[i], At(0.5f, 0.5f, 940, 330, 0, y), "ui/rounded_small",
+                                    style::kPanelLight);
+    auto* item = row->AddComponent<UpgradeItem>();
+    item->index = static_cast<Helper::IndexUpgradeItem>(i);
+
+    ImageObj(w, row, "IconBack", At(0, 0.5f, 170, 170, 110, 30), "ui/circle", style::kIconBack);
+    eng::GameObject* icon = ImageObj(w, row, "Icon", At(0, 0.5f, 130, 130, 110, 30), kRowIcons[i],
+                                     i == 2 ? style::kAds : style::kWhite);
+    item->imgIcon = icon->GetComponent<eng::Image>();
+    if (i == 2) TextObj(w, icon, "Moon", Fill(), "Zz", style::kBody, style::kWhite); // income while away
+    item->txtNextValue = TextObj(w, row, "Next", At(0, 0.5f, 210, 60, 110, -110), "", kTiny, style::kGold);
+    item->txtNextValue->minFontSize = kTiny - 2;
+
+    item->txtDescriptions = TextObj(w, row, "Description", Place{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {360, 290}, {215, 0}},
+                                    "", style::kSmall, style::kWhite, TextAlignment::MiddleLeft);
+
+    eng::Button* buy = ButtonObj(w, row, "BtnBuy", At(1, 0.5f, 330, 140, -185, 70), style::kBuy, "", 0, style::kWhite,
+                                 "ui/pill");
+    item->btnBuyMark = ImageObj(w, &buy->gameObject(), "Mark", At(0, 0.5f, 80, 80, 60, 0), "ui/coin", style::kWhite)
+                           ->GetComponent<eng::Image>();
+    item->txtPriceNextLevel = TextObj(w, &buy->gameObject(), "Price", Place{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-110, 0}, {45, 0}},
+                                      "", style::kButton, style::kWhite);
+    item->txtPriceNextLevel->minFontSize = style::kBody;
+    item->btnBuy = buy;
+    item->iconsButtonBuy = {UpgradeButtonLook{"ui/pill", style::kBuy, "ui/coin"},
+                            UpgradeButtonLook{"ui/pill", kLocked, "ui/lock"}};
+    item->maxedLook = UpgradeButtonLook{"ui/pill", style::kSell, "ui/height"};
+
+    eng::Button* ads = ButtonObj(w, row, "BtnAds", At(1, 0.5f, 330, 120, -185, -80), style::kAds, kFree, style::kBody,
+                                 style::kWhite, "ui/pill");
+    ImageObj(w, &ads->gameObject(), "AdIcon", At(0, 0.5f, 70, 70, 60, 0), "ui/ad", style::kWhite);
+    item->btnAds = ads;
+    return item;
+}
+
+} // namespace
+
+void BuildUpgradePanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
+    // The panel: the dimmed screen under the card takes the taps, so none reaches the stage.
+    eng::GameObject* panel = ImageObj(w, canvas, "PnlUpgrade", Fill(), "", style::kDim, true);
+    auto* upgrade = panel->AddComponent<UpgradeUI>();
+    ui.pnlUpgrade = upgrade;
+    for (int i = 0; i < UpgradeUI::maxItem; ++i) upgrade->sprites[static_cast<size_t>(i)] = kRowIcons[i];
+
+    eng::GameObject* card = ImageObj(w, panel, "Card", At(0.5f, 0.5f, 1000, 1290, 0, 60), "ui/rounded", kCard, true);
+    TextObj(w, card, "Title", At(0.5f, 1, 700, 110, 0, -90), kTitleText, style::kHeading, style::kGold);
+    CloseButton(w, card)->onClick.AddListener([upgrade] { upgrade->Exit(); });
+
+    eng::GameObject* content = Rect(w, card, "Content", Place{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {940, 1050}, {0, -60}});
+    upgrade->contentTrans = content;
+    for (int i = 0; i < UpgradeUI::maxItem; ++i)
+        upgrade->upgradeItems.push_back(BuildRow(w, content, i, 360.0f - 360.0f * static_cast<float>(i)));
+    upgrade->itemPrefab = upgrade->upgradeItems.front();
+    panel->SetActive(false);
+
+    // The main screen's button, at the right edge between the sell button and the height labels.
+    if (!ui.mainUI) return;
+    eng::Button* open = ButtonObj(w, &ui.mainUI->gameObject(), "BtnUpgrade", At(1, 0, 170, 170, -120, 830), style::kBuy,
+                                  "", 0, style::kWhite, "ui/rounded_small");
+    ImageObj(w, &open->gameObject(), "Icon", At(0.5f, 1, 80, 80, 0, -55), "ui/height", style::kWhite);
+    eng::Text* label = TextObj(w, &open->gameObject(), "Label", At(0.5f, 0, 166, 50, 0, 38), kOpenLabel, kTiny,
+                               style::kWhite);
+    label->minFontSize = 28;
+    open->onClick.AddListener([upgrade] {
+        // Until the screen hub opens it: the tutorial hears of the tap, then the panel opens.
+        GameEvents::OnShowTutorialMethod(Helper::LocationTutorial::ButtonOpenUpgrade);
+        upgrade->Open();
+    });
+    eng::GameObject* badge = ImageObj(w, &open->gameObject(), "Badge", At(1, 1, 72, 72, -6, -6), "ui/circle", kBadge);
+    auto* state = open->gameObject().AddComponent<UpgradeState>();
+    state->notif = badge;
+    state->txtNotif = TextObj(w, badge, "Count", Fill(), "", style::kBody, style::kWhite);
+    badge->SetActive(false);
+}
+
+} // namespace scenes
