@@ -61,6 +61,9 @@ CharController* AddPlayerStage(eng::World& world) {
     auto* controller = player->AddComponent<CharController>();
     controller->toolTemplates = tools;
     controller->offsetHightPos = kOffsetHightPos;
+    // At rest the character stands in the middle of its platform (the base position less the
+    // step of a new player's size); in a battle it steps left from there as it grows.
+    controller->startPosX = 0.044f;
     if (rig) {
         controller->modelTrans = rig->modelTrans;
         controller->liftTrans = rig->liftTrans;
