@@ -8,6 +8,9 @@
 #include "engine/log.h"
 #include "engine/services.h"
 #include "engine/world.h"
+#include "gameplay/ais_manager.h"
+#include "gameplay/camera_controller.h"
+#include "gameplay/char_controller.h"
 #include "services/audio_manager.h"
 #include "ui/ui_manager.h"
 
@@ -32,8 +35,11 @@ void GameManager::OnStart() {
     uiManager = UIManager::Instance;
     gameConfig->SetGameMode(Helper::GameMode::Main);
     if (uiManager) uiManager->startMain();
+    if (charController) charController->OnStart();
     InitGame();
     if (uiManager) uiManager->OpenOfflineUI();
+    if (cameraController) cameraController->OnStart();
+    if (aisManager) aisManager->OnStart();
 }
 
 void GameManager::InitGame() {
@@ -367,6 +373,7 @@ void GameManager::BuyNewModel(Model& _model) {
 void GameManager::EquipModel(Model& _model) {
     if (Model* using_ = GetModelUsing()) using_->Using = false;
     _model.Using = true;
+    if (charController) charController->NewModel();
     GameEvents::OnEquipNewToolMethod();
     if (!gameConfig) gameConfig = GameConfig::Instance;
     gameConfig->SaveProductData();

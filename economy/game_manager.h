@@ -10,6 +10,9 @@
 
 class GameConfig;
 class UIManager;
+class CharController;
+class CameraController;
+class AIsManager;
 
 class GameManager : public eng::Component, public eng::SingleInstance<GameManager> {
 public:
@@ -23,6 +26,10 @@ public:
     // The player character's object (set by the scene): the money pop-up of a sale starts there.
     eng::GameObject* playerCharacter = nullptr;
     GameConfig* gameConfig = nullptr;
+    // The main scene's player character, main camera and computer characters (set by the scene).
+    CharController* charController = nullptr;
+    CameraController* cameraController = nullptr;
+    AIsManager* aisManager = nullptr;
     bool autoClicking = false;
     bool X5AutoClicking = false;
     int64_t battleLift = 0;

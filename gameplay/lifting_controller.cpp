@@ -6,6 +6,7 @@
 #include "engine/services.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "gameplay/camera_controller.h"
 #include "services/audio_manager.h"
 #include "ui/ui_manager.h"
 
@@ -113,7 +114,10 @@ void LiftingController::Rotate() {
             break;
         }
         case eng::TouchPhase::Ended:
-            if (_distance >= kZoomSwipe) ++zoomPulses;
+            if (_distance >= kZoomSwipe) {
+                ++zoomPulses;
+                if (CameraController* camera = CameraController::Main(world())) camera->ZoomOutIn();
+            }
             startPos = {};
             endPos = {};
             break;

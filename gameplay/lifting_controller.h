@@ -24,7 +24,7 @@ public:
     eng::GameObject* cam = nullptr; // the main camera; its parent is the rig the swipe turns
     float eulAngleY = 0;
     float _distance = 0;
-    // Count of zoom pulses asked of the camera (the camera controller joins later).
+    // Count of zoom pulses asked of the camera.
     int zoomPulses = 0;
 
     void DoLift();

@@ -3,6 +3,7 @@
 
 #include "core/constants.h"
 #include "engine/world.h"
+#include "gameplay/model_infor.h"
 #include "scenes/models/character_models.h"
 #include "scenes/models/models.h"
 
@@ -133,12 +134,6 @@ void CharacterRig::SetGirl(bool isGirl) {
         if (p.renderer) p.renderer->mesh = models::BodyPartMesh(static_cast<BodyPart>(p.part), girl);
 }
 
-void CharacterRig::SetHat(std::shared_ptr<const eng::Mesh> mesh) {
-    if (!hat) return;
-    hat->mesh = std::move(mesh);
-    hat->gameObject().SetActive(hat->mesh != nullptr);
-}
-
 void CharacterRig::PlaceLabelAnchors(float s) {
     const float h = LabelAnchorHeight(s);
     for (GameObject* anchor : {highPos, highScorePos, namePos})
@@ -151,7 +146,6 @@ void CharacterRig::RemapReferences(const eng::CloneMap& map) {
                            &highScorePos, &namePos, &popupPos})
         map.Remap(*o);
     map.Remap(animator);
-    map.Remap(hat);
     for (eng::MeshRenderer*& r : muscleMeshes) map.Remap(r);
     for (Part& p : parts_) map.Remap(p.renderer);
 }
@@ -190,9 +184,6 @@ GameObject* BuildCharacter(eng::World& world, GameObject* parent, bool girl) {
     GameObject* head = bone("Head", spine, b::kHead);
     part(head, BodyPart::Head);
     rig->hairPos = bone("HairPos", head, b::kHeadCentre);
-    GameObject* hat = bone("Hat", rig->hairPos, {});
-    rig->hat = hat->AddComponent<eng::MeshRenderer>();
-    rig->SetHat(models::HatMesh("Default", girl));
 
     for (int side = 0; side < 2; ++side) {
         const bool right = side == 0;
@@ -208,8 +199,10 @@ GameObject* BuildCharacter(eng::World& world, GameObject* parent, bool girl) {
         (right ? rig->liftTrans : rig->leftLiftTrans) = holder;
     }
 
-    rig->highPos = world.CreateObject("HighPos", root);
-    rig->highScorePos = world.CreateObject("HighScorePos", root);
+    GameObject* side = world.CreateObject("LabelSide", root);
+    side->transform().localRotation = Rot(0, 0, -kLabelLean);
+    rig->highPos = world.CreateObject("HighPos", side);
+    rig->highScorePos = world.CreateObject("HighScorePos", side);
     rig->namePos = world.CreateObject("NamePos", root);
     rig->popupPos = world.CreateObject("PopupPos", root);
     rig->PlaceLabelAnchors(kNewPlayerHeight);
@@ -217,6 +210,20 @@ GameObject* BuildCharacter(eng::World& world, GameObject* parent, bool girl) {
     rig->animator = rig->body->AddComponent<eng::Animator>();
     AddStates(*rig->animator);
     rig->animator->Evaluate(); // stand in the idle pose from the first frame
+
+    // The body model: hands, hat anchor, muscle meshes, and the clothes of each gender on every
+    // body part.
+    auto* info = rig->body->AddComponent<ModelInfor>();
+    info->RightHand = rig->rightHand;
+    info->LeftHand = rig->leftHand;
+    info->HairPos = rig->hairPos;
+    info->skinneds = rig->muscleMeshes;
+    info->genderMaterials.resize(2);
+    for (const CharacterRig::Part& p : rig->parts_) {
+        info->genderMeshs.push_back(p.renderer);
+        for (int g = 0; g < 2; ++g)
+            info->genderMaterials[static_cast<size_t>(g)].meshes.push_back(models::BodyPartMesh(static_cast<BodyPart>(p.part), g == 1));
+    }
     return root;
 }
 

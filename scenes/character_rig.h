@@ -9,10 +9,13 @@
 //         Hips                   hips, shorts and legs
 //         Spine                  torso
 //           Head                 head
-//             HairPos            hat anchor at the centre of the head; child "Hat"
+//             HairPos            hat anchor at the centre of the head (the pooled hats)
 //           ShoulderR/ElbowR/HandR        right arm; HandR holds "liftTrans"
 //           ShoulderL/ElbowL/HandL        left arm; HandL holds "leftLiftTrans"
-//     HighPos, HighScorePos, NamePos, PopupPos   label anchors (not scaled with the model)
+//     NamePos, PopupPos          label anchors (not scaled with the model)
+//     LabelSide                  turned about z so that "up" leans out to the character's left
+//       HighPos, HighScorePos    the height and record labels: beside the head, clear of it
+//                                and of the weight in the right hand
 //
 // The weight holders are scaled so that a lift tool (about 1 unit across) is a little over a
 // third of the character's height. The animator's states are the procedural poses of the rig:
@@ -44,6 +47,8 @@ inline constexpr float kNewPlayerHeight = 4.4f;    // feet: the model scale a ch
 // Height of the label anchors above the head per unit of model scale (besides half the body).
 inline constexpr float kOffsetHightPos = 0.065f;
 inline constexpr int kLiftLayer = 1;
+// How far the height and record labels lean out from straight above the character, degrees.
+inline constexpr float kLabelLean = 38.0f;
 
 // The parts of a character that the game reaches, kept on its root.
 class CharacterRig : public eng::Copyable<CharacterRig> {
@@ -60,7 +65,6 @@ public:
     eng::GameObject* namePos = nullptr;
     eng::GameObject* popupPos = nullptr;
     eng::Animator* animator = nullptr;
-    eng::MeshRenderer* hat = nullptr;
     std::vector<eng::MeshRenderer*> muscleMeshes; // blend shape 0 is the muscle shape
     bool girl = false;
 
@@ -69,8 +73,6 @@ public:
     float Muscle() const;
     // Dresses the body as the boy or the girl (clothes colours; the hair comes with the hat).
     void SetGirl(bool isGirl);
-    // What the head wears (nullptr: nothing).
-    void SetHat(std::shared_ptr<const eng::Mesh> mesh);
     // Label anchors at their height for a model of local y scale s.
     void PlaceLabelAnchors(float s);
 
@@ -85,8 +87,10 @@ private:
     friend eng::GameObject* BuildCharacter(eng::World&, eng::GameObject*, bool);
 };
 
-// Builds a character below `parent` (nullptr: a new root) wearing the default hair of its gender,
-// at the model scale of a new player; answers its root "Character" with a CharacterRig.
+// Builds a character below `parent` (nullptr: a new root) dressed for its gender, at the model
+// scale of a new player; answers its root "Character" with a CharacterRig. Its body carries the
+// body model (ModelInfor) with the hands, the hat anchor, the muscle meshes and the clothes of
+// both genders.
 eng::GameObject* BuildCharacter(eng::World& world, eng::GameObject* parent, bool girl);
 
 // Label-anchor height above the character's feet for a model of local y scale s.

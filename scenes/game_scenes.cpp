@@ -9,8 +9,10 @@
 #include "gameplay/lift_tools.h"
 #include "gameplay/lifting_controller.h"
 #include "services/audio_manager.h"
-#include "scenes/character_standin.h"
-#include "scenes/label_follower.h"
+#include "gameplay/ais_manager.h"
+#include "gameplay/camera_controller.h"
+#include "gameplay/char_controller.h"
+#include "scenes/character_stage.h"
 #include "scenes/pool_templates.h"
 #include "scenes/screens.h"
 #include "services/pool.h"
@@ -36,11 +38,11 @@ void BuildLoadingScene(eng::World& world) {
 
 void BuildMainScene(eng::World& world) {
     auto* manager = world.CreateObject("GameManager")->AddComponent<GameManager>();
-    eng::GameObject* player = AddPlayerStage(world);
-    manager->playerCharacter = player;
-    player->AddComponent<LabelFollower>();
-    // Frame the player in the upper half, clear of the sell button and the lift-tool panel.
-    if (auto* cam = world.FindComponent<StageCamera>(true)) cam->pitch = 27.5f;
+    CharController* player = AddPlayerStage(world);
+    manager->playerCharacter = &player->gameObject();
+    manager->charController = player;
+    manager->cameraController = world.FindComponent<CameraController>(true);
+    manager->aisManager = world.CreateObject("AIsManager")->AddComponent<AIsManager>();
     world.CreateObject("LiftingController")->AddComponent<LiftingController>();
 }
 

@@ -6,8 +6,10 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/utf8.h"
+#include "gameplay/char_controller.h"
 #include "gameplay/lift_tools.h"
 #include "gameplay/lifting_controller.h"
+#include "gameplay/model_infor.h"
 #include "scenes/game_scenes.h"
 #include "ui/ui_manager.h"
 #include "ui/upgrade_ui.h"
@@ -484,6 +486,7 @@ json ScriptDriver::State() {
 #undef TALLORDER_STATE_FIELD
     GameManager* gm = GameManager::Instance;
     s["height"] = Float(gm ? gm->CharScale(false, -1) : config->CharScale(d.Lift()));
+    s["muscle"] = Float(gm && gm->charController && gm->charController->modelInfor ? gm->charController->modelInfor->Muscle() : 0.0f);
     s["rank"] = config->FindPlayerRank();
     s["gameMode"] = std::string(Helper::GameModeName(config->GetGameMode()));
     s["isFirstTime"] = config->IsFirstTime;

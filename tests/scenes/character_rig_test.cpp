@@ -5,6 +5,7 @@
 #include "engine/mesh.h"
 #include "engine/services_headless.h"
 #include "engine/world.h"
+#include "gameplay/model_infor.h"
 #include "scenes/models/character_models.h"
 #include "scenes/models/models.h"
 
@@ -44,7 +45,7 @@ TEST_F(CharacterRigTest, TheCharacterHasEveryNamedPartTheGameReaches) {
     ASSERT_EQ(root->Parent(), holder);
     for (const char* path : {"modelTrans", "modelTrans/Body", "modelTrans/Body/Spine/Head/HairPos",
                              "modelTrans/Body/Spine/ShoulderR/ElbowR/HandR/liftTrans",
-                             "modelTrans/Body/Spine/ShoulderL/ElbowL/HandL/leftLiftTrans", "HighPos", "HighScorePos",
+                             "modelTrans/Body/Spine/ShoulderL/ElbowL/HandL/leftLiftTrans", "LabelSide/HighPos", "LabelSide/HighScorePos",
                              "NamePos", "PopupPos"})
         EXPECT_NE(root->Find(path), nullptr) << path;
     auto* rig = root->GetComponent<scenes::CharacterRig>();
@@ -62,11 +63,20 @@ TEST_F(CharacterRigTest, TheCharacterHasEveryNamedPartTheGameReaches) {
     EXPECT_FLOAT_EQ(rig->modelTrans->transform().localScale.y, scenes::kNewPlayerHeight);
     const float head = rig->hairPos->transform().Position().y;
     EXPECT_NEAR(head, 0.087f * scenes::kNewPlayerHeight, 0.02f * scenes::kNewPlayerHeight);
-    EXPECT_GT(rig->highPos->transform().Position().y, head + 0.015f * scenes::kNewPlayerHeight);
+    EXPECT_GT(rig->namePos->transform().Position().y, head + 0.015f * scenes::kNewPlayerHeight);
     EXPECT_FLOAT_EQ(rig->namePos->transform().localPosition.y, scenes::LabelAnchorHeight(scenes::kNewPlayerHeight));
-    // The default hair of the gender is on the head.
-    ASSERT_NE(rig->hat, nullptr);
-    EXPECT_EQ(rig->hat->mesh, models::HatMesh("Default", false));
+    // The body model on the animated body reaches the same hands, hat anchor and muscle meshes.
+    auto* info = rig->body->GetComponent<ModelInfor>();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->RightHand, rig->rightHand);
+    EXPECT_EQ(info->LeftHand, rig->leftHand);
+    EXPECT_EQ(info->HairPos, rig->hairPos);
+    EXPECT_EQ(info->skinneds, rig->muscleMeshes);
+    ASSERT_EQ(info->genderMaterials.size(), 2u);
+    for (const BodyMaterial& look : info->genderMaterials) EXPECT_EQ(look.meshes.size(), info->genderMeshs.size());
+    // The height and record labels lean out to the character's left (+x), clear of the head.
+    const Vec3 high = rig->highPos->transform().Position();
+    EXPECT_GT(high.x, 0.04f * scenes::kNewPlayerHeight);
 }
 
 TEST_F(CharacterRigTest, TheLiftRaisesTheHandOverTheHeadAndBack) {
@@ -135,10 +145,11 @@ TEST_F(CharacterRigTest, MuscleWeightAndGenderReachEveryBodyMesh) {
     EXPECT_EQ(torso->mesh, models::BodyPartMesh(models::BodyPart::Torso, true));
     EXPECT_FLOAT_EQ(torso->GetBlendShapeWeight(0), 60); // the weight stays
 
-    rig->SetHat(nullptr);
-    EXPECT_FALSE(rig->hat->gameObject().activeSelf());
-    rig->SetHat(models::HatMesh("Cat"));
-    EXPECT_TRUE(rig->hat->gameObject().activeSelf());
+    // The body model's girl clothes are the same meshes.
+    auto* info = rig->body->GetComponent<ModelInfor>();
+    info->ChangeGender(Helper::Gender::Boy, true); // an opponent's change: no skin equip
+    EXPECT_EQ(torso->mesh, boyTorso);
+    EXPECT_FLOAT_EQ(torso->GetBlendShapeWeight(0), 60);
 }
 
 TEST_F(CharacterRigTest, ACopiedCharacterReachesItsOwnParts) {

@@ -1,0 +1,68 @@
+// char_controller.h: the player's character: plays the lift in step with the lift duration,
+// grows towards the player's height and swells its muscles, holds the weights of the tool in use,
+// shows a lift pop-up at the hand that lifted, places the floating labels, steps aside in a battle
+// and shows the tapping hands of the automatic-lift boosts.
+#pragma once
+#include "engine/object.h"
+#include "engine/task.h"
+
+#include <vector>
+
+namespace eng {
+class Animator;
+}
+class GameManager;
+class UIManager;
+class GameConfig;
+class ModelInfor;
+class HandClick;
+
+class CharController : public eng::Component {
+public:
+    eng::GameObject* modelTrans = nullptr;    // body model root, scaled to the height
+    eng::GameObject* liftTrans = nullptr;     // holder of the right-hand weight
+    eng::GameObject* leftLiftTrans = nullptr; // holder of the left-hand weight
+    eng::GameObject* hightPos = nullptr;      // anchor of the current-height label
+    eng::GameObject* highScorePos = nullptr;  // anchor of the high-score label
+    eng::GameObject* namePos = nullptr;       // anchor of the player-name label
+    float offsetHightPos = 0.065f;            // label height above the head per unit of scale
+    eng::Animator* anim = nullptr;
+    GameManager* gameManager = nullptr;
+    UIManager* uiManager = nullptr;
+    GameConfig* gameConfig = nullptr;
+    ModelInfor* modelInfor = nullptr;
+    float scale = 0;
+    float distanceScale = 0;
+    float startPosX = -0.16f;
+    HandClick* hand = nullptr;
+    std::vector<HandClick*> handx5;
+    // Where the weights come from: the template objects of the tools, children named by the
+    // tools' template ids (set by the scene).
+    eng::GameObject* toolTemplates = nullptr;
+
+    void OnStart();
+    void NewModel();
+    void ResetPosition();
+    void OnFinishBattle();
+    void OnStartLifting();
+    void OnChangeTimeLift();
+    void OnChangeLiftTool();
+    void PopupLift(bool rightHand);
+    void OnRewardAutoClick(bool start);
+    void OnRewardX5AutoClick(bool start);
+    void OnRewardDoubleHand(bool start);
+
+    // Anchor height above the feet for a model of local y scale s.
+    float AnchorHeight(float s) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void LateUpdate() override;
+
+private:
+    eng::Task ShowFiveHands();
+    eng::GameObject* ToolTemplate() const;
+    void HoldCopy(eng::GameObject* holder, eng::GameObject* templ);
+    void updateLiftPos();
+};

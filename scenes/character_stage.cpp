@@ -1,0 +1,89 @@
+#include "scenes/character_stage.h"
+
+#include "core/game_config.h"
+#include "engine/camera.h"
+#include "engine/mesh.h"
+#include "engine/world.h"
+#include "gameplay/camera_controller.h"
+#include "gameplay/char_controller.h"
+#include "gameplay/model_infor.h"
+#include "scenes/character_rig.h"
+#include "scenes/models/models.h"
+
+#include <string>
+
+namespace scenes {
+
+eng::GameObject* BuildToolTemplates(eng::World& world, eng::GameObject* parent) {
+    eng::GameObject* holder = world.CreateObject("Tools", parent);
+    for (int i = 0; i < models::kToolCount; ++i) {
+        eng::GameObject* t = world.CreateObject("tool/" + std::to_string(i), holder);
+        t->AddComponent<eng::MeshRenderer>()->mesh = models::ToolMesh(i);
+        t->SetActive(false);
+    }
+    return holder;
+}
+
+eng::GameObject* BuildSkinTemplates(eng::World& world, eng::GameObject* parent) {
+    eng::GameObject* holder = world.CreateObject("Skins", parent);
+    const GameConfig* config = GameConfig::Instance;
+    const size_t count = config ? config->gameTools.models.size() : 0;
+    for (size_t i = 0; i < count; ++i) {
+        eng::GameObject* t = world.CreateObject("skin/" + std::to_string(i), holder);
+        t->AddComponent<eng::MeshRenderer>()->mesh = models::HatMesh(config->gameTools.models[i].name);
+        t->SetActive(false);
+    }
+    return holder;
+}
+
+CharController* AddPlayerStage(eng::World& world) {
+    eng::GameObject* ground = world.CreateObject("Ground");
+    ground->AddComponent<eng::MeshRenderer>()->mesh = models::GroundMesh();
+    world.CreateObject("Scenery", ground)->AddComponent<eng::MeshRenderer>()->mesh = models::SceneryMesh();
+    world.CreateObject("Sky")->AddComponent<eng::Sky>();
+
+    eng::GameObject* templates = world.CreateObject("Templates");
+    eng::GameObject* tools = BuildToolTemplates(world, templates);
+    eng::GameObject* skins = BuildSkinTemplates(world, templates);
+
+    const bool girl = GameConfig::Instance && GameConfig::Instance->gameData.Gender() == Helper::Gender::Girl;
+    eng::GameObject* player = BuildCharacter(world, nullptr, girl);
+    player->SetName("Player");
+    auto* rig = player->GetComponent<CharacterRig>();
+    if (rig && rig->modelTrans && rig->body) {
+        // The character stands on its lifting platform, which grows with it.
+        eng::GameObject* platform = world.CreateObject("Platform", rig->modelTrans);
+        platform->transform().localScale = {kCharacterBodyScale, kCharacterBodyScale, kCharacterBodyScale};
+        platform->AddComponent<eng::MeshRenderer>()->mesh = models::PlatformMesh();
+        rig->body->transform().localPosition = {0, models::kPlatformHeight * kCharacterBodyScale, 0};
+        if (auto* info = rig->body->GetComponent<ModelInfor>()) info->skinTemplates = skins;
+    }
+    auto* controller = player->AddComponent<CharController>();
+    controller->toolTemplates = tools;
+    controller->offsetHightPos = kOffsetHightPos;
+    // At rest the character stands in the middle of its platform (the base position less the
+    // step of a new player's size); in a battle it steps left from there as it grows.
+    controller->startPosX = 0.044f;
+    if (rig) {
+        controller->modelTrans = rig->modelTrans;
+        controller->liftTrans = rig->liftTrans;
+        controller->leftLiftTrans = rig->leftLiftTrans;
+        controller->hightPos = rig->highPos;
+        controller->highScorePos = rig->highScorePos;
+        controller->namePos = rig->namePos;
+    }
+    controller->ResetPosition();
+
+    eng::GameObject* cameraRig = world.CreateObject("CameraRig");
+    eng::GameObject* camera = world.CreateObject("Main Camera", cameraRig);
+    camera->AddComponent<eng::Camera>();
+    auto* follow = camera->AddComponent<CameraController>();
+    // Frame the player in the upper half, clear of the sell button and the lift-tool panel.
+    follow->pitch = 27.5f;
+    follow->target = rig ? rig->modelTrans : nullptr;
+    camera->transform().localPosition = follow->offsetPerFoot * kNewPlayerHeight;
+    camera->transform().localRotation = eng::Quat::Euler(follow->pitch, 0, 0);
+    return controller;
+}
+
+} // namespace scenes

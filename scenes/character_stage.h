@@ -1,0 +1,25 @@
+// character_stage.h: the main scene's stage: ground and scenery, sky, the camera rig and the
+// player's character with its controller, and the template objects of the weights and the skins.
+#pragma once
+#include "engine/object.h"
+
+namespace eng {
+class World;
+}
+class CharController;
+
+namespace scenes {
+
+// Builds "Ground" (the field, the platform and the scenery), "Sky", "Templates" (hidden: one
+// object per lift tool and per skin, named by their template ids), "CameraRig" with child
+// "Main Camera" (the main camera and its controller, framing the player) and "Player" (the
+// character with its controller). Answers the player's controller.
+CharController* AddPlayerStage(eng::World& world);
+
+// The template holder of the weights: one hidden child per lift tool of the catalog, named by
+// its template id ("tool/<i>"), holding the tool's model with its grip at the origin.
+eng::GameObject* BuildToolTemplates(eng::World& world, eng::GameObject* parent);
+// The same for the skins ("skin/<i>"): what each skin puts on the head.
+eng::GameObject* BuildSkinTemplates(eng::World& world, eng::GameObject* parent);
+
+} // namespace scenes
