@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -23,6 +24,7 @@ constexpr const char* kUsage =
     "usage: tallorder [--data-dir DIR] [--offline] [--seed N] [--now YYYY-MM-DDTHH:MM:SS]\n"
     "                 [--screenshot FILE --frames N] [--script FILE [--strict]]\n"
     "                 [--shipped-dir DIR] [--frame-time S | --fps N] [--echo-log]\n"
+    "                 [--window WxH]\n"
     "\n"
     "Plays Tall Order in a window: click or touch to lift.\n"
     "  --data-dir DIR       where the saves go (default $XDG_DATA_HOME/TallOrder or\n"
@@ -40,6 +42,7 @@ constexpr const char* kUsage =
     "  --shipped-dir DIR    the balance tables (default: data/ next to the program, or the\n"
     "                       source tree's)\n"
     "  --echo-log           copy the game's debug log to standard error\n"
+    "  --window WxH         the window's size in points (default 540x960)\n"
     "Without a display, SDL_VIDEODRIVER=offscreen renders through EGL.\n";
 
 struct Command {
@@ -48,6 +51,7 @@ struct Command {
     std::string screenshot;
     int frames = -1;
     std::string script;
+    int windowWidth = 540, windowHeight = 960;
 };
 
 // Our options first; the rest are the headless game's (shared parsing).
@@ -64,6 +68,15 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Command& 
         } else if (a == "--script") {
             if (!hasValue) return "--script needs a file ('-' for standard input)";
             out.script = args[++i];
+        } else if (a == "--window") {
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            if (!hasValue || std::sscanf(args[i + 1].c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
+                w < 180 || h < 180 || w > 8192 || h > 8192)
+                return "--window needs a size WxH from 180x180 to 8192x8192 (540x960)";
+            out.windowWidth = w;
+            out.windowHeight = h;
+            ++i;
         } else if (a == "--frames") {
             std::istringstream in(hasValue ? args[i + 1] : "");
             in.imbue(std::locale::classic());
@@ -127,6 +140,8 @@ int main(int argc, char** argv) {
     options.game = command.common.game;
     if (options.game.shippedDir.empty()) options.game.shippedDir = ShippedDir();
     options.offline = command.offline;
+    options.windowWidth = command.windowWidth;
+    options.windowHeight = command.windowHeight;
     const bool scripted = !command.script.empty();
     const bool counted = command.frames >= 0;
     options.fixedStep = scripted || counted;

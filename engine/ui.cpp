@@ -1,4 +1,4 @@
-// ui.cpp: layout of UI rectangles, the controls' behaviour, the letterbox and the hit test.
+// ui.cpp: layout of UI rectangles, the controls' behaviour, the canvas fit and the hit test.
 #include "engine/ui.h"
 
 #include "engine/utf8.h"
@@ -11,8 +11,19 @@ namespace eng {
 
 // ---------------------------------------------------------------- layout
 
+Rect VisibleCanvas(float screenWidth, float screenHeight) {
+    const Rect reference{{0, 0}, {kCanvasWidth, kCanvasHeight}};
+    if (!(screenWidth > 0 && screenHeight > 0)) return reference;
+    const float scale = std::min(screenWidth / kCanvasWidth, screenHeight / kCanvasHeight);
+    const Vec2 size{std::max(kCanvasWidth, screenWidth / scale), std::max(kCanvasHeight, screenHeight / scale)};
+    const Vec2 min{(kCanvasWidth - size.x) / 2, (kCanvasHeight - size.y) / 2};
+    return {min, min + size};
+}
+
+Rect Canvas::LocalRect() const { return LocalRectFor(world().ui().VisibleCanvas()); }
+
 Rect LocalRectOf(const GameObject& object) {
-    if (object.GetComponent<Canvas>()) return Canvas::LocalRect();
+    if (const Canvas* canvas = object.GetComponent<Canvas>()) return canvas->LocalRect();
     if (const RectTransform* rt = object.GetComponent<RectTransform>()) return rt->LocalRect();
     if (const GameObject* parent = object.Parent()) return LocalRectOf(*parent);
     return {};
@@ -257,6 +268,46 @@ float UiSystem::CanvasScale() const {
     return scale > 0 ? scale : 1.0f;
 }
 
+Rect UiSystem::VisibleCanvas() const {
+    FollowScreen();
+    return laidOutFor_;
+}
+
+namespace {
+// Moves the rectangles under an object whose rectangle went from `before` to `after` (both in its
+// own space) so that each keeps its anchored position, and goes on down.
+void Reanchor(GameObject& o, const Rect& before, const Rect& after) {
+    for (GameObject* child : o.Children()) {
+        RectTransform* rt = child->GetComponent<RectTransform>();
+        if (child->GetComponent<Canvas>() || !rt) {
+            if (!child->GetComponent<Canvas>()) Reanchor(*child, before, after); // a container: its parent's rectangle
+            continue;
+        }
+        auto reference = [rt](const Rect& parent) {
+            return parent.min + parent.Size() * (rt->anchorMin + (rt->anchorMax - rt->anchorMin) * rt->pivot);
+        };
+        auto own = [rt](const Rect& parent) {
+            const Vec2 size = parent.Size() * (rt->anchorMax - rt->anchorMin) + rt->sizeDelta;
+            const Vec2 min = -(rt->pivot * size);
+            return Rect{min, min + size};
+        };
+        const Vec2 shift = reference(after) - reference(before);
+        child->transform().localPosition.x += shift.x;
+        child->transform().localPosition.y += shift.y;
+        Reanchor(*child, own(before), own(after));
+    }
+}
+} // namespace
+
+void UiSystem::FollowScreen() const {
+    const Input& in = world_.input();
+    const Rect now = eng::VisibleCanvas(in.screenWidth, in.screenHeight);
+    if (now == laidOutFor_) return;
+    const Rect before = Canvas::LocalRectFor(laidOutFor_), after = Canvas::LocalRectFor(now);
+    laidOutFor_ = now; // first, so a canvas query from inside the walk sees the new screen
+    world_.ForEachComponent<Canvas>([&](Canvas& canvas) { Reanchor(canvas.gameObject(), before, after); });
+}
+
 Vec2 UiSystem::ScreenToCanvas(Vec2 screen) const {
     const Input& in = world_.input();
     const float s = CanvasScale();
@@ -272,7 +323,9 @@ Vec2 UiSystem::CanvasToScreen(Vec2 canvas) const {
 }
 
 Graphic* UiSystem::GraphicAtCanvas(Vec2 p) const {
-    if (!(p.x >= 0 && p.x <= kCanvasWidth && p.y >= 0 && p.y <= kCanvasHeight)) return nullptr; // in a bar
+    const Rect visible = VisibleCanvas();
+    if (!(p.x >= visible.min.x && p.x <= visible.max.x && p.y >= visible.min.y && p.y <= visible.max.y))
+        return nullptr; // off the screen
     Graphic* best = nullptr;
     int bestOrder = INT_MIN;
     world_.ForEachComponent<Canvas>([&](Canvas& canvas) {

@@ -1,11 +1,13 @@
 // ui.h: the retained UI model. Screens are built from GameObjects carrying UI components; a
 // renderer draws them and a test or driver queries them through UiSystem.
 //
-// Canvas space. Every canvas is the same 1080 x 1920 portrait reference canvas, in reference
-// pixels with the origin at its bottom-left corner and y up. The canvas is shown letterboxed:
-// scaled uniformly to fit the screen and centred, with bars on the two sides that do not fit.
-// Screen points (engine/input.h: pixels, bottom-left, y up) map to canvas points through that
-// letterbox; points in the bars are on no control.
+// Canvas space. Every canvas is laid out on the 1080 x 1920 portrait reference canvas, in
+// reference pixels with the origin at its bottom-left corner and y up. The reference canvas is
+// scaled uniformly to fit the screen and centred; a screen taller or wider than 9:16 shows more
+// canvas above and below it, or beside it (VisibleCanvas: y below 0 or above 1920, x below 0 or
+// above 1080), so a root canvas's rectangle is the whole screen and anchors keep the HUD to the
+// top edge and the panels to the bottom. Screen points (engine/input.h: pixels, bottom-left,
+// y up) map to canvas points through that fit; nothing is shown outside the screen.
 //
 // Layout. A Canvas centres its object on the reference canvas ((540, 960) in its parent's space;
 // at the root, UI world positions are reference pixels). A RectTransform gives its object a
@@ -107,12 +109,22 @@ private:
 // or else its parent's (an empty rectangle at the origin outside any UI).
 Rect LocalRectOf(const GameObject& object);
 
+// The part of the canvas a screen of that size in pixels shows, in reference pixels: the
+// reference canvas, grown on the two sides where the screen is longer than 9:16 (the whole
+// reference canvas for an empty screen).
+Rect VisibleCanvas(float screenWidth, float screenHeight);
+
 class Canvas : public Copyable<Canvas> {
 public:
     int sortingOrder = 0; // higher is drawn later, on top
 
-    // The canvas rectangle in its own local space: 1080 x 1920 centred on the origin.
-    static Rect LocalRect() { return {{-kCanvasWidth / 2, -kCanvasHeight / 2}, {kCanvasWidth / 2, kCanvasHeight / 2}}; }
+    // The canvas rectangle in its own local space: the visible canvas of the world's screen,
+    // centred on the origin (1080 x 1920 on a 9:16 screen).
+    Rect LocalRect() const;
+    static Rect LocalRectFor(const Rect& visible) {
+        const Vec2 half = visible.Size() * 0.5f;
+        return {-half, half};
+    }
 
 protected:
     void OnAttached() override;
@@ -216,8 +228,9 @@ public:
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 
-    // Letterbox for the screen size in the world's Input.
+    // The fit of the reference canvas to the screen size in the world's Input.
     float CanvasScale() const; // screen pixels per reference pixel
+    Rect VisibleCanvas() const; // eng::VisibleCanvas of the world's screen
     Vec2 ScreenToCanvas(Vec2 screen) const;
     Vec2 CanvasToScreen(Vec2 canvas) const;
 
@@ -248,8 +261,13 @@ public:
     void ForgetDestroyed();
 
 private:
+    // When the screen's shape changed since the last layout, every rectangle keeps its anchored
+    // position on the new canvas (the transform holds the position, so it is moved by the shift of
+    // its anchor point). Runs at the first canvas query after the change.
+    void FollowScreen() const;
     World& world_;
     Button* pressed_ = nullptr;
+    mutable Rect laidOutFor_{{0, 0}, {kCanvasWidth, kCanvasHeight}}; // the visible canvas the layout is for
 };
 
 } // namespace eng

@@ -16,6 +16,13 @@ std::string RewardText(const LiftTool& tool, float reward) {
     return tool.name + "\n" + ConvertMoney::ConvertLongNumToMoneyText(FloatToInt64(reward), 2);
 }
 
+std::string BuyText(const LiftTool& tool) {
+    std::string text = "BUY " + tool.name;
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A'); // ASCII only: UTF-8 stays whole
+    return text;
+}
+
 bool TestLiftMarks(LiftProgress& p, bool doubleHand) {
     if (doubleHand) {
         if (!p.IsScale && p.fillAmount >= 0.25f) {
@@ -113,7 +120,6 @@ void LiftingTool::SetUp() {
         auto* entry = copy->GetComponent<NextLiftUI>();
         if (!entry) continue;
         entry->Setup(next[i]->icon, RewardText(*next[i], gameManager->LiftRewardByTool(*next[i])));
-        if (i == 0) entry->ShowName();
         lstNextLift.push_back(entry);
     }
     if (nextTitle) nextTitle->SetActive(!next.empty());
@@ -125,12 +131,17 @@ void LiftingTool::SetUp() {
     }
     NextLiftTool = next.front();
     if (txtGold) txtGold->text = ConvertMoney::ConvertLongNumToMoneyText(NextLiftTool->price, 2);
+    if (txtBuy) txtBuy->text = BuyText(*NextLiftTool);
     OnChangeGold();
 }
 
 void LiftingTool::OnChangeGold() {
     if (!NextLiftTool || !gameManager || !btnBuy) return;
-    btnBuy->interactable = gameManager->EnoughGoldToBuyTool(*NextLiftTool);
+    const bool enough = gameManager->EnoughGoldToBuyTool(*NextLiftTool);
+    btnBuy->interactable = enough;
+    if (imgBuyIcon) imgBuyIcon->sprite = enough ? "ui/coin" : "ui/lock";
+    // Only the first card can be bought next; the ones after it wait behind a lock.
+    for (size_t i = 0; i < lstNextLift.size(); ++i) lstNextLift[i]->SetBuyable(i == 0 && enough);
 }
 
 void LiftingTool::OnAnyLiftToolValueChange() {

@@ -31,6 +31,8 @@ bool TestLiftMarks(LiftProgress& p, bool doubleHand);
 
 // The text under a tool: its name, a line break and its reward per lift in short form.
 std::string RewardText(const LiftTool& tool, float reward);
+// What the buy button says it buys: "BUY " and the tool's name in capitals.
+std::string BuyText(const LiftTool& tool);
 
 // The main screen's panel: the tool in use with its reward, the progress bar, the next tools
 // and the buttons that get the first of them.
@@ -46,7 +48,9 @@ public:
     eng::GameObject* nextTitle = nullptr;
     eng::GameObject* allOwned = nullptr;
     NextLiftUI* nextliftPrefab = nullptr;
-    eng::Text* txtGold = nullptr;
+    eng::Text* txtGold = nullptr;    // the next tool's price on the buy button
+    eng::Text* txtBuy = nullptr;     // "BUY KETTLEBELL" on the buy button
+    eng::Image* imgBuyIcon = nullptr; // a coin on the buy button, a lock while the gold falls short
     eng::Button* btnBuy = nullptr;
     eng::Button* btnAds = nullptr;
     LiftTool* NextLiftTool = nullptr;

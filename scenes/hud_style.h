@@ -6,8 +6,9 @@
 namespace style {
 
 // Palette: deep navy panels, warm orange for buying, green for selling, gold for money.
-inline constexpr eng::Color kPanel{0.09f, 0.11f, 0.22f, 0.82f};
-inline constexpr eng::Color kPanelLight{0.18f, 0.21f, 0.38f, 0.92f};
+// Panels and pills stay readable over the sky, the grass and the bright gym floor alike.
+inline constexpr eng::Color kPanel{0.09f, 0.11f, 0.22f, 0.94f};
+inline constexpr eng::Color kPanelLight{0.18f, 0.21f, 0.38f, 1.0f};
 inline constexpr eng::Color kPanelEdge{1.0f, 1.0f, 1.0f, 0.10f};
 inline constexpr eng::Color kBarBack{0.05f, 0.06f, 0.13f, 0.9f};
 inline constexpr eng::Color kBarFill{1.0f, 0.62f, 0.15f, 1.0f};
@@ -18,6 +19,10 @@ inline constexpr eng::Color kGold{1.0f, 0.84f, 0.30f, 1.0f};
 inline constexpr eng::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr eng::Color kSoftWhite{0.86f, 0.89f, 1.0f, 1.0f};
 inline constexpr eng::Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
+inline constexpr eng::Color kVeil{0.0f, 0.0f, 0.0f, 0.22f}; // behind the first-run card: the character shows
+inline constexpr eng::Color kBoyBlue{0.30f, 0.55f, 1.0f, 1.0f};
+inline constexpr eng::Color kGirlPink{1.0f, 0.42f, 0.70f, 1.0f};
+inline constexpr eng::Color kCheck{0.16f, 0.62f, 0.30f, 1.0f};
 inline constexpr eng::Color kLoadingBack{0.12f, 0.16f, 0.36f, 1.0f};
 inline constexpr eng::Color kError{1.0f, 0.45f, 0.40f, 1.0f};
 inline constexpr eng::Color kIconBack{1.0f, 1.0f, 1.0f, 0.95f};
@@ -28,7 +33,9 @@ inline constexpr int kTitle = 120;
 inline constexpr int kHeading = 64;
 inline constexpr int kButton = 60;
 inline constexpr int kBody = 42;
+inline constexpr int kButtonSmall = 46;
 inline constexpr int kSmall = 34;
+inline constexpr int kMinText = 28; // no text shrinks below this
 
 // Texts.
 inline constexpr const char* kGameTitle = "TALL ORDER";

@@ -17,61 +17,82 @@ namespace scenes {
 using eng::Color;
 using eng::TextAlignment;
 
-// One next-tool entry: a tile with the tool's icon; the first entry lifts its icon to the top and
-// shows the name and reward under it.
+// Where the panel's parts sit, from its top edge (reference pixels).
+constexpr float kPanelWidth = 1020, kPanelHeight = 660;
+constexpr float kCardWidth = 228, kCardHeight = 200, kCardGap = 16;
+constexpr float kToolCircle = 190;
+
+// One next-tool card, the same for every tool: a rounded card with a large icon, the name and
+// the reward per lift under it; a bright edge when it can be bought now, a lock when not.
 void BuildNextToolTemplate(eng::World& w, eng::GameObject* panel, LiftingTool& tool) {
-    eng::GameObject* templ = ImageObj(w, panel, "NextLiftTemplate", At(0.5f, 0.5f, 150, 360), "ui/rounded_small",
-                                      style::kPanelLight);
-    eng::GameObject* icon = ImageObj(w, templ, "Icon", At(0.5f, 0.5f, 100, 100), "", style::kWhite);
-    eng::Text* name = TextObj(w, templ, "Name", At(0.5f, 0.5f, 144, 150, 0, -45), "", style::kSmall, style::kSoftWhite);
-    name->minFontSize = style::kSmall * 2 / 3; // long names ("Locomotive") shrink to fit the tile
+    eng::GameObject* templ = Rect(w, panel, "NextLiftTemplate", At(0.5f, 0.5f, kCardWidth, kCardHeight));
+    eng::GameObject* edge = ImageObj(w, templ, "Edge", Fill(-5), "ui/rounded_small", style::kBuy);
+    eng::GameObject* back = ImageObj(w, templ, "Back", Fill(), "ui/rounded_small", style::kPanelLight);
+    eng::GameObject* icon = ImageObj(w, templ, "Icon", At(0.5f, 1, 112, 112, 0, -64), "", style::kWhite);
+    eng::Text* name = TextObj(w, templ, "Name", At(0.5f, 0, kCardWidth - 16, 84, 0, 48), "", style::kSmall,
+                              style::kWhite);
+    name->minFontSize = style::kMinText; // long names ("Locomotive") shrink to fit the card
+    eng::GameObject* lock = ImageObj(w, templ, "Lock", At(1, 1, 52, 52, -30, -30), "ui/lock", style::kWhite);
     tool.nextliftPrefab = templ->AddComponent<NextLiftUI>();
     tool.nextliftPrefab->icon = icon->GetComponent<eng::Image>();
     tool.nextliftPrefab->txtName = name;
+    tool.nextliftPrefab->back = back->GetComponent<eng::Image>();
+    tool.nextliftPrefab->edge = edge;
+    tool.nextliftPrefab->lockMark = lock;
     templ->SetActive(false); // a template, copied for each next tool
 }
 
 void BuildLiftToolPanel(eng::World& w, eng::GameObject* mainUI, UIManager& ui) {
-    eng::GameObject* panel = ImageObj(w, mainUI, "LiftingTool", Place{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {1020, 660}, {0, 30}},
+    eng::GameObject* panel = ImageObj(w, mainUI, "LiftingTool",
+                                      Place{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {kPanelWidth, kPanelHeight}, {0, 30}},
                                       "ui/rounded", style::kPanel, true);
     auto* tool = panel->AddComponent<LiftingTool>();
     ui.liftingTool = tool;
 
     // The tool in hand: icon, name and reward, progress bar.
-    ImageObj(w, panel, "ToolBack", At(0, 1, 210, 210, 140, -140), "ui/circle", style::kIconBack);
-    tool->imgTool = ImageObj(w, panel, "ToolIcon", At(0, 1, 180, 180, 140, -140), "", style::kWhite)
+    ImageObj(w, panel, "ToolBack", At(0, 1, kToolCircle, kToolCircle, 135, -125), "ui/circle", style::kIconBack);
+    tool->imgTool = ImageObj(w, panel, "ToolIcon", At(0, 1, 160, 160, 135, -125), "", style::kWhite)
                         ->GetComponent<eng::Image>();
-    tool->valueTool = TextObj(w, panel, "ToolValue", Place{{0, 1}, {0, 1}, {0, 0.5f}, {700, 130}, {280, -105}}, "",
+    tool->valueTool = TextObj(w, panel, "ToolValue", Place{{0, 1}, {0, 1}, {0, 0.5f}, {700, 120}, {265, -92}}, "",
                               style::kBody, style::kWhite, TextAlignment::MiddleLeft);
-    ImageObj(w, panel, "ProgressBack", Place{{0, 1}, {0, 1}, {0, 0.5f}, {690, 50}, {280, -200}}, "ui/pill", style::kBarBack);
+    ImageObj(w, panel, "ProgressBack", Place{{0, 1}, {0, 1}, {0, 0.5f}, {705, 50}, {265, -180}}, "ui/pill", style::kBarBack);
     eng::GameObject* fill =
-        ImageObj(w, panel, "Progress", Place{{0, 1}, {0, 1}, {0, 0.5f}, {680, 40}, {285, -200}}, "ui/pill", style::kBarFill);
+        ImageObj(w, panel, "Progress", Place{{0, 1}, {0, 1}, {0, 0.5f}, {695, 40}, {270, -180}}, "ui/pill", style::kBarFill);
     tool->fillProcess = fill->GetComponent<eng::Image>();
     tool->fillProcess->fillMethod = eng::FillMethod::Horizontal;
     tool->fillProcess->fillAmount = 0;
 
-    // The next tools and the buttons that get the first one.
-    tool->nextTitle = &TextObj(w, panel, "NextTitle", At(0.5f, 1, 600, 50, -165, -250), style::kNextTools, style::kSmall,
-                               style::kSoftWhite)->gameObject();
-    tool->allOwned = &TextObj(w, panel, "AllOwned", At(0.5f, 0, 940, 300, 0, 200), style::kAllToolsOwned, style::kBody,
+    // The next tools, centred in their row however many are left, and the button that buys the
+    // first of them. The heading keeps clear of the tool circle above it.
+    tool->nextTitle = &TextObj(w, panel, "NextTitle", Place{{0, 1}, {0, 1}, {0, 0.5f}, {600, 44}, {34, -262}},
+                               style::kNextTools, style::kSmall, style::kSoftWhite, TextAlignment::MiddleLeft)
+                           ->gameObject();
+    tool->allOwned = &TextObj(w, panel, "AllOwned", At(0.5f, 0, 940, 300, 0, 230), style::kAllToolsOwned, style::kBody,
                               style::kGold)->gameObject();
     tool->allOwned->SetActive(false);
-    eng::GameObject* row = Rect(w, panel, "NextLifts", At(0.5f, 0, 640, 360, -160, 195));
-    row->AddComponent<RowLayout>()->spacing = 10;
+    eng::GameObject* row = Rect(w, panel, "NextLifts", At(0.5f, 1, 4 * kCardWidth + 3 * kCardGap, kCardHeight, 0, -392));
+    row->AddComponent<RowLayout>()->spacing = kCardGap;
     tool->nextliftsTrans = row;
     BuildNextToolTemplate(w, panel, *tool);
 
-    eng::Button* buy = ButtonObj(w, panel, "BtnBuy", At(1, 0, 290, 120, -175, 235), style::kBuy, "", 0, style::kWhite, "ui/pill");
-    ImageObj(w, &buy->gameObject(), "Coin", At(0, 0.5f, 80, 80, 55, 0), "ui/coin", style::kWhite);
-    tool->txtGold = TextObj(w, &buy->gameObject(), "Price", Place{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-100, 0}, {40, 0}}, "",
-                            style::kBody, style::kWhite);
-    tool->txtGold->minFontSize = style::kBody / 2;
+    // "BUY KETTLEBELL   (coin) 10" across the panel; a lock takes the coin's place while the
+    // gold falls short.
+    eng::Button* buy = ButtonObj(w, panel, "BtnBuy", At(0.5f, 0, 4 * kCardWidth + 3 * kCardGap, 116, 0, 80), style::kBuy,
+                                 "", 0, style::kWhite, "ui/pill");
+    tool->txtBuy = TextObj(w, &buy->gameObject(), "Label", Place{{0, 0}, {0.62f, 1}, {0.5f, 0.5f}, {-60, 0}, {30, 0}}, "",
+                           style::kButtonSmall, style::kWhite);
+    tool->txtBuy->minFontSize = style::kMinText;
+    tool->imgBuyIcon = ImageObj(w, &buy->gameObject(), "Coin", At(0.62f, 0.5f, 76, 76, 30, 0), "ui/coin", style::kWhite)
+                           ->GetComponent<eng::Image>();
+    tool->txtGold = TextObj(w, &buy->gameObject(), "Price", Place{{0.62f, 0}, {1, 1}, {0, 0.5f}, {-110, 0}, {80, 0}}, "",
+                            style::kButtonSmall, style::kWhite, TextAlignment::MiddleLeft);
+    tool->txtGold->minFontSize = style::kMinText;
     buy->onClick.AddListener([tool] { tool->BuyNextLiftTool(); });
     tool->btnBuy = buy;
 
-    eng::Button* ads = ButtonObj(w, panel, "BtnAds", At(1, 0, 290, 100, -175, 95), style::kAds, "FREE", style::kBody,
+    eng::Button* ads = ButtonObj(w, panel, "BtnAds", At(1, 1, 260, 76, -164, -262), style::kAds, "FREE", style::kSmall,
                                  style::kWhite, "ui/pill");
-    ImageObj(w, &ads->gameObject(), "AdIcon", At(0, 0.5f, 64, 64, 50, 0), "ui/ad", style::kWhite);
+    ImageObj(w, &ads->gameObject(), "AdIcon", At(0, 0.5f, 56, 56, 44, 0), "ui/ad", style::kWhite);
     ads->onClick.AddListener([tool] { tool->WatAdsToTakeNewLiftTool(); });
     tool->btnAds = ads;
     ads->gameObject().SetActive(false); // no advertisements yet

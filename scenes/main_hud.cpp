@@ -56,8 +56,11 @@ void BuildMainHud(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     // Counters and the rank badge.
     main->txtGold = Counter(w, mainObj, "Gold", 0, 250, "ui/coin", &main->iconMoney);
     main->txtLift = Counter(w, mainObj, "Lift", 1, -250, "ui/lift", &main->iconLift);
-    eng::GameObject* badge = ImageObj(w, mainObj, "RankBadge", At(0, 1, 170, 170, 115, -250), "ui/badge", style::kWhite);
-    ui.txtRank = TextObj(w, badge, "Rank", Fill(), "#999", style::kBody, style::kWhite);
+    eng::GameObject* badge = ImageObj(w, mainObj, "RankBadge", At(0, 1, 190, 190, 120, -255), "ui/badge", style::kWhite);
+    // Inside the star's body: "#999" fits at full size, longer ranks shrink.
+    ui.txtRank = TextObj(w, badge, "Rank", Place{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-64, -80}, {0, -6}}, "#999", style::kBody,
+                         style::kWhite);
+    ui.txtRank->minFontSize = style::kMinText;
 
     // The sell button, above the lift-tool panel.
     eng::Button* sell = ButtonObj(w, mainObj, "BtnSell", At(0.5f, 0, 520, 150, 0, 800), style::kSell, style::kSellLabel,

@@ -19,15 +19,21 @@ void OnboardingScreen::SelectGirl() {
     ShowChoice();
 }
 
+void OnboardingScreen::OnEnable() { ShowChoice(); }
+
 void OnboardingScreen::ShowChoice() {
-    // The chosen button stands out; the other one is dimmed.
-    auto mark = [](eng::Button* b, bool chosen) {
+    // The chosen button gets a white outline and a check and stands a little larger; the other
+    // one stays in its colours, only quieter.
+    auto mark = [](eng::Button* b, eng::GameObject* check, bool chosen) {
         if (!b) return;
-        if (auto* img = b->gameObject().GetComponent<eng::Image>()) img->color.a = chosen ? 1.0f : 0.45f;
-        b->gameObject().transform().localScale = chosen ? eng::Vec3{1.08f, 1.08f, 1} : eng::Vec3{1, 1, 1};
+        if (auto* outline = b->gameObject().GetComponent<eng::Image>()) outline->color.a = chosen ? 1.0f : 0.0f;
+        if (eng::GameObject* face = b->gameObject().Find("Face"))
+            if (auto* img = face->GetComponent<eng::Image>()) img->color.a = chosen ? 1.0f : 0.7f;
+        if (check) check->SetActive(chosen);
+        b->gameObject().transform().localScale = chosen ? eng::Vec3{1.06f, 1.06f, 1} : eng::Vec3{1, 1, 1};
     };
-    mark(btnBoy, gender == Helper::Gender::Boy);
-    mark(btnGirl, gender == Helper::Gender::Girl);
+    mark(btnBoy, checkBoy, gender == Helper::Gender::Boy);
+    mark(btnGirl, checkGirl, gender == Helper::Gender::Girl);
 }
 
 void OnboardingScreen::StartGame() {

@@ -14,12 +14,18 @@ public:
     eng::InputField* inputName = nullptr;
     eng::Button* btnBoy = nullptr;
     eng::Button* btnGirl = nullptr;
+    // The check badges on the gender buttons (the button's own image is the outline).
+    eng::GameObject* checkBoy = nullptr;
+    eng::GameObject* checkGirl = nullptr;
     Helper::Gender gender = Helper::Gender::Boy;
 
     void SelectBoy();
     void SelectGirl();
     // The start button: the typed name, or "Player" when it is blank.
     void StartGame();
+
+    // The choice is marked from the moment the card shows.
+    void OnEnable() override;
 
 private:
     void ShowChoice();

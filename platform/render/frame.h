@@ -1,4 +1,4 @@
-// frame.h: one frame as the renderer's CPU side builds it, before any GL call: the letterbox,
+// frame.h: one frame as the renderer's CPU side builds it, before any GL call: the view,
 // the sky, the list of meshes to draw with their matrices, the ground shadows and the UI's
 // vertices. Renderer::BuildFrame fills it; Renderer::Submit draws it. Vectors keep their storage
 // from frame to frame.
@@ -11,11 +11,17 @@
 
 namespace render {
 
-// The 9:16 picture inside a framebuffer: uniformly scaled to fit, centred, bars elsewhere.
-struct Letterbox {
-    int x = 0, y = 0, width = 0, height = 0; // framebuffer pixels, origin bottom-left
+// The framebuffer and the part of the canvas it shows. The 3D scene and the UI fill the whole
+// framebuffer: the reference canvas is fitted into it and centred, and a framebuffer taller or
+// wider than 9:16 shows more of both around it (eng::VisibleCanvas).
+struct View {
+    int width = 0, height = 0; // framebuffer pixels
+    eng::Rect canvas{};        // reference pixels shown, left to right and bottom to top
 };
-Letterbox ComputeLetterbox(int framebufferWidth, int framebufferHeight);
+View ComputeView(int framebufferWidth, int framebufferHeight);
+// The reference camera's projection widened to the view: the reference canvas keeps its place
+// and size on the framebuffer, and the rest of the picture shows what lies around it.
+Mat4 FitProjection(const Mat4& viewProjection, const eng::Rect& visibleCanvas);
 
 // What the UI shader does with a quad.
 enum class UiMode : uint8_t {
@@ -56,7 +62,7 @@ struct BlobVertex {
 
 struct FrameData {
     int framebufferWidth = 0, framebufferHeight = 0;
-    Letterbox view;
+    View view;
     eng::Color skyTop{}, skyHorizon{};
     bool hasCamera = false;
     Mat4 viewProjection;

@@ -1,6 +1,6 @@
 // renderer.cpp: the renderer's life cycle and its GL half: programs, buffers, the atlases, the
 // offscreen targets (a multisampled 3D picture, the icon cells), and the order of a frame:
-// icons due, sky and meshes into the multisampled target, its copy into the letterbox, the UI.
+// icons due, sky and meshes into the multisampled target, its copy over the framebuffer, the UI.
 #include "platform/render/renderer.h"
 
 #include "engine/log.h"
@@ -23,8 +23,6 @@ namespace render {
 
 namespace {
 
-// The colour of the bars beside the picture.
-constexpr float kBar[3] = {0.043f, 0.051f, 0.075f};
 // Towards the scene's sun: above, a little left and in front (the camera's side).
 constexpr eng::Vec3 kSceneLight{-0.38f, 0.82f, -0.43f};
 constexpr int kSpriteSize = 128;
@@ -198,21 +196,29 @@ void Renderer::BuildFrame(eng::World& world, int framebufferWidth, int framebuff
     ++s.frameNumber;
     s.frame.framebufferWidth = framebufferWidth;
     s.frame.framebufferHeight = framebufferHeight;
-    s.frame.view = ComputeLetterbox(framebufferWidth, framebufferHeight);
+    s.frame.view = ComputeView(framebufferWidth, framebufferHeight);
     ScanWorld(world, s.kinds, s.scan);
     BuildScene(s.scan, s.scene, s.frame, s.frameNumber);
+    s.frame.viewProjection = FitProjection(s.frame.viewProjection, s.frame.view.canvas);
     s.ui.Build(world, s.scan.canvases, s.frame.ui, s.frameNumber);
 }
 
-Letterbox ComputeLetterbox(int width, int height) {
+View ComputeView(int width, int height) {
     if (width <= 0 || height <= 0) return {};
-    const float scale = std::min(static_cast<float>(width) / eng::kCanvasWidth, static_cast<float>(height) / eng::kCanvasHeight);
-    Letterbox box;
-    box.width = std::clamp(static_cast<int>(eng::kCanvasWidth * scale + 0.5f), 1, width);
-    box.height = std::clamp(static_cast<int>(eng::kCanvasHeight * scale + 0.5f), 1, height);
-    box.x = (width - box.width) / 2;
-    box.y = (height - box.height) / 2;
-    return box;
+    return View{width, height, eng::VisibleCanvas(static_cast<float>(width), static_cast<float>(height))};
+}
+
+Mat4 FitProjection(const Mat4& viewProjection, const eng::Rect& visibleCanvas) {
+    // Clip x and y of the reference picture shrink to the reference canvas's share of the view;
+    // the view is centred on the reference canvas, so nothing shifts.
+    const eng::Vec2 size = visibleCanvas.Size();
+    const float sx = size.x > 0 ? eng::kCanvasWidth / size.x : 1.0f, sy = size.y > 0 ? eng::kCanvasHeight / size.y : 1.0f;
+    Mat4 m = viewProjection;
+    for (int c = 0; c < 4; ++c) {
+        m.at(0, c) *= sx;
+        m.at(1, c) *= sy;
+    }
+    return m;
 }
 
 bool Renderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) {
@@ -526,14 +532,12 @@ void Renderer::Submit() {
     s.EnsureSceneTargets(f.view.width, f.view.height);
     s.DrawScene();
 
-    // The bars, then the 3D picture copied into the letterbox.
+    // The 3D picture copied over the whole framebuffer, then the UI on it.
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(s.target));
-    gl.Viewport(0, 0, f.framebufferWidth, f.framebufferHeight);
-    gl.ClearColor(kBar[0], kBar[1], kBar[2], 1);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.Viewport(0, 0, f.view.width, f.view.height);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
-    gl.BlitFramebuffer(0, 0, f.view.width, f.view.height, f.view.x, f.view.y, f.view.x + f.view.width,
-                       f.view.y + f.view.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.BlitFramebuffer(0, 0, f.view.width, f.view.height, 0, 0, f.view.width, f.view.height, GL_COLOR_BUFFER_BIT,
+                       GL_NEAREST);
     gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.target));
     s.DrawUi();
     gl.BindVertexArray(0);
@@ -745,14 +749,12 @@ void Renderer::State::DrawUi() {
     const FrameData& f = frame;
     const size_t quads = f.UiQuadCount();
     if (quads == 0) return;
-    gl.Viewport(f.view.x, f.view.y, f.view.width, f.view.height);
-    gl.Enable(GL_SCISSOR_TEST);
-    gl.Scissor(f.view.x, f.view.y, f.view.width, f.view.height);
+    gl.Viewport(0, 0, f.view.width, f.view.height);
     gl.Disable(GL_DEPTH_TEST);
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.UseProgram(uiProgram);
-    gl.Uniform2f(uiCanvas, eng::kCanvasWidth, eng::kCanvasHeight);
+    gl.Uniform4f(uiCanvas, f.view.canvas.min.x, f.view.canvas.min.y, f.view.canvas.Size().x, f.view.canvas.Size().y);
     gl.Uniform1i(uiAtlas, 0);
     gl.Uniform1i(uiIcons, 1);
     gl.ActiveTexture(GL_TEXTURE0);
@@ -779,7 +781,6 @@ void Renderer::State::DrawUi() {
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.ui.size() * sizeof(UiVertex)), f.ui.data(), GL_STREAM_DRAW);
     gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
-    gl.Disable(GL_SCISSOR_TEST);
     gl.Disable(GL_BLEND);
 }
 

@@ -1,5 +1,5 @@
 // renderer.h: draws a game world with OpenGL ES 3.0 (WebGL 2 on the web): the sky, the 3D scene
-// from the main camera, then the UI model, letterboxed to the 9:16 picture. The same code serves
+// from the main camera, then the UI model, over the whole framebuffer (frame.h View). The same code serves
 // the desktop and web backends; it loads every GL function through the backend's loader.
 //
 // A frame is two steps: BuildFrame walks the world and fills vertex arrays on the CPU (no GL
@@ -35,7 +35,7 @@ public:
     bool Init(GlProc getProc, std::string* error);
     // Draws the world into the current framebuffer of that size in pixels: clear, sky gradient,
     // the 3D scene from eng::Camera::Main (every active MeshRenderer with its object's world
-    // transform and blend-shape weights), then every canvas of the UI model. Letterboxed to 9:16.
+    // transform and blend-shape weights), then every canvas of the UI model, filling the framebuffer.
     void Draw(eng::World& world, int framebufferWidth, int framebufferHeight);
     // The last drawn frame, RGBA, rows top to bottom.
     bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba);

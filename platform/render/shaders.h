@@ -105,7 +105,8 @@ void main() {
 
 // ---------------------------------------------------------------- UI
 // One shader for every UI quad; the mode picks what it is (frame.h UiMode). Positions are in
-// reference pixels of the 1080 x 1920 canvas, which the viewport letterboxes.
+// reference pixels of the canvas; uCanvas is the part of it the framebuffer shows (min x, min y,
+// width, height), which may reach past the 1080 x 1920 reference canvas.
 inline constexpr const char* kUiVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aTexel;
@@ -113,7 +114,7 @@ layout(location = 2) in vec2 aLocal;
 layout(location = 3) in vec4 aShape;  // half width, half height, corner radius, mode
 layout(location = 4) in vec4 aColor;
 layout(location = 5) in vec2 aExtra;  // radial fill, glyph outline in texels
-uniform vec2 uCanvas;
+uniform vec4 uCanvas;
 out vec2 vTexel;
 out vec2 vLocal;
 flat out vec4 vShape;
@@ -125,7 +126,7 @@ void main() {
     vShape = aShape;
     vColor = aColor;
     vExtra = aExtra;
-    gl_Position = vec4(aPosition / uCanvas * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4((aPosition - uCanvas.xy) / uCanvas.zw * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 

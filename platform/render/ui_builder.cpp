@@ -17,8 +17,8 @@ uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 
 // An object's rectangle in its own space, its parent's being known: as eng::LocalRectOf gives it
 // (the canvas for a Canvas, its RectTransform's, or else its parent's), worked out top-down in one
 // pass instead of up the chain for every object. RectTransform::Size and LocalRect hold the rule.
-eng::Rect RectOf(const eng::RectTransform* rt, bool isCanvas, const eng::Rect& parent) {
-    if (isCanvas) return eng::Canvas::LocalRect();
+eng::Rect RectOf(const eng::RectTransform* rt, const eng::Rect* canvasRect, const eng::Rect& parent) {
+    if (canvasRect) return *canvasRect;
     if (!rt) return parent;
     const eng::Vec2 size = parent.Size() * (rt->anchorMax - rt->anchorMin) + rt->sizeDelta;
     const eng::Vec2 min = -(rt->pivot * size);
@@ -76,12 +76,14 @@ void UiBuilder::Build(eng::World& world, const std::vector<const eng::Canvas*>& 
         for (size_t j = i; j > 0 && canvases_[j - 1]->sortingOrder > canvases_[j]->sortingOrder; --j)
             std::swap(canvases_[j - 1], canvases_[j]);
 
+    // Every canvas covers the screen the world's input describes.
+    canvasRect_ = eng::Canvas::LocalRectFor(world.ui().VisibleCanvas());
     Mat4 root;
     root.at(0, 3) = kCanvasCentre.x;
     root.at(1, 3) = kCanvasCentre.y;
     for (const eng::Canvas* c : canvases_) {
         fields_.clear();
-        Walk(c->gameObject(), root, eng::Canvas::LocalRect(), Context{ButtonLook::Normal, nullptr});
+        Walk(c->gameObject(), root, canvasRect_, Context{ButtonLook::Normal, nullptr});
     }
     out_ = nullptr;
 }
@@ -125,7 +127,7 @@ void UiBuilder::Walk(const eng::GameObject& o, const Mat4& toCanvas, const eng::
         context.field = ownField;
         fields_.push_back({ownField, false});
     }
-    const eng::Rect rect = RectOf(rt, canvas != nullptr, parentRect);
+    const eng::Rect rect = RectOf(rt, canvas ? &canvasRect_ : nullptr, parentRect);
 
     if (graphics)
         for (const auto& component : o.Components()) {

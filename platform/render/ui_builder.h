@@ -42,6 +42,7 @@ public:
     void Build(eng::World& world, std::vector<UiVertex>& out, uint64_t frame);
 
 private:
+    eng::Rect canvasRect_{}; // a root canvas's rectangle in its own space, this frame
     struct Context {
         ButtonLook look;
         const eng::InputField* field; // the input field this object is part of

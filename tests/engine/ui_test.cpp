@@ -162,21 +162,20 @@ TEST(UiHitTest, ScaleShrinksTheHitAreaAndZeroScaleHidesIt) {
     EXPECT_FALSE(w.ui.IsOverControl({540, 960}));
 }
 
-TEST(UiLetterbox, ScreenPointsMapThroughTheFittedCanvas) {
+TEST(UiScreenFit, ScreenPointsMapThroughTheFittedCanvas) {
     struct Case {
         const char* screen;
         float width, height;
         Vec2 point;     // screen
         Vec2 canvas;    // expected canvas point
-        bool onCanvas;  // inside the canvas, not in a bar
     } cases[] = {
-        {"reference", 1080, 1920, {540, 960}, {540, 960}, true},
-        {"half size", 540, 960, {270, 480}, {540, 960}, true},
-        {"taller phone: bars above and below", 1080, 2400, {540, 240}, {540, 0}, true},
-        {"taller phone, bottom bar", 1080, 2400, {540, 100}, {540, -140}, false},
-        {"wider tablet: bars left and right", 1440, 1920, {180, 960}, {0, 960}, true},
-        {"wider tablet, left bar", 1440, 1920, {100, 960}, {-80, 960}, false},
-        {"wide and large", 2160, 2880, {1080, 1440}, {540, 960}, true},
+        {"reference", 1080, 1920, {540, 960}, {540, 960}},
+        {"half size", 540, 960, {270, 480}, {540, 960}},
+        {"taller phone: more canvas above and below", 1080, 2400, {540, 240}, {540, 0}},
+        {"taller phone, below the reference canvas", 1080, 2400, {540, 100}, {540, -140}},
+        {"wider tablet: more canvas left and right", 1440, 1920, {180, 960}, {0, 960}},
+        {"wider tablet, left of the reference canvas", 1440, 1920, {100, 960}, {-80, 960}},
+        {"wide and large", 2160, 2880, {1080, 1440}, {540, 960}},
     };
     for (const Case& c : cases) {
         HudWorld w;
@@ -188,16 +187,53 @@ TEST(UiLetterbox, ScreenPointsMapThroughTheFittedCanvas) {
         const Vec2 back = w.ui.CanvasToScreen(p);
         EXPECT_NEAR(back.x, c.point.x, 1e-3f) << c.screen;
         EXPECT_NEAR(back.y, c.point.y, 1e-3f) << c.screen;
-        EXPECT_EQ(w.ui.IsOverControl(c.point), c.onCanvas) << c.screen;
+        // The canvas covers the whole screen: every screen point is on the stretched background,
+        // and nothing beyond the screen's edge is.
+        EXPECT_TRUE(w.ui.IsOverControl(c.point)) << c.screen;
+        EXPECT_FALSE(w.ui.IsOverControl({-1, c.height / 2})) << c.screen;
+        EXPECT_FALSE(w.ui.IsOverControl({c.width / 2, c.height + 1})) << c.screen;
     }
 }
 
-TEST(UiLetterbox, TheButtonIsFoundWhereTheScreenShowsIt) {
+// On a screen longer than 9:16 the canvas grows on the long sides: what is anchored to an edge
+// follows that edge, what is centred stays centred, and a stretched element covers the screen,
+// however often the screen turns or resizes after the layout was built.
+TEST(UiScreenFit, AnchorsFollowTheEdgesOfALongerScreen) {
+    UiWorld w;
+    eng::World& wd = w.world;
+    eng::GameObject* c = w.canvasObject;
+    eng::GameObject* top = Element(wd, "Top", c, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {400, 100}, {0, -20});
+    eng::GameObject* bottom = Element(wd, "Bottom", c, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {1000, 600}, {0, 30});
+    eng::GameObject* left = Element(wd, "Left", c, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {100, 100}, {10, 0});
+    eng::GameObject* centre = Centred(wd, "Centre", c, {200, 100});
+    eng::GameObject* cover = Element(wd, "Cover", c, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
+    struct Case {
+        const char* screen;
+        float width, height;
+        Rect top, bottom, left, cover;
+    } cases[] = {
+        {"9:16", 1080, 1920, {{340, 1800}, {740, 1900}}, {{40, 30}, {1040, 630}}, {{10, 910}, {110, 1010}}, {{0, 0}, {1080, 1920}}},
+        {"9:21", 1080, 2520, {{340, 2100}, {740, 2200}}, {{40, -270}, {1040, 330}}, {{10, 910}, {110, 1010}},
+         {{0, -300}, {1080, 2220}}},
+        {"landscape 16:9", 1920, 1080, {{340, 1800}, {740, 1900}}, {{40, 30}, {1040, 630}},
+         {{-1156.667f, 910}, {-1056.667f, 1010}}, {{-1166.667f, 0}, {2246.667f, 1920}}},
+    };
+    for (const Case& k : cases) {
+        w.Screen(k.width, k.height);
+        ExpectRect(w.ui.CanvasRect(*top), k.top, k.screen);
+        ExpectRect(w.ui.CanvasRect(*bottom), k.bottom, k.screen);
+        ExpectRect(w.ui.CanvasRect(*centre), {{440, 910}, {640, 1010}}, k.screen);
+        ExpectRect(w.ui.CanvasRect(*cover), k.cover, k.screen);
+        ExpectRect(w.ui.CanvasRect(*left), k.left, k.screen);
+    }
+}
+
+TEST(UiScreenFit, TheButtonIsFoundWhereTheScreenShowsIt) {
     HudWorld w;
-    w.Screen(1440, 1920); // 180-pixel bars left and right, scale 1
+    w.Screen(1440, 1920); // 180 more canvas pixels left and right, scale 1
     EXPECT_EQ(w.ui.ButtonAt({180 + 450, 470}), w.sellButton);
     EXPECT_EQ(w.ui.ButtonAt({450, 470}), nullptr);
-    w.Screen(540, 1200); // scale 0.5, 120-pixel bars above and below
+    w.Screen(540, 1200); // scale 0.5, 120 more screen pixels above and below
     EXPECT_EQ(w.ui.ButtonAt({225, 120 + 235}), w.sellButton);
 }
 

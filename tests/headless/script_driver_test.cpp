@@ -230,16 +230,23 @@ TEST(DriverStartGame, BeforeTheMainSceneRunsItIsAnErrorAndPlayStartsLaterAsUsual
 
 // ---------------------------------------------------------------- controls
 
-TEST(DriverUi, RectanglesAreInTapSpaceOnALetterboxedScreen) {
+TEST(DriverUi, RectanglesAreInTapSpaceOnAWideScreen) {
     Driver d;
-    // A landscape screen: the canvas is shown 1:1 with bars of 540 pixels left and right.
+    // A landscape screen: the reference canvas is shown 1:1 in the middle, with 540 more canvas
+    // pixels on each side. The veil behind the first-run card covers the whole screen; the card
+    // stays in the middle.
     d.game.world().input().screenWidth = 2160;
     d.game.world().input().screenHeight = 1920;
     const json controls = d.Ok("ui");
     int buttons = 0;
+    ASSERT_FALSE(controls.empty());
+    EXPECT_EQ(controls[0]["path"], "Game/Canvas/StartUI");
+    EXPECT_EQ(controls[0]["rect"], json({{"x", 0.0}, {"y", 0.0}, {"width", 2160.0}, {"height", 1920.0}}));
     for (const json& c : controls) {
         const json& r = c["rect"];
-        EXPECT_GE(r["x"].get<double>(), 540.0) << c.dump();
+        if (c["path"] != "Game/Canvas/StartUI") {
+            EXPECT_GE(r["x"].get<double>(), 540.0) << c.dump();
+        }
         if (c["kind"] != "Button") continue;
         ++buttons;
         const eng::Vec2 middle{static_cast<float>(r["x"].get<double>() + r["width"].get<double>() / 2),

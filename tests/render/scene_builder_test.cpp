@@ -237,21 +237,39 @@ TEST(Shadows, ACharacterStandsOnASoftShadowAtItsFeet) {
     EXPECT_NEAR(maxX - minX, 1.4f, 1e-4f) << "a little wider than the body";
 }
 
-TEST(Letterbox, ThePictureKeepsNineBySixteenCentred) {
+// The picture fills the framebuffer: the reference canvas keeps its fitted place, and a taller or
+// wider framebuffer shows more canvas (and more scene) around it.
+TEST(View, TheSceneFillsTheFramebufferAroundTheFittedCanvas) {
     struct Case {
         int w, h;
-        render::Letterbox box;
+        eng::Rect canvas; // shown, reference pixels
     } cases[] = {
-        {540, 960, {0, 0, 540, 960}},   {1080, 1920, {0, 0, 1080, 1920}}, {800, 900, {147, 0, 506, 900}},
-        {540, 1200, {0, 120, 540, 960}}, {0, 960, {0, 0, 0, 0}},
+        {540, 960, {{0, 0}, {1080, 1920}}},
+        {1080, 2520, {{0, -300}, {1080, 2220}}},      // 9:21: 300 more above and below
+        {1920, 1080, {{-1166.67f, 0}, {2246.67f, 1920}}}, // landscape
+        {800, 900, {{-313.33f, 0}, {1393.33f, 1920}}},
     };
     for (const Case& c : cases) {
-        const render::Letterbox b = render::ComputeLetterbox(c.w, c.h);
-        EXPECT_EQ(b.x, c.box.x) << c.w << "x" << c.h;
-        EXPECT_EQ(b.y, c.box.y) << c.w << "x" << c.h;
-        EXPECT_EQ(b.width, c.box.width) << c.w << "x" << c.h;
-        EXPECT_EQ(b.height, c.box.height) << c.w << "x" << c.h;
+        const render::View v = render::ComputeView(c.w, c.h);
+        EXPECT_EQ(v.width, c.w);
+        EXPECT_EQ(v.height, c.h);
+        EXPECT_NEAR(v.canvas.min.x, c.canvas.min.x, 0.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR(v.canvas.min.y, c.canvas.min.y, 0.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR(v.canvas.max.x, c.canvas.max.x, 0.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR(v.canvas.max.y, c.canvas.max.y, 0.01f) << c.w << "x" << c.h;
+        // A point the reference projection puts at a canvas point lands on the framebuffer pixel
+        // the UI shows that canvas point at, so labels stay beside what they follow.
+        const render::Mat4 fitted = render::FitProjection(render::Mat4{}, v.canvas);
+        const float scale = std::min(c.w / 1080.0f, c.h / 1920.0f);
+        for (const eng::Vec3 ndc : {eng::Vec3{0, 0, 0}, eng::Vec3{-1, -1, 0}, eng::Vec3{1, 1, 0}, eng::Vec3{0.5f, -0.25f, 0}}) {
+            const auto clip = render::TransformClip(fitted, ndc);
+            const eng::Vec2 pixel{(clip[0] / clip[3] + 1) * 0.5f * c.w, (clip[1] / clip[3] + 1) * 0.5f * c.h};
+            const eng::Vec2 canvas{(ndc.x + 1) * 540, (ndc.y + 1) * 960};
+            EXPECT_NEAR(pixel.x, (canvas.x - v.canvas.min.x) * scale, 0.05f) << c.w << "x" << c.h;
+            EXPECT_NEAR(pixel.y, (canvas.y - v.canvas.min.y) * scale, 0.05f) << c.w << "x" << c.h;
+        }
     }
+    EXPECT_EQ(render::ComputeView(0, 960).width, 0);
 }
 
 TEST(Icons, TheModelFillsItsCellWithAMargin) {

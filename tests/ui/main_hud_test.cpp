@@ -108,11 +108,50 @@ TEST(LiftToolPanel, ShowsTheToolInUseAndTheNextFour) {
     EXPECT_EQ(p.imgTool->sprite, tools[0].icon);
     EXPECT_EQ(p.valueTool->text, RewardText(tools[0], h.manager().LiftReward()));
     ASSERT_EQ(p.lstNextLift.size(), 4u);
-    EXPECT_TRUE(p.lstNextLift[0]->txtName->gameObject().activeSelf());
-    for (size_t i = 1; i < 4; ++i) EXPECT_FALSE(p.lstNextLift[i]->txtName->gameObject().activeSelf());
-    EXPECT_EQ(p.lstNextLift[1]->icon->sprite, tools[2].icon);
+    // Every card names its tool and what it pays per lift.
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_TRUE(p.lstNextLift[i]->txtName->gameObject().activeSelf()) << i;
+        EXPECT_EQ(p.lstNextLift[i]->txtName->text, RewardText(tools[i + 1], h.manager().LiftRewardByTool(tools[i + 1])));
+        EXPECT_EQ(p.lstNextLift[i]->icon->sprite, tools[i + 1].icon);
+    }
     EXPECT_EQ(p.NextLiftTool, &tools[1]);
     EXPECT_EQ(p.txtGold->text, ConvertMoney::ConvertLongNumToMoneyText(tools[1].price, 2));
+    EXPECT_EQ(p.txtBuy->text, BuyText(tools[1]));
+}
+
+// The button says what it buys: the name in capitals, whatever else the name holds.
+TEST(LiftToolPanel, TheBuyButtonNamesTheTool) {
+    LiftTool tool;
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {{"Kettlebell", "BUY KETTLEBELL"}, {"Big Rock 2", "BUY BIG ROCK 2"}, {"Crème", "BUY CRèME"}, {"", "BUY "}};
+    for (const auto& c : cases) {
+        tool.name = c.name;
+        EXPECT_EQ(BuyText(tool), c.text) << c.name;
+    }
+}
+
+// Short of gold, the button greys out and shows a lock, and so does the first card; with enough,
+// the coin comes back and the first card lights up. Cards past the first stay locked.
+TEST(LiftToolPanel, AffordableAndShortOfGoldLookDifferent) {
+    Hud h;
+    LiftingTool& p = h.panel();
+    const int64_t price = p.NextLiftTool->price;
+    const auto buyable = [&](size_t i) {
+        const NextLiftUI& card = *p.lstNextLift[i];
+        EXPECT_NE(card.edge->activeSelf(), card.lockMark->activeSelf()) << "one mark at a time, card " << i;
+        return card.edge->activeSelf();
+    };
+    h.config().SetGold(price - 1);
+    EXPECT_EQ(p.imgBuyIcon->sprite, "ui/lock");
+    EXPECT_FALSE(buyable(0));
+    h.config().SetGold(price);
+    EXPECT_EQ(p.imgBuyIcon->sprite, "ui/coin");
+    EXPECT_TRUE(buyable(0));
+    EXPECT_NE(p.lstNextLift[0]->back->color.r, p.lstNextLift[1]->back->color.r);
+    h.config().SetGold(1000000000);
+    for (size_t i = 1; i < p.lstNextLift.size(); ++i) EXPECT_FALSE(buyable(i)) << i;
 }
 
 TEST(LiftToolPanel, TheBuyButtonIsUsableExactlyWithEnoughGold) {
