@@ -65,6 +65,7 @@ void BuildKeptScreens(eng::World& w, eng::GameObject* parent, UIManager& ui) {
     ui.battleLiftTool = w.CreateObject("BattleLiftTool", battle)->AddComponent<BattleLiftTool>();
     battle->SetActive(false);
     BuildOnboarding(w, canvas, ui);
+    BuildConnectionPanel(w, canvas, ui); // last: over every screen
 }
 
 } // namespace scenes
