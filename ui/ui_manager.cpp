@@ -57,7 +57,13 @@ void UIManager::OnStart() {
 
 void UIManager::Update() {
     // Bursts run on whatever the connection does: each pop-up already taken comes out on time.
+    const uint64_t frame = world().clock().frameCount;
     for (size_t i = 0; i < bursts_.size();) {
+        if (bursts_[i].lastFrame == frame) {
+            ++i;
+            continue;
+        }
+        bursts_[i].lastFrame = frame;
         SpawnBurstPopup(bursts_[i]);
         if (--bursts_[i].remaining <= 0) bursts_.erase(bursts_.begin() + static_cast<std::ptrdiff_t>(i));
         else ++i;
@@ -163,13 +169,13 @@ void UIManager::MoneyPopup(eng::Vec3 _charPos) {
     const int64_t lift = GameConfig::Instance ? GameConfig::Instance->Lift() : 0;
     const int n = lift < kMoneyBurstMax ? static_cast<int>(lift) : kMoneyBurstMax;
     if (n <= 0) return;
-    Burst burst{Helper::PoolIndex::MoneyPopup, n, _charPos, Gameplay()};
+    Burst burst{Helper::PoolIndex::MoneyPopup, n, _charPos, Gameplay(), world().clock().frameCount};
     SpawnBurstPopup(burst);
     if (--burst.remaining > 0) bursts_.push_back(burst);
 }
 
 void UIManager::LiftsPopup(eng::Vec3 _pos, eng::GameObject* _parent) {
-    Burst burst{Helper::PoolIndex::LiftPopup, kLiftBurstCount, _pos, _parent};
+    Burst burst{Helper::PoolIndex::LiftPopup, kLiftBurstCount, _pos, _parent, world().clock().frameCount};
     SpawnBurstPopup(burst);
     if (--burst.remaining > 0) bursts_.push_back(burst);
 }

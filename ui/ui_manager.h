@@ -130,6 +130,7 @@ private:
         int remaining = 0;
         eng::Vec3 position{};
         eng::GameObject* parent = nullptr;
+        uint64_t lastFrame = 0; // the frame of the last pop-up: the next waits for a later one
     };
     eng::GameObject* MainObject() const;
     eng::GameObject* Gameplay() const;

@@ -9,6 +9,8 @@
 #include "gameplay/lift_tools.h"
 #include "gameplay/lifting_controller.h"
 #include "scenes/game_scenes.h"
+#include "services/pool.h"
+#include "ui/ui_animation.h"
 #include "ui/ui_manager.h"
 
 #include <algorithm>
@@ -511,6 +513,16 @@ json ScriptDriver::State() {
         else if (!battle && ui->liftingTool) fill = ui->liftingTool->progress.fillAmount;
     }
     s["fillAmount"] = Float(fill);
+    json panels = json::array();
+    world.ForEachComponent<UIAnimation>([&panels](UIAnimation& a) {
+        if (a.gameObject().activeInHierarchy()) panels.push_back(a.gameObject().Name());
+    });
+    s["panels"] = panels;
+    json pools = json::array();
+    for (int i = 0; i <= static_cast<int>(Helper::PoolIndex::HatRobot); ++i)
+        pools.push_back(Pool::Instance ? Pool::Instance->IdleCount(static_cast<Helper::PoolIndex>(i)) : 0);
+    s["pools"] = pools;
+    s["popups"] = UIManager::Instance ? UIManager::Instance->PopupsInFlight() : 0;
     return s;
 }
 
