@@ -4,7 +4,9 @@
 #include "bench/bench_game.h"
 #include "core/game_config.h"
 #include "platform/headless/headless_game.h"
+#include "economy/game_manager.h"
 #include "platform/render/renderer.h"
+#include "ui/ui_manager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,5 +45,26 @@ void BM_MainScreenFrameWithDrawLists(benchmark::State& state) {
     TimeMainScreen(state, [&frame](headless::Game& g) { for (int i = 0; i < 30; ++i) frame(g); }, frame);
 }
 BENCHMARK(BM_MainScreenFrameWithDrawLists)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// A main-screen frame with ten pop-ups in flight: a sale's burst of coins kept topped up, and the
+// floating numbers of the lifts.
+void BM_MainScreenFrameWithTenPopups(benchmark::State& state) {
+    TimeMainScreen(
+        state, [](headless::Game&) {},
+        [](headless::Game& g) {
+            UIManager* ui = UIManager::Instance;
+            if (ui->PopupsInFlight() < 10) {
+                GameConfig::Instance->SetLift(10);
+                ui->MoneyPopup(GameManager::Instance->playerCharacter->transform().Position());
+                ui->LiftPopup(12, GameManager::Instance->playerCharacter->transform().Position());
+            }
+            g.Frames(1);
+        });
+}
+BENCHMARK(BM_MainScreenFrameWithTenPopups)->Unit(benchmark::kMicrosecond);
 
 } // namespace

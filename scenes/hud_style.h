@@ -26,6 +26,9 @@ inline constexpr eng::Color kCheck{0.16f, 0.62f, 0.30f, 1.0f};
 inline constexpr eng::Color kLoadingBack{0.12f, 0.16f, 0.36f, 1.0f};
 inline constexpr eng::Color kError{1.0f, 0.45f, 0.40f, 1.0f};
 inline constexpr eng::Color kIconBack{1.0f, 1.0f, 1.0f, 0.95f};
+inline constexpr eng::Color kPopupText{1.0f, 0.93f, 0.55f, 1.0f}; // warm white: bright enough for the outline
+inline constexpr eng::Color kBadge{0.92f, 0.22f, 0.24f, 1.0f};
+inline constexpr eng::Color kConnectionVeil{0.02f, 0.03f, 0.08f, 0.78f};
 
 // Text sizes.
 inline constexpr int kCounter = 54;
@@ -36,6 +39,7 @@ inline constexpr int kBody = 42;
 inline constexpr int kButtonSmall = 46;
 inline constexpr int kSmall = 34;
 inline constexpr int kMinText = 28; // no text shrinks below this
+inline constexpr int kPopup = 64;
 
 // Texts.
 inline constexpr const char* kGameTitle = "TALL ORDER";
@@ -48,6 +52,10 @@ inline constexpr const char* kBoy = "BOY";
 inline constexpr const char* kGirl = "GIRL";
 inline constexpr const char* kStart = "START LIFTING";
 inline constexpr const char* kNextTools = "NEXT WEIGHTS";
+inline constexpr const char* kNoConnectionTitle = "NO CONNECTION";
+inline constexpr const char* kNoConnectionBody = "Check your internet connection,\nthen try again.";
+inline constexpr const char* kTryAgain = "TRY AGAIN";
+inline constexpr const char* kUpgradeLabel = "UPGRADE";
 inline constexpr const char* kAllToolsOwned = "EVERY WEIGHT IS YOURS!\nKeep lifting to grow taller.";
 
 } // namespace style

@@ -1,5 +1,6 @@
 // main_hud.cpp: the main screen's HUD: the gold and lift counters, the floating labels beside the
-// character, the rank badge and the sell button.
+// character, the rank badge, the sell and upgrade buttons; and the connection panel over every
+// screen.
 #include "core/game_config.h"
 #include "economy/game_manager.h"
 #include "gameplay/lift_tools.h"
@@ -10,6 +11,7 @@
 #include "scenes/ui_build.h"
 #include "ui/main_ui.h"
 #include "ui/onboarding_screen.h"
+#include "ui/ui_animation.h"
 #include "ui/ui_manager.h"
 
 namespace scenes {
@@ -69,6 +71,23 @@ void BuildMainHud(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
 
     BuildLiftToolPanel(w, mainObj, ui);
     main->liftingTool = ui.liftingTool;
+}
+
+// The connection panel: a veil over every screen (it takes every tap) and a card asking to try
+// again. Hidden until the network goes; it pops in and its button dismisses it.
+void BuildConnectionPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
+    eng::GameObject* panel = ImageObj(w, canvas, "InternetState", Fill(), "", style::kConnectionVeil, true);
+    eng::GameObject* card = ImageObj(w, panel, "Card", At(0.5f, 0.5f, 860, 560), "ui/rounded", style::kPanelLight, true);
+    TextObj(w, card, "Title", At(0.5f, 1, 800, 100, 0, -90), style::kNoConnectionTitle, style::kHeading, style::kGold);
+    TextObj(w, card, "Message", At(0.5f, 0.5f, 800, 160, 0, 20), style::kNoConnectionBody, style::kBody, style::kSoftWhite);
+    eng::Button* retry = ButtonObj(w, card, "BtnTryAgain", At(0.5f, 0, 480, 130, 0, 110), style::kBuy, style::kTryAgain,
+                                   style::kButton, style::kWhite, "ui/pill");
+    retry->onClick.AddListener([] {
+        if (UIManager::Instance) UIManager::Instance->internetTryAgain();
+    });
+    panel->AddComponent<UIAnimation>()->content = &card->transform();
+    ui.pnlInternetState = panel;
+    panel->SetActive(false);
 }
 
 } // namespace scenes

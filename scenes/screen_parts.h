@@ -16,6 +16,7 @@ eng::Text* Counter(eng::World& w, eng::GameObject* parent, const std::string& na
 eng::Text* FloatingLabel(eng::World& w, eng::GameObject* parent, const std::string& name, float width, float height,
                          int fontSize, eng::Color textColor);
 void BuildMainHud(eng::World& w, eng::GameObject* canvas, UIManager& ui);
+void BuildConnectionPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui);
 // lift_tool_panel.cpp
 void BuildNextToolTemplate(eng::World& w, eng::GameObject* panel, LiftingTool& tool);
 void BuildLiftToolPanel(eng::World& w, eng::GameObject* mainUI, UIManager& ui);

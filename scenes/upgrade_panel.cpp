@@ -6,6 +6,7 @@
 #include "scenes/screen_parts.h"
 #include "scenes/ui_build.h"
 #include "ui/main_ui.h"
+#include "ui/ui_animation.h"
 #include "ui/ui_manager.h"
 #include "ui/upgrade_ui.h"
 
@@ -88,6 +89,8 @@ void BuildUpgradePanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
 
     eng::GameObject* content = Rect(w, card, "Content", Place{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {940, 1050}, {0, -60}});
     upgrade->contentTrans = content;
+    // The card pops in and out; the dimmed screen behind it simply shows and hides.
+    panel->AddComponent<UIAnimation>()->content = &card->transform();
     for (int i = 0; i < UpgradeUI::maxItem; ++i)
         upgrade->upgradeItems.push_back(BuildRow(w, content, i, 360.0f - 360.0f * static_cast<float>(i)));
     upgrade->itemPrefab = upgrade->upgradeItems.front();
@@ -101,11 +104,11 @@ void BuildUpgradePanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     eng::Text* label = TextObj(w, &open->gameObject(), "Label", At(0.5f, 0, 166, 50, 0, 38), kOpenLabel, kTiny,
                                style::kWhite);
     label->minFontSize = 28;
-    open->onClick.AddListener([upgrade] {
-        // Until the screen hub opens it: the tutorial hears of the tap, then the panel opens.
-        GameEvents::OnShowTutorialMethod(Helper::LocationTutorial::ButtonOpenUpgrade);
-        upgrade->Open();
+    // Through the hub: the tutorial hears of the tap, then the panel pops in.
+    open->onClick.AddListener([] {
+        if (UIManager::Instance) UIManager::Instance->OpenPnlUpgrade();
     });
+    ui.mainUI->pnlUpgrade = upgrade;
     eng::GameObject* badge = ImageObj(w, &open->gameObject(), "Badge", At(1, 1, 72, 72, -6, -6), "ui/circle", kBadge);
     auto* state = open->gameObject().AddComponent<UpgradeState>();
     state->notif = badge;

@@ -1,9 +1,12 @@
 // audio_manager.h: plays the game's named sounds and its music through the device's audio
-// output, and obeys the music switch.
+// output, and obeys the music switch. A sound asked for again in the frame it already started
+// in is not started twice: ten coins landing together chink once.
 #pragma once
 #include "engine/object.h"
 #include "engine/single_instance.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 class AudioManager : public eng::Component, public eng::SingleInstance<AudioManager> {
@@ -21,4 +24,9 @@ public:
 
 private:
     int musicVoice_ = 0;
+    // The sounds started in the current frame (their names' hashes).
+    static constexpr int kSoundsPerFrame = 16;
+    uint64_t soundFrame_ = 0;
+    int soundsThisFrame_ = 0;
+    size_t soundHashes_[kSoundsPerFrame] = {};
 };

@@ -1,5 +1,35 @@
-// lift_popup.h: the lift pop-up: a "+N" that rises from the hand and flies to the lift counter.
+// lift_popup.h: the lift pop-up: a "+N" that rises beside the hand that lifted, or a lift icon
+// of the offline-income burst that flies to the lift counter.
 #pragma once
+#include "engine/math.h"
 #include "services/pool.h"
 
-class LiftPopUp : public eng::Copyable<LiftPopUp, GenericPoolableObject> {};
+namespace eng {
+class Text;
+}
+
+class LiftPopUp : public eng::Copyable<LiftPopUp, GenericPoolableObject> {
+public:
+    eng::Text* txtLift = nullptr; // the "+N"; hidden for the flying icon
+    float delayReturnToPool = 0.58f;
+    eng::Color textColor{1, 1, 1, 1}; // the template's look, put back on every take
+
+    // The floating number: "+" and the short form of the reward, rising 15 to 30 pixels and
+    // drifting up to 20 sideways over 2 seconds, then back to the pool.
+    void OnStart(double _lift);
+    // The flight to the lift counter's icon (a local position under the pop-up's parent).
+    void OnStart(eng::Vec3 _endPos);
+    // The flight's give-back after delayReturnToPool, on a timer of `owner` (the screen hub).
+    void IEReturnToPool(eng::Component& owner);
+
+    // Taken and not yet given back.
+    bool InFlight() const { return inFlight_; }
+
+    void PrepareToUse() override;
+    void ReturnToPool() override;
+    void RemapReferences(const eng::CloneMap& map) override;
+
+private:
+    eng::Vec3 endPos_{};
+    bool inFlight_ = false;
+};

@@ -8,6 +8,10 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "gameplay/lift_tools.h"
+#include "ui/screen_standins.h"
+#include "ui/ui_animation.h"
+#include "ui/ui_manager.h"
+#include "ui/upgrade_ui.h"
 
 #include <fmt/format.h>
 
@@ -48,6 +52,7 @@ void MainUI::OnEnable() {
     GameEvents::OnGoldChange.Add(this, &MainUI::OnGoldChange);
     GameEvents::OnLiftChange.Add(this, &MainUI::OnLiftChange);
     GameEvents::OnHighScoreChange.Add(this, &MainUI::OnHighScoreChange);
+    GameEvents::OnCheckGoldState.Add(this, &MainUI::RefreshUpgradeBadge);
     // The screen may come up after the loaded record raised its changes (a returning player):
     // show what the record holds now rather than waiting for the next change.
     OnGoldChange();
@@ -59,16 +64,49 @@ void MainUI::OnDisable() {
     GameEvents::OnGoldChange.Remove(this, &MainUI::OnGoldChange);
     GameEvents::OnLiftChange.Remove(this, &MainUI::OnLiftChange);
     GameEvents::OnHighScoreChange.Remove(this, &MainUI::OnHighScoreChange);
+    GameEvents::OnCheckGoldState.Remove(this, &MainUI::RefreshUpgradeBadge);
 }
 
 void MainUI::OnStart() {
     gameConfig = GameConfig::Instance;
-    // The upgrade panel, offers and reward widgets start here as they join the screen.
+    if (offerUI) offerUI->gameObject().SetActive(true);
+    // The upgrade panel sets its rows up when it opens; it has no start of its own here yet.
+    if (offerUI) offerUI->OnStart();
+    if (rewardUI) rewardUI->OnStart();
+    // A button whose panel is not on the screen stays hidden.
+    if (btnUpgrade) btnUpgrade->SetActive(pnlUpgrade != nullptr);
     GameEvents::OnGoldChangeMethod();
     OnLiftChange(); // the height needs the GameManager, which exists from here on
 }
 
-void MainUI::OnUpdate() {}
+void MainUI::OnUpdate() {
+    if (offerUI) offerUI->OnUpdate();
+    if (rewardUI) rewardUI->OnUpdate();
+}
+
+namespace {
+void OpenPanel(eng::GameObject& panel) {
+    panel.SetActive(true);
+    if (UIAnimation* anim = panel.GetComponent<UIAnimation>()) anim->ShowUI(true);
+}
+} // namespace
+
+void MainUI::OpenPnlUpgrade() {
+    if (pnlUpgrade) pnlUpgrade->Open();
+}
+
+void MainUI::OpenPnlBag() {
+    if (bagUI) OpenPanel(bagUI->gameObject());
+}
+
+int32_t MainUI::TotalUpgrade() const { return pnlUpgrade ? pnlUpgrade->TotalUpgrade() : 0; }
+
+void MainUI::RefreshUpgradeBadge() {
+    if (!upgradeBadge) return;
+    const int32_t n = UIManager::Instance ? UIManager::Instance->TotalUpgrade() : 0;
+    upgradeBadge->SetActive(n > 0);
+    if (n > 0 && txtUpgradeBadge) txtUpgradeBadge->text = std::to_string(n);
+}
 
 void MainUI::SellLift() {
     DisplayHigh(true);
@@ -109,6 +147,7 @@ void MainUI::SetUpToolUsing() {
 void MainUI::OnGoldChange() {
     if (txtGold && GameConfig::Instance)
         txtGold->text = ConvertMoney::ConvertLongNumToMoneyText(GameConfig::Instance->Gold(), 2);
+    RefreshUpgradeBadge();
 }
 
 void MainUI::OnLiftChange() {

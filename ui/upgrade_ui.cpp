@@ -1,5 +1,7 @@
 #include "ui/upgrade_ui.h"
 
+#include "ui/ui_animation.h"
+
 #include "ads/max_manager.h"
 #include "ads/send_events.h"
 #include "core/convert_money.h"
@@ -194,11 +196,17 @@ void UpgradeUI::Open() {
         eng::LogLine("upgrade panel opened before its set-up; setting it up now");
         OnStart();
     }
-    gameObject().SetActive(true); // pop-in: UIAnimation::ShowUI(true) goes here
+    if (UIAnimation* anim = gameObject().GetComponent<UIAnimation>())
+        anim->Open();
+    else
+        gameObject().SetActive(true);
 }
 
 void UpgradeUI::Exit() {
-    gameObject().SetActive(false); // pop-out: UIAnimation::ShowUI(false) goes here
+    if (UIAnimation* anim = gameObject().GetComponent<UIAnimation>(); anim && gameObject().activeInHierarchy())
+        anim->ShowUI(false); // shrinks the card, then hides the panel
+    else
+        gameObject().SetActive(false);
 }
 
 void UpgradeUI::UpgradeSpeed() {

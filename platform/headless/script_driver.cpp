@@ -11,6 +11,8 @@
 #include "gameplay/lifting_controller.h"
 #include "gameplay/model_infor.h"
 #include "scenes/game_scenes.h"
+#include "services/pool.h"
+#include "ui/ui_animation.h"
 #include "ui/ui_manager.h"
 #include "ui/upgrade_ui.h"
 
@@ -516,6 +518,16 @@ json ScriptDriver::State() {
     }
     s["fillAmount"] = Float(fill);
     s["upgradeBadge"] = UpgradeState::Shown(world);
+    json panels = json::array();
+    world.ForEachComponent<UIAnimation>([&panels](UIAnimation& a) {
+        if (a.gameObject().activeInHierarchy()) panels.push_back(a.gameObject().Name());
+    });
+    s["panels"] = panels;
+    json pools = json::array();
+    for (int i = 0; i <= static_cast<int>(Helper::PoolIndex::HatRobot); ++i)
+        pools.push_back(Pool::Instance ? Pool::Instance->IdleCount(static_cast<Helper::PoolIndex>(i)) : 0);
+    s["pools"] = pools;
+    s["popups"] = UIManager::Instance ? UIManager::Instance->PopupsInFlight() : 0;
     return s;
 }
 

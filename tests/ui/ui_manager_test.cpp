@@ -1,0 +1,236 @@
+// The screen hub on a booted game: the connection panel, the rank badge, unlocks by tools, the
+// single hub, and the timed buttons.
+#include "platform/headless/headless_game.h"
+
+#include "core/game_config.h"
+#include "core/game_events.h"
+#include "economy/game_manager.h"
+#include "engine/ui.h"
+#include "services/pool.h"
+#include "support/allocation_counter.h"
+#include "support/booted_game.h"
+#include "ui/main_ui.h"
+#include "ui/screen_standins.h"
+#include "ui/ui_manager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using Helper::GameMode;
+using testing_support::TempDir;
+
+struct Booted {
+    TempDir dir;
+    headless::Game game;
+    Booted() : game(testing_support::TestOptions(dir)) {
+        testing_support::BootAndStart(game, "Hub", Helper::Gender::Girl);
+        game.Frames(1);
+    }
+    UIManager& ui() { return *UIManager::Instance; }
+    GameConfig& config() { return *GameConfig::Instance; }
+    eng::GameObject& panel() { return *ui().pnlInternetState; }
+};
+
+TEST(ConnectionPanel, LosingTheNetworkPausesBehindThePanelUntilTryAgain) {
+    Booted b;
+    ASSERT_EQ(b.config().GetGameMode(), GameMode::Main);
+    b.game.SetNetworkReachable(false);
+    b.game.Frames(1);
+    EXPECT_EQ(b.config().GetGameMode(), GameMode::Pause);
+    EXPECT_TRUE(b.panel().activeInHierarchy());
+    EXPECT_EQ(b.ui().oldMode, GameMode::Main);
+    const int64_t lift = b.config().Lift();
+    b.game.Frames(300); // nothing lifts while paused
+    EXPECT_EQ(b.config().Lift(), lift);
+
+    // Still offline: the panel goes, and comes straight back on the next frame.
+    b.ui().internetTryAgain();
+    EXPECT_FALSE(b.panel().activeSelf());
+    EXPECT_EQ(b.config().GetGameMode(), GameMode::Main);
+    b.game.Frames(1);
+    EXPECT_TRUE(b.panel().activeSelf());
+    EXPECT_EQ(b.config().GetGameMode(), GameMode::Pause);
+
+    b.game.SetNetworkReachable(true);
+    b.game.world().Find("Game/Canvas/InternetState/Card/BtnTryAgain")->GetComponent<eng::Button>()->Click();
+    b.game.Frames(1);
+    EXPECT_FALSE(b.panel().activeSelf());
+    EXPECT_EQ(b.config().GetGameMode(), GameMode::Main);
+}
+
+TEST(ConnectionPanel, LosingItWhilePausedKeepsTheOlderMode) {
+    Booted b;
+    b.game.SetNetworkReachable(false);
+    b.game.Frames(1);
+    b.ui().internetTryAgain(); // back to Main; the panel returns next frame
+    b.config().SetGameMode(GameMode::Battle);
+    b.game.Frames(1);
+    EXPECT_EQ(b.ui().oldMode, GameMode::Battle);
+    b.ui().internetTryAgain();
+    b.config().SetGameMode(GameMode::Pause); // paused by something else when the loss is seen
+    b.game.Frames(1);
+    EXPECT_EQ(b.ui().oldMode, GameMode::Battle);
+    b.game.SetNetworkReachable(true);
+    b.ui().internetTryAgain();
+    EXPECT_EQ(b.config().GetGameMode(), GameMode::Battle);
+}
+
+TEST(ConnectionPanel, OfflineFromTheStartItShowsOnlyOnceTheHubHasStarted) {
+    TempDir dir;
+    headless::Game game(testing_support::TestOptions(dir));
+    game.SetNetworkReachable(false);
+    eng::GameObject* panel = UIManager::Instance->pnlInternetState;
+    bool shownEarly = false;
+    while (!UIManager::Instance->gameConfig) {
+        game.Frames(1);
+        shownEarly = shownEarly || (panel->activeSelf() && !UIManager::Instance->gameConfig);
+        ASSERT_LT(game.world().clock().frameCount, 400u);
+    }
+    EXPECT_FALSE(shownEarly);
+    game.Frames(1);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(UIManager::Instance->oldMode, GameMode::Pause); // the first run waits on the onboarding
+}
+
+TEST(RankBadge, ShowsTheRankAndBumpsOncePerCall) {
+    Booted b;
+    eng::Transform& badge = b.ui().txtRank->gameObject().Parent()->transform();
+    for (int call = 0; call < 2; ++call) {
+        SCOPED_TRACE(call);
+        b.ui().DisplayRank(999);
+        EXPECT_EQ(b.ui().txtRank->text, "#999");
+        EXPECT_FLOAT_EQ(badge.localScale.x, 1.0f);
+        b.game.Frames(6); // half way up
+        EXPECT_NEAR(badge.localScale.x, 1.05f, 1e-3f);
+        b.game.Frames(6); // 0.2 s: at the top
+        EXPECT_NEAR(badge.localScale.x, 1.1f, 1e-4f);
+        b.game.Frames(7); // 0.1 s down, linear
+        EXPECT_NEAR(badge.localScale.x, 1.0f, 1e-4f);
+        b.game.Frames(10);
+        EXPECT_FLOAT_EQ(badge.localScale.x, 1.0f);
+    }
+}
+
+// Unlocks by tool position, on a hub with a battle button and shop entries of its own.
+TEST(UnlockByTools, EachToolPositionUnlocksItsPart) {
+    struct Case {
+        int index;
+        bool battleShown, battleUsable, shopsShown;
+    };
+    for (const Case c : {Case{1, false, false, true}, Case{2, true, false, false}, Case{5, false, true, false},
+                         Case{3, false, false, false}, Case{0, false, false, false}}) {
+        SCOPED_TRACE(c.index);
+        Booted b;
+        eng::World& w = b.game.world();
+        auto* battle = w.CreateObject("BtnBattle", b.ui().mainUI->pnlGameplay)->AddComponent<ButtonBattleState>();
+        eng::GameObject* shop = w.CreateObject("Shop", b.ui().mainUI->pnlGameplay);
+        b.ui().btnBattle = battle;
+        b.ui().shopUIs = {shop};
+        b.ui().startMain(); // only tool 0 is owned: everything hidden and locked
+        ASSERT_FALSE(battle->gameObject().activeSelf());
+        ASSERT_FALSE(battle->enabledLook);
+        ASSERT_FALSE(shop->activeSelf());
+        b.ui().OnBuyNewItem(c.index);
+        EXPECT_EQ(battle->gameObject().activeSelf(), c.battleShown);
+        EXPECT_EQ(battle->enabledLook, c.battleUsable);
+        EXPECT_EQ(shop->activeSelf(), c.shopsShown);
+    }
+}
+
+TEST(UnlockByTools, GameStartShowsWhatTheOwnedToolsUnlock) {
+    Booted b;
+    eng::World& w = b.game.world();
+    auto* battle = w.CreateObject("BtnBattle", b.ui().mainUI->pnlGameplay)->AddComponent<ButtonBattleState>();
+    eng::GameObject* shop = w.CreateObject("Shop", b.ui().mainUI->pnlGameplay);
+    b.ui().btnBattle = battle;
+    b.ui().shopUIs = {shop};
+    auto& tools = b.config().gameTools.liftTools;
+    ASSERT_GT(tools.size(), 5u);
+    tools[1].Owned = tools[5].Owned = true;
+    b.ui().startMain();
+    EXPECT_FALSE(battle->gameObject().activeSelf()); // tool 2 not owned: usable but not shown
+    EXPECT_TRUE(battle->enabledLook);
+    EXPECT_TRUE(shop->activeSelf());
+    tools[2].Owned = true;
+    b.ui().startMain();
+    EXPECT_TRUE(battle->gameObject().activeSelf());
+}
+
+TEST(UIManagerInstance, ASecondHubDestroysItself) {
+    Booted b;
+    UIManager* first = UIManager::Instance;
+    eng::GameObject* copy = b.game.world().CreateObject("SecondHub");
+    auto* second = copy->AddComponent<UIManager>();
+    EXPECT_EQ(UIManager::Instance, first);
+    EXPECT_FALSE(second->IsInstance());
+    b.game.Frames(1);
+    EXPECT_EQ(b.game.world().Find("SecondHub"), nullptr);
+    EXPECT_EQ(UIManager::Instance, first);
+    b.game.Frames(1); // the first still runs the screens
+    EXPECT_EQ(b.config().GetGameMode(), GameMode::Main);
+}
+
+TEST(ShowButtonAfterClick, HidesAtOnceAndShowsAgainAfterTheTimeEvenWithItsPanelHidden) {
+    Booted b;
+    eng::World& w = b.game.world();
+    eng::GameObject* panel = w.CreateObject("RewardPanel", b.ui().mainUI->pnlGameplay);
+    eng::GameObject* button = w.CreateObject("BtnReward", panel);
+    b.ui().ShowButtonAfterClick(60, button);
+    EXPECT_FALSE(button->activeSelf());
+    panel->SetActive(false);
+    b.game.Frames(60 * 60 - 2);
+    EXPECT_FALSE(button->activeSelf());
+    b.game.Frames(3);
+    EXPECT_TRUE(button->activeSelf());
+}
+
+TEST(UpgradeButton, StaysHiddenWhileThereIsNoUpgradePanel) {
+    Booted b;
+    eng::GameObject* button = b.game.world().Find("Game/Canvas/MainUI/BtnUpgrade");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->activeSelf());
+    EXPECT_EQ(b.ui().TotalUpgrade(), 0);
+    b.config().SetGold(1000000);
+    EXPECT_FALSE(b.game.world().Find("Game/Canvas/MainUI/BtnUpgrade/Badge")->activeSelf());
+}
+
+// A device that hears and feels without keeping a record (the headless one records every sound
+// and pulse, which is not the game's doing).
+struct QuietDevice : eng::AudioOutput, eng::Haptics {
+    int Play(std::string_view, float, bool) override { return ++plays; }
+    void Stop(int) override {}
+    bool IsPlaying(int) const override { return false; }
+    void SetMuted(bool) override {}
+    void Pulse(eng::HapticPulse) override {}
+    int plays = 0;
+};
+
+// With the pools warm, lifting (its pop-up included) and selling (its coin burst included)
+// allocate nothing on the heap.
+TEST(WarmPools, ALiftAndASaleDoNotAllocate) {
+    testing_support::AllocationCounter counter;
+    if (!counter.Available()) GTEST_SKIP() << "allocation counting needs the sanitizer build";
+    Booted b;
+    QuietDevice quiet;
+    b.game.services().services.audio = &quiet;
+    b.game.services().services.haptics = &quiet;
+    GameEvents::SetRaiseObserver(nullptr, nullptr);
+    const eng::Vec3 hand = GameManager::Instance->playerCharacter->transform().Position();
+    auto round = [&] {
+        b.ui().LiftPopup(GameManager::Instance->LiftReward(), hand);
+        GameManager::Instance->FinishLift(true);
+        b.game.Frames(3);
+        b.config().SetLift(25);
+        GameManager::Instance->SellLift();
+        b.game.Frames(150); // the burst, its flights and the floating number are over
+    };
+    round();
+    round();
+    counter.Start();
+    round();
+    const int allocations = counter.Stop();
+    EXPECT_EQ(allocations, 0);
+    EXPECT_GT(quiet.plays, 0);
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+// screen_standins.h: the panels the screen hub reaches that are not on screen yet. Each is the
+// thinnest form of its screen: the hub's calls land here and do nothing (or remember what they
+// were told), and a button that would open one is not shown. A screen that joins the game moves
+// its class out of this file into its own.
+#pragma once
+#include "engine/object.h"
+
+#include <cstdint>
+
+// Settings panel (music and vibration switches).
+class SettingUI : public eng::Component {
+public:
+    void OnStart() {}
+};
+
+// The tutorial hand of the first session.
+class Tutorial : public eng::Component {
+public:
+    void OnSstart() {}
+};
+
+// The bag shop of lift tools and skins.
+class BagUI : public eng::Component {};
+
+// The timed offers of the main screen.
+class OfferUI : public eng::Component {
+public:
+    void OnStart() {}
+    void OnUpdate() {}
+    void OnBuyNewItem(int32_t /*index*/, bool /*isBuy*/) {}
+};
+
+// The reward buttons and the centre reward offer.
+class RewardUI : public eng::Component {
+public:
+    eng::GameObject* btnAutoClick = nullptr;
+    eng::GameObject* btnX2Muscle = nullptr;
+    eng::GameObject* btnDoubleHand = nullptr;
+    void OnStart() {}
+    void OnUpdate() {}
+    void OnBuyNewItem(int32_t /*index*/) {}
+    void AutoClick() {}
+    void DoubleHand() {}
+    void X2Muscle() {}
+};
+
+// The leaderboard panel.
+class LeaderBoardUI : public eng::Component {
+public:
+    void ShowLeaderBoad() {}
+};
+
+// The battle button's two looks: usable, or locked until the fifth tool.
+class ButtonBattleState : public eng::Component {
+public:
+    bool enabledLook = false;
+    void OnStart(bool enable) { enabledLook = enable; }
+};
+
+// The battle screen.
+class BattleUI : public eng::Component {
+public:
+    void OnStart() {}
+    void FinishBattle(bool /*win*/) {}
+};

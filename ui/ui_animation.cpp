@@ -1,0 +1,37 @@
+#include "ui/ui_animation.h"
+
+#include "engine/tween.h"
+#include "engine/world.h"
+
+eng::Transform& UIAnimation::Content() const { return content ? *content : transform(); }
+
+void UIAnimation::RemapReferences(const eng::CloneMap& map) {
+    if (!content) return;
+    eng::GameObject* object = &content->gameObject();
+    map.Remap(object);
+    content = object ? &object->transform() : nullptr;
+}
+
+void UIAnimation::Open() {
+    gameObject().SetActive(true);
+    ShowUI(true);
+}
+
+void UIAnimation::ShowUI(bool show) {
+    eng::Transform& c = Content();
+    eng::TweenSystem& tweens = world().tweens();
+    // A pop-in cut short by a pop-out (or the other way round) starts from where it is.
+    tweens.Kill(c.gameObject());
+    if (show) {
+        c.localScale = {kSmallScale, kSmallScale, kSmallScale};
+        c.gameObject().SetActive(true);
+        eng::Transform* target = &c;
+        tweens.Scale(c, kOvershootScale, kGrowSeconds).SetEase(eng::Ease::InOutFlash).OnComplete([target] {
+            target->gameObject().world().tweens().Scale(*target, 1.0f, kSettleSeconds).SetEase(eng::Ease::Linear);
+        });
+    } else {
+        tweens.Scale(c, kSmallScale, kShrinkSeconds).SetEase(eng::Ease::InOutFlash).OnComplete([this] {
+            gameObject().SetActive(false);
+        });
+    }
+}
