@@ -196,6 +196,12 @@ void UpgradeUI::Open() {
         eng::LogLine("upgrade panel opened before its set-up; setting it up now");
         OnStart();
     }
+    // Opened again while it shrinks away: still shown, so no enable refreshes the rows; do it here.
+    if (gameObject().activeSelf() && !upgradeItems.empty()) {
+        DisPlayUpdradeSpeed();
+        DisPlayUpdradeEarning();
+        DisplayOfflineIncome();
+    }
     if (UIAnimation* anim = gameObject().GetComponent<UIAnimation>())
         anim->Open();
     else
@@ -277,14 +283,12 @@ int32_t UpgradeState::Shown(const eng::World& world) {
     return badge ? badge->shown : 0;
 }
 
-void UpgradeState::OnCheckGoldState() {
-    if (pending_) return; // one count at the end of the frame answers every change of it
-    pending_ = true;
-    StartTask(Refresh());
-}
+// One count after the frame's updates answers every change of it; a flag rather than a timed task,
+// because a task's frame is allocated and a sale must not allocate.
+void UpgradeState::OnCheckGoldState() { pending_ = true; }
 
-eng::Task UpgradeState::Refresh() {
-    co_await eng::EndOfFrame{};
+void UpgradeState::LateUpdate() {
+    if (!pending_) return;
     pending_ = false;
     const int32_t n = UIManager::Instance ? UIManager::Instance->TotalUpgrade() : 0;
     shown = n > 0 ? n : 0;

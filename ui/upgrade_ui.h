@@ -139,6 +139,6 @@ public:
     void OnDisable() override;
 
 private:
-    eng::Task Refresh();
+    void LateUpdate() override;
     bool pending_ = false; // a count waits for the end of this frame
 };

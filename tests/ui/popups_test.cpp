@@ -13,6 +13,8 @@
 #include "ui/ui_animation.h"
 #include "ui/ui_manager.h"
 
+#include "gameplay/lifting_controller.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,6 +29,8 @@ struct Booted {
     headless::Game game;
     Booted() : game(testing_support::TestOptions(dir)) {
         testing_support::BootAndStart(game, "Pop", Helper::Gender::Boy);
+        // No lift of its own (the automatic lift would show a pop-up of its own mid-test).
+        if (auto* lifting = game.world().FindComponent<LiftingController>()) lifting->SetEnabled(false);
         game.Frames(1);
     }
     UIManager& ui() { return *UIManager::Instance; }

@@ -13,6 +13,8 @@
 #include "ui/screen_standins.h"
 #include "ui/ui_manager.h"
 
+#include "ui/ui_animation.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -184,14 +186,24 @@ TEST(ShowButtonAfterClick, HidesAtOnceAndShowsAgainAfterTheTimeEvenWithItsPanelH
     EXPECT_TRUE(button->activeSelf());
 }
 
-TEST(UpgradeButton, StaysHiddenWhileThereIsNoUpgradePanel) {
+// The HUD's upgrade button goes through the hub: the tutorial hears of it first, then the card
+// pops in from a tenth of its size.
+TEST(UpgradeButton, OpensThePanelThroughTheHubWithItsPopIn) {
     Booted b;
-    eng::GameObject* button = b.game.world().Find("Game/Canvas/MainUI/BtnUpgrade");
-    ASSERT_NE(button, nullptr);
-    EXPECT_FALSE(button->activeSelf());
-    EXPECT_EQ(b.ui().TotalUpgrade(), 0);
-    b.config().SetGold(1000000);
-    EXPECT_FALSE(b.game.world().Find("Game/Canvas/MainUI/BtnUpgrade/Badge")->activeSelf());
+    eng::World& w = b.game.world();
+    eng::GameObject* panel = w.Find("Game/Canvas/PnlUpgrade");
+    eng::GameObject* card = w.Find("Game/Canvas/PnlUpgrade/Card");
+    ASSERT_TRUE(panel && card);
+    const uint64_t before = b.game.Events().End();
+    ASSERT_TRUE(w.Find("Game/Canvas/MainUI/BtnUpgrade")->GetComponent<eng::Button>()->Click());
+    bool tutorialHeard = false;
+    for (uint64_t i = before; i < b.game.Events().End(); ++i)
+        tutorialHeard = tutorialHeard || b.game.Events().At(i).name == "OnShowTutorial";
+    EXPECT_TRUE(tutorialHeard);
+    EXPECT_TRUE(panel->activeInHierarchy());
+    EXPECT_NEAR(card->transform().localScale.x, UIAnimation::kSmallScale, 1e-4f);
+    b.game.Frames(30);
+    EXPECT_NEAR(card->transform().localScale.x, 1.0f, 1e-4f);
 }
 
 // A device that hears and feels without keeping a record (the headless one records every sound

@@ -222,7 +222,8 @@ TEST(UpgradePanel, TheOpenPanelFollowsTheFiveLevelBoostNearTheTop) {
     EXPECT_NE(p.Text(row + "/BtnBuy/Price"), "MAX");
 }
 
-// The HUD's button opens the panel over a dimmed screen; the close button hides it again.
+// The HUD's button opens the panel over a dimmed screen; the close button shrinks the card away
+// and then hides the panel.
 TEST(UpgradePanel, OpensFromTheHudAndClosesWithItsButton) {
     Panel p;
     eng::GameObject* panel = p.Find("Game/Canvas/PnlUpgrade");
@@ -235,6 +236,7 @@ TEST(UpgradePanel, OpensFromTheHudAndClosesWithItsButton) {
     EXPECT_EQ(ui.TopmostAt(ui.CanvasToScreen({40, 40})), panel);
     EXPECT_NE(ui.ButtonAt(ui.CanvasToScreen({960, 830})), &p.Button("Game/Canvas/MainUI/BtnUpgrade"));
     ASSERT_TRUE(p.Button("Game/Canvas/PnlUpgrade/Card/BtnClose").Click());
+    p.game.Frames(12); // the pop-out takes 0.15 s
     EXPECT_FALSE(panel->activeSelf());
 }
 
@@ -245,6 +247,7 @@ TEST(UpgradePanel, AnIdleFrameWithThePanelOpenDoesNotAllocate) {
     Panel p;
     p.manager().ChangeGold(15);
     p.Open();
+    p.game.Frames(30); // the pop-in is over
     // Count a stretch in the middle of a lift, where the lift itself allocates nothing.
     const LiftProgress& progress = UIManager::Instance->liftingTool->progress;
     int guard = 0;
