@@ -75,6 +75,13 @@ void UIManager::Update() {
         if (gameConfig->GetGameMode() != Helper::GameMode::Pause) oldMode = gameConfig->GetGameMode();
         gameConfig->SetGameMode(Helper::GameMode::Pause);
         OpenPanel(pnlInternetState);
+    } else if (gameConfig && pnlInternetState && pnlInternetState->activeSelf() &&
+               gameConfig->GetGameMode() != Helper::GameMode::Pause) {
+        // Play that starts behind the panel (a launch without network: the panel came up during
+        // loading, then the main scene set its mode) waits behind it too; that mode is the one
+        // trying again returns to.
+        oldMode = gameConfig->GetGameMode();
+        gameConfig->SetGameMode(Helper::GameMode::Pause);
     }
     if (!gameConfig) return;
     if (gameConfig->GetGameMode() != Helper::GameMode::Pause && mainUI) mainUI->OnUpdate();

@@ -94,6 +94,24 @@ TEST(ConnectionPanel, OfflineFromTheStartItShowsOnlyOnceTheHubHasStarted) {
     EXPECT_EQ(UIManager::Instance->oldMode, GameMode::Pause); // the first run waits on the onboarding
 }
 
+// A launch without network: play that starts behind the panel waits there too, and nothing lifts
+// until the player tries again with the network back.
+TEST(ConnectionPanel, PlayThatStartsBehindThePanelWaitsForTryAgain) {
+    TempDir dir;
+    headless::Game game(testing_support::TestOptions(dir));
+    game.SetNetworkReachable(false);
+    testing_support::BootAndStart(game, "Off", Helper::Gender::Boy);
+    game.Frames(300);
+    EXPECT_TRUE(UIManager::Instance->pnlInternetState->activeSelf());
+    EXPECT_EQ(GameConfig::Instance->GetGameMode(), GameMode::Pause);
+    EXPECT_EQ(GameConfig::Instance->Lift(), 0) << "the game played behind the connection panel";
+    game.SetNetworkReachable(true);
+    UIManager::Instance->internetTryAgain();
+    EXPECT_EQ(GameConfig::Instance->GetGameMode(), GameMode::Main);
+    game.Frames(300);
+    EXPECT_GT(GameConfig::Instance->Lift(), 0);
+}
+
 TEST(RankBadge, ShowsTheRankAndBumpsOncePerCall) {
     Booted b;
     eng::Transform& badge = b.ui().txtRank->gameObject().Parent()->transform();
