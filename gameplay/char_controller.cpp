@@ -98,11 +98,21 @@ eng::GameObject* CharController::ToolTemplate() const {
 
 void CharController::HoldCopy(eng::GameObject* holder, eng::GameObject* templ) {
     if (!holder) return;
+    const bool right = holder == liftTrans;
     if (eng::GameObject* old = FirstLiveChild(*holder)) world().Destroy(old);
+    const HeldTool* held = templ ? templ->GetComponent<HeldTool>() : nullptr;
+    SetCarry(right, held && held->carried);
     if (!templ) return;
     eng::GameObject* copy = world().Instantiate(*templ, holder);
-    copy->transform().localPosition = {};
+    copy->transform().localPosition = held ? (right ? held->positionRight : held->positionLeft) : eng::Vec3{};
+    copy->transform().localRotation = held ? (right ? held->rotationRight : held->rotationLeft) : eng::Quat{};
     copy->SetActive(true);
+}
+
+void CharController::SetCarry(bool rightHand, bool carried) {
+    if (!anim && modelInfor) anim = modelInfor->gameObject().GetComponent<eng::Animator>();
+    if (!anim && modelTrans) anim = modelTrans->GetComponentInChildren<eng::Animator>(true);
+    if (anim) anim->SetFloat(rightHand ? kCarryRight : kCarryLeft, carried ? 1.0f : 0.0f);
 }
 
 void CharController::OnChangeLiftTool() {
@@ -119,6 +129,7 @@ void CharController::OnRewardDoubleHand(bool start) {
     }
     const std::vector<eng::GameObject*>& children = leftLiftTrans->Children();
     for (size_t i = children.size(); i-- > 0;) world().Destroy(children[i]);
+    SetCarry(false, false);
 }
 
 // ---------------------------------------------------------------- tapping hands

@@ -3,6 +3,7 @@
 // shows a lift pop-up at the hand that lifted, places the floating labels, steps aside in a battle
 // and shows the tapping hands of the automatic-lift boosts.
 #pragma once
+#include "engine/math.h"
 #include "engine/object.h"
 #include "engine/task.h"
 
@@ -16,6 +17,20 @@ class UIManager;
 class GameConfig;
 class ModelInfor;
 class HandClick;
+
+// Float parameters of the character's animator: 1 while that hand carries a heavy tool up on its
+// palm (the arm holds it up and out), 0 while it curls a hand weight or holds nothing.
+inline constexpr const char* kCarryRight = "CarryRight";
+inline constexpr const char* kCarryLeft = "CarryLeft";
+
+// How the template of a lift tool is held (put on the templates by the scene): where the held
+// copy sits in each hand holder so the hand closes on its grip, and whether the arm carries it.
+class HeldTool : public eng::Copyable<HeldTool> {
+public:
+    eng::Vec3 positionRight{}, positionLeft{};
+    eng::Quat rotationRight{}, rotationLeft{};
+    bool carried = false;
+};
 
 class CharController : public eng::Component {
 public:
@@ -64,5 +79,6 @@ private:
     eng::Task ShowFiveHands();
     eng::GameObject* ToolTemplate() const;
     void HoldCopy(eng::GameObject* holder, eng::GameObject* templ);
+    void SetCarry(bool rightHand, bool carried);
     void updateLiftPos();
 };

@@ -19,6 +19,13 @@ eng::GameObject* BuildToolTemplates(eng::World& world, eng::GameObject* parent) 
     for (int i = 0; i < models::kToolCount; ++i) {
         eng::GameObject* t = world.CreateObject("tool/" + std::to_string(i), holder);
         t->AddComponent<eng::MeshRenderer>()->mesh = models::ToolMesh(i);
+        const models::ToolGrip grip = models::ToolGripOf(i);
+        auto* held = t->AddComponent<HeldTool>();
+        held->positionRight = models::HeldPosition(grip, true);
+        held->positionLeft = models::HeldPosition(grip, false);
+        held->rotationRight = models::HeldRotation(grip, true);
+        held->rotationLeft = models::HeldRotation(grip, false);
+        held->carried = grip.carried;
         t->SetActive(false);
     }
     return holder;
