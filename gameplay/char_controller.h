@@ -41,6 +41,11 @@ public:
     eng::GameObject* highScorePos = nullptr;  // anchor of the high-score label
     eng::GameObject* namePos = nullptr;       // anchor of the player-name label
     float offsetHightPos = 0.065f;            // label height above the head per unit of scale
+    // Where the height and record labels hang, per unit of model scale, below their "LabelSide"
+    // holder: beside the character's body, so that the labels (set off sideways on the screen)
+    // keep clear of the character and of the weights in its hands, however tall it is.
+    eng::Vec3 highAnchor{0.02f, 0.03f, 0};
+    eng::Vec3 highScoreAnchor{0.02f, 0.05f, 0};
     eng::Animator* anim = nullptr;
     GameManager* gameManager = nullptr;
     UIManager* uiManager = nullptr;
@@ -69,6 +74,9 @@ public:
 
     // Anchor height above the feet for a model of local y scale s.
     float AnchorHeight(float s) const;
+    // The record label's anchor for a model of local y scale s: beside the body, at the record's
+    // share of the height.
+    eng::Vec3 RecordAnchor(float s) const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -144,8 +144,9 @@ void CharacterRig::SetGirl(bool isGirl) {
 
 void CharacterRig::PlaceLabelAnchors(float s) {
     const float h = LabelAnchorHeight(s);
-    for (GameObject* anchor : {highPos, highScorePos, namePos})
-        if (anchor) anchor->transform().localPosition = {0, h, 0};
+    if (namePos) namePos->transform().localPosition = {0, h, 0};
+    if (highPos) highPos->transform().localPosition = kHighAnchor * s;
+    if (highScorePos) highScorePos->transform().localPosition = kHighScoreAnchor * s;
     if (popupPos) popupPos->transform().localPosition = {0, h * 0.85f, 0};
 }
 
@@ -208,7 +209,6 @@ GameObject* BuildCharacter(eng::World& world, GameObject* parent, bool girl) {
     }
 
     GameObject* side = world.CreateObject("LabelSide", root);
-    side->transform().localRotation = Rot(0, 0, -kLabelLean);
     rig->highPos = world.CreateObject("HighPos", side);
     rig->highScorePos = world.CreateObject("HighScorePos", side);
     rig->namePos = world.CreateObject("NamePos", root);

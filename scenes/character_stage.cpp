@@ -68,6 +68,8 @@ CharController* AddPlayerStage(eng::World& world) {
     auto* controller = player->AddComponent<CharController>();
     controller->toolTemplates = tools;
     controller->offsetHightPos = kOffsetHightPos;
+    controller->highAnchor = kHighAnchor;
+    controller->highScoreAnchor = kHighScoreAnchor;
     // At rest the character stands in the middle of its platform (the base position less the
     // step of a new player's size); in a battle it steps left from there as it grows.
     controller->startPosX = 0.044f;

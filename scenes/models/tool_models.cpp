@@ -697,22 +697,23 @@ constexpr std::array<ToolModel, 40> kTools = {{
 }};
 
 // The turns of the hand weights: the bar along z (front to back) with a little of it showing
-// sideways, so the weight reads from the camera; the bell of the kettlebell hangs down and out
+// sideways (the far end towards the head, the near end out), so the weight reads from the camera
+// and nothing of it crosses in front of the face; the bell of the kettlebell hangs down and out
 // over the back of the wrist.
 ToolGrip HandWeightGrip(int index) {
     ToolGrip g;
     switch (index) {
     case 0: // dumbbell: the middle of its bar
-        g.turnRight = Rot(0, 72, 0);
-        g.turnLeft = Rot(0, -72, 0);
+        g.turnRight = Rot(0, -62, 0);
+        g.turnLeft = Rot(0, 62, 0);
         break;
     case 1: // kettlebell: the top of its handle
         g.turnRight = Rot(0, 0, -62) * Rot(0, 90, 0);
         g.turnLeft = Rot(0, 0, 62) * Rot(0, 90, 0);
         break;
     default: // barbell: the middle of its bar
-        g.turnRight = Rot(0, 80, 0);
-        g.turnLeft = Rot(0, -80, 0);
+        g.turnRight = Rot(0, -66, 0);
+        g.turnLeft = Rot(0, 66, 0);
         break;
     }
     return g;

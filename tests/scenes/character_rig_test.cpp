@@ -74,9 +74,14 @@ TEST_F(CharacterRigTest, TheCharacterHasEveryNamedPartTheGameReaches) {
     EXPECT_EQ(info->skinneds, rig->muscleMeshes);
     ASSERT_EQ(info->genderMaterials.size(), 2u);
     for (const BodyMaterial& look : info->genderMaterials) EXPECT_EQ(look.meshes.size(), info->genderMeshs.size());
-    // The height and record labels lean out to the character's left (+x), clear of the head.
+    // The height and record labels hang beside the body on the character's left (+x), below the
+    // hands of the idle pose (where the weights are), the record above the height.
     const Vec3 high = rig->highPos->transform().Position();
-    EXPECT_GT(high.x, 0.04f * scenes::kNewPlayerHeight);
+    const Vec3 record = rig->highScorePos->transform().Position();
+    EXPECT_GT(high.x, 0.0f);
+    EXPECT_GT(record.x, high.x);
+    EXPECT_GT(record.y, high.y);
+    EXPECT_LT(record.y, rig->leftHand->transform().Position().y);
 }
 
 TEST_F(CharacterRigTest, TheLiftRaisesTheHandOverTheHeadAndBack) {
