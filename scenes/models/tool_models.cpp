@@ -712,8 +712,8 @@ ToolGrip HandWeightGrip(int index) {
         g.turnLeft = Rot(0, 0, 62) * Rot(0, 90, 0);
         break;
     default: // barbell: the middle of its bar
-        g.turnRight = Rot(0, -66, 0);
-        g.turnLeft = Rot(0, 66, 0);
+        g.turnRight = Rot(0, -84, 0);
+        g.turnLeft = Rot(0, 84, 0);
         break;
     }
     return g;
