@@ -64,6 +64,8 @@ const Pose::Bone& Pose::Get(int bone) const {
     return Valid(bone) ? bones_[static_cast<size_t>(bone)] : Identity();
 }
 
+float Pose::Float(std::string_view name) const { return animator_ ? animator_->GetFloat(name) : 0.0f; }
+
 // ---------------------------------------------------------------- set-up
 
 int Animator::AddLayer(std::string name, float weight) {
@@ -246,6 +248,7 @@ void Animator::Evaluate() {
     const size_t n = bones_.size();
     result_ = rest_;
     scratch_.rest_ = &rest_;
+    scratch_.animator_ = this;
     scratch_.bones_.resize(n);
     scratch_.written_.resize(n);
     for (const Layer& layer : layers_) {

@@ -43,12 +43,16 @@ public:
     void SetScale(int bone, Vec3 localScale);
     bool Writes(int bone) const;
     const Bone& Get(int bone) const;
+    // A float parameter of the animator that poses (0 when never set), so a pose can depend on
+    // what the character holds.
+    float Float(std::string_view name) const;
 
 private:
     friend class Animator;
     enum : unsigned char { kPosition = 1, kRotation = 2, kScale = 4 };
     bool Valid(int bone) const { return bone >= 0 && static_cast<size_t>(bone) < bones_.size(); }
     const std::vector<Bone>* rest_ = nullptr;
+    const class Animator* animator_ = nullptr;
     std::vector<Bone> bones_;
     std::vector<unsigned char> written_;
 };

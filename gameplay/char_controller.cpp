@@ -36,14 +36,19 @@ eng::GameObject* FirstLiveChild(eng::GameObject& holder) {
 
 float CharController::AnchorHeight(float s) const { return s * 0.5f * 0.1f + s * offsetHightPos; }
 
+eng::Vec3 CharController::RecordAnchor(float s) const {
+    const float record = gameConfig ? std::max(s, gameConfig->gameData.HighScore()) : s;
+    return {highScoreAnchor.x * s, highScoreAnchor.y * record, 0};
+}
+
 // ---------------------------------------------------------------- start of play
 
 void CharController::OnStart() {
     gameManager = GameManager::Instance;
     uiManager = UIManager::Instance;
     gameConfig = GameConfig::Instance;
-    if (highScorePos && gameConfig)
-        highScorePos->transform().localPosition = {0, AnchorHeight(gameConfig->gameData.HighScore()), 0};
+    const float s0 = modelTrans ? modelTrans->transform().localScale.y : 0.0f;
+    if (highScorePos) highScorePos->transform().localPosition = RecordAnchor(s0);
     modelInfor = modelTrans ? modelTrans->GetComponentInChildren<ModelInfor>(true) : nullptr;
     anim = modelInfor ? modelInfor->gameObject().GetComponent<eng::Animator>() : nullptr;
     OnChangeTimeLift();
@@ -98,11 +103,21 @@ eng::GameObject* CharController::ToolTemplate() const {
 
 void CharController::HoldCopy(eng::GameObject* holder, eng::GameObject* templ) {
     if (!holder) return;
+    const bool right = holder == liftTrans;
     if (eng::GameObject* old = FirstLiveChild(*holder)) world().Destroy(old);
+    const HeldTool* held = templ ? templ->GetComponent<HeldTool>() : nullptr;
+    SetCarry(right, held && held->carried);
     if (!templ) return;
     eng::GameObject* copy = world().Instantiate(*templ, holder);
-    copy->transform().localPosition = {};
+    copy->transform().localPosition = held ? (right ? held->positionRight : held->positionLeft) : eng::Vec3{};
+    copy->transform().localRotation = held ? (right ? held->rotationRight : held->rotationLeft) : eng::Quat{};
     copy->SetActive(true);
+}
+
+void CharController::SetCarry(bool rightHand, bool carried) {
+    if (!anim && modelInfor) anim = modelInfor->gameObject().GetComponent<eng::Animator>();
+    if (!anim && modelTrans) anim = modelTrans->GetComponentInChildren<eng::Animator>(true);
+    if (anim) anim->SetFloat(rightHand ? kCarryRight : kCarryLeft, carried ? 1.0f : 0.0f);
 }
 
 void CharController::OnChangeLiftTool() {
@@ -119,6 +134,7 @@ void CharController::OnRewardDoubleHand(bool start) {
     }
     const std::vector<eng::GameObject*>& children = leftLiftTrans->Children();
     for (size_t i = children.size(); i-- > 0;) world().Destroy(children[i]);
+    SetCarry(false, false);
 }
 
 // ---------------------------------------------------------------- tapping hands
@@ -182,14 +198,16 @@ void CharController::Update() {
     scale = gameManager->CharScale(false, -1);
     const float s = modelTrans->transform().localScale.y;
     if (mode == Helper::GameMode::Main && uiManager) {
+        // Both labels keep beside the body: the record above the height, rising with the record
+        // (a record far above stops under the counters).
+        if (highScorePos) highScorePos->transform().localPosition = RecordAnchor(s);
         if (scale < gameConfig->gameData.HighScore()) {
             if (hightPos) {
-                hightPos->transform().localPosition = {0, AnchorHeight(s), 0};
+                hightPos->transform().localPosition = highAnchor * s;
                 uiManager->UpdateHigh(hightPos->transform().Position());
             }
             if (highScorePos) uiManager->UpdateHighScore(highScorePos->transform().Position(), false);
         } else if (highScorePos) {
-            highScorePos->transform().localPosition = {0, AnchorHeight(s), 0};
             uiManager->UpdateHighScore(highScorePos->transform().Position(), true);
         }
     }

@@ -3,6 +3,7 @@
 // shows a lift pop-up at the hand that lifted, places the floating labels, steps aside in a battle
 // and shows the tapping hands of the automatic-lift boosts.
 #pragma once
+#include "engine/math.h"
 #include "engine/object.h"
 #include "engine/task.h"
 
@@ -17,6 +18,20 @@ class GameConfig;
 class ModelInfor;
 class HandClick;
 
+// Float parameters of the character's animator: 1 while that hand carries a heavy tool up on its
+// palm (the arm holds it up and out), 0 while it curls a hand weight or holds nothing.
+inline constexpr const char* kCarryRight = "CarryRight";
+inline constexpr const char* kCarryLeft = "CarryLeft";
+
+// How the template of a lift tool is held (put on the templates by the scene): where the held
+// copy sits in each hand holder so the hand closes on its grip, and whether the arm carries it.
+class HeldTool : public eng::Copyable<HeldTool> {
+public:
+    eng::Vec3 positionRight{}, positionLeft{};
+    eng::Quat rotationRight{}, rotationLeft{};
+    bool carried = false;
+};
+
 class CharController : public eng::Component {
 public:
     eng::GameObject* modelTrans = nullptr;    // body model root, scaled to the height
@@ -26,6 +41,11 @@ public:
     eng::GameObject* highScorePos = nullptr;  // anchor of the high-score label
     eng::GameObject* namePos = nullptr;       // anchor of the player-name label
     float offsetHightPos = 0.065f;            // label height above the head per unit of scale
+    // Where the height and record labels hang, per unit of model scale, below their "LabelSide"
+    // holder: beside the character's body, so that the labels (set off sideways on the screen)
+    // keep clear of the character and of the weights in its hands, however tall it is.
+    eng::Vec3 highAnchor{0.02f, 0.03f, 0};
+    eng::Vec3 highScoreAnchor{0.02f, 0.05f, 0};
     eng::Animator* anim = nullptr;
     GameManager* gameManager = nullptr;
     UIManager* uiManager = nullptr;
@@ -54,6 +74,9 @@ public:
 
     // Anchor height above the feet for a model of local y scale s.
     float AnchorHeight(float s) const;
+    // The record label's anchor for a model of local y scale s: beside the body, at the record's
+    // share of the height.
+    eng::Vec3 RecordAnchor(float s) const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -64,5 +87,6 @@ private:
     eng::Task ShowFiveHands();
     eng::GameObject* ToolTemplate() const;
     void HoldCopy(eng::GameObject* holder, eng::GameObject* templ);
+    void SetCarry(bool rightHand, bool carried);
     void updateLiftPos();
 };

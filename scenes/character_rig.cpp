@@ -3,6 +3,7 @@
 
 #include "core/constants.h"
 #include "engine/world.h"
+#include "gameplay/char_controller.h"
 #include "gameplay/model_infor.h"
 #include "scenes/models/character_models.h"
 #include "scenes/models/models.h"
@@ -26,15 +27,22 @@ float Press(float t) { return 0.5f - 0.5f * std::cos(2 * eng::kPi * eng::Clamp01
 struct ArmBones {
     int shoulder, elbow, hand;
     float side; // -1 the right arm (on -x), +1 the left
+    const char* carry; // the animator parameter that says the hand carries a heavy tool
 };
 
-// An arm between the double-biceps pose (press 0: upper arm out, forearm up, fist beside the
-// head) and the overhead press (press 1: arm up and a little out). The hand turns back against
-// the arm so whatever it holds stays upright.
-void PoseArm(eng::Pose& pose, const ArmBones& arm, float press, float breath) {
+float Carry(const eng::Pose& pose, const ArmBones& arm) { return eng::Clamp01(pose.Float(arm.carry)); }
+
+// An arm between its rest and its lift. Curling a hand weight (carry 0): from the double-biceps
+// pose (press 0: upper arm out, forearm up, fist beside the head) to the press (press 1: arm up
+// and out, the fist over the shoulder, clear of the head). Carrying a heavy tool on the palm
+// (carry 1): the arm holds it up and out beside the head (press 0) and pushes it higher (press 1),
+// never over the head. The hand turns back against the arm so whatever it holds stays upright.
+void PoseArm(eng::Pose& pose, const ArmBones& arm, float press, float breath, float carry) {
     const float rest = 1 - press;
-    const float shoulderDeg = arm.side * (eng::Lerp(82.0f, 164.0f, press) + 3 * breath * rest);
-    const float elbowDeg = arm.side * (eng::Lerp(96.0f, 8.0f, press) + 5 * breath * rest);
+    const float curlShoulder = eng::Lerp(82.0f, 152.0f, press), curlElbow = eng::Lerp(96.0f, 14.0f, press);
+    const float carryShoulder = eng::Lerp(116.0f, 140.0f, press), carryElbow = eng::Lerp(16.0f, 4.0f, press);
+    const float shoulderDeg = arm.side * (eng::Lerp(curlShoulder, carryShoulder, carry) + 3 * breath * rest);
+    const float elbowDeg = arm.side * (eng::Lerp(curlElbow, carryElbow, carry) + 5 * breath * rest);
     const Quat shoulder = Rot(0, 0, shoulderDeg) * Rot(eng::Lerp(10.0f, 4.0f, press), 0, 0);
     const Quat elbow = Rot(0, 0, elbowDeg);
     pose.RotateFromRest(arm.shoulder, shoulder);
@@ -46,9 +54,9 @@ void AddStates(eng::Animator& anim) {
     const int spine = anim.AddBone("Spine");
     const int head = anim.AddBone("Spine/Head");
     const ArmBones right{anim.AddBone("Spine/ShoulderR"), anim.AddBone("Spine/ShoulderR/ElbowR"),
-                         anim.AddBone("Spine/ShoulderR/ElbowR/HandR"), -1};
+                         anim.AddBone("Spine/ShoulderR/ElbowR/HandR"), -1, kCarryRight};
     const ArmBones left{anim.AddBone("Spine/ShoulderL"), anim.AddBone("Spine/ShoulderL/ElbowL"),
-                        anim.AddBone("Spine/ShoulderL/ElbowL/HandL"), 1};
+                        anim.AddBone("Spine/ShoulderL/ElbowL/HandL"), 1, kCarryLeft};
 
     // Leaning away from the pressing arm keeps the lift balanced.
     auto lean = [spine](eng::Pose& pose, float towards) { pose.RotateFromRest(spine, Rot(0, 0, 4 * towards)); };
@@ -62,8 +70,8 @@ void AddStates(eng::Animator& anim) {
         const float breath = std::sin(2 * eng::kPi * t);
         pose.OffsetFromRest(spine, {0, 0.004f * breath, 0});
         pose.RotateFromRest(head, Rot(-1.5f * breath, 0, 0));
-        PoseArm(pose, right, 0, breath);
-        PoseArm(pose, left, 0, breath);
+        PoseArm(pose, right, 0, breath, Carry(pose, right));
+        PoseArm(pose, left, 0, breath, Carry(pose, left));
     };
     anim.AddState(base, idle);
 
@@ -76,8 +84,8 @@ void AddStates(eng::Animator& anim) {
         const float p = Press(t);
         pose.OffsetFromRest(spine, {0, -0.01f * p, 0});
         pose.RotateFromRest(head, Rot(-6 * p, 0, 0));
-        PoseArm(pose, right, p, 0);
-        PoseArm(pose, left, p, 0);
+        PoseArm(pose, right, p, 0, Carry(pose, right));
+        PoseArm(pose, left, p, 0, Carry(pose, left));
     };
     anim.AddState(base, both);
 
@@ -98,19 +106,19 @@ void AddStates(eng::Animator& anim) {
     };
     anim.AddState(lift, liftState("LiftWeight", [=](float t, eng::Pose& pose) {
                       const float p = Press(t);
-                      PoseArm(pose, right, p, 0);
+                      PoseArm(pose, right, p, 0, Carry(pose, right));
                       lean(pose, p);
                   }));
     anim.AddState(lift, liftState("DoubleHand", [=](float t, eng::Pose& pose) {
                       const float pr = t < 0.5f ? Press(2 * t) : 0.0f;
                       const float pl = t >= 0.5f ? Press(2 * t - 1) : 0.0f;
-                      PoseArm(pose, right, pr, 0);
-                      PoseArm(pose, left, pl, 0);
+                      PoseArm(pose, right, pr, 0, Carry(pose, right));
+                      PoseArm(pose, left, pl, 0, Carry(pose, left));
                       lean(pose, pr - pl);
                   }));
     anim.AddState(lift, liftState("LiftLeftHand", [=](float t, eng::Pose& pose) {
                       const float p = Press(t);
-                      PoseArm(pose, left, p, 0);
+                      PoseArm(pose, left, p, 0, Carry(pose, left));
                       lean(pose, -p);
                   }));
 }
@@ -136,8 +144,9 @@ void CharacterRig::SetGirl(bool isGirl) {
 
 void CharacterRig::PlaceLabelAnchors(float s) {
     const float h = LabelAnchorHeight(s);
-    for (GameObject* anchor : {highPos, highScorePos, namePos})
-        if (anchor) anchor->transform().localPosition = {0, h, 0};
+    if (namePos) namePos->transform().localPosition = {0, h, 0};
+    if (highPos) highPos->transform().localPosition = kHighAnchor * s;
+    if (highScorePos) highScorePos->transform().localPosition = kHighScoreAnchor * s;
     if (popupPos) popupPos->transform().localPosition = {0, h * 0.85f, 0};
 }
 
@@ -200,7 +209,6 @@ GameObject* BuildCharacter(eng::World& world, GameObject* parent, bool girl) {
     }
 
     GameObject* side = world.CreateObject("LabelSide", root);
-    side->transform().localRotation = Rot(0, 0, -kLabelLean);
     rig->highPos = world.CreateObject("HighPos", side);
     rig->highScorePos = world.CreateObject("HighScorePos", side);
     rig->namePos = world.CreateObject("NamePos", root);

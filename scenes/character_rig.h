@@ -13,9 +13,9 @@
 //           ShoulderR/ElbowR/HandR        right arm; HandR holds "liftTrans"
 //           ShoulderL/ElbowL/HandL        left arm; HandL holds "leftLiftTrans"
 //     NamePos, PopupPos          label anchors (not scaled with the model)
-//     LabelSide                  turned about z so that "up" leans out to the character's left
-//       HighPos, HighScorePos    the height and record labels: beside the head, clear of it
-//                                and of the weight in the right hand
+//     LabelSide                  the holder of the height and record label anchors
+//       HighPos, HighScorePos    the height and record labels: beside the body, clear of it
+//                                and of the weights in its hands
 //
 // The weight holders are scaled so that a lift tool (about 1 unit across) is a little over a
 // third of the character's height. The animator's states are the procedural poses of the rig:
@@ -47,8 +47,13 @@ inline constexpr float kNewPlayerHeight = 4.4f;    // feet: the model scale a ch
 // Height of the label anchors above the head per unit of model scale (besides half the body).
 inline constexpr float kOffsetHightPos = 0.065f;
 inline constexpr int kLiftLayer = 1;
-// How far the height and record labels lean out from straight above the character, degrees.
-inline constexpr float kLabelLean = 38.0f;
+// Where the height and record labels hang below "LabelSide", per unit of model scale (world units
+// per foot of height): beside the body on the character's left, low enough to stay clear of a
+// weight held up in the left hand. The screen sets the labels off sideways from these points
+// (the height label to the right, the record label to the left), so the record's point is
+// further out: both labels land in the free space right of the body, the record above the height.
+inline constexpr eng::Vec3 kHighAnchor{0.011f, 0.034f, 0};
+inline constexpr eng::Vec3 kHighScoreAnchor{0.1f, 0.056f, 0};
 
 // The parts of a character that the game reaches, kept on its root.
 class CharacterRig : public eng::Copyable<CharacterRig> {
@@ -73,7 +78,7 @@ public:
     float Muscle() const;
     // Dresses the body as the boy or the girl (clothes colours; the hair comes with the hat).
     void SetGirl(bool isGirl);
-    // Label anchors at their height for a model of local y scale s.
+    // Label anchors at their places for a model of local y scale s.
     void PlaceLabelAnchors(float s);
 
     void RemapReferences(const eng::CloneMap& map) override;

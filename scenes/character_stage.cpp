@@ -19,6 +19,13 @@ eng::GameObject* BuildToolTemplates(eng::World& world, eng::GameObject* parent) 
     for (int i = 0; i < models::kToolCount; ++i) {
         eng::GameObject* t = world.CreateObject("tool/" + std::to_string(i), holder);
         t->AddComponent<eng::MeshRenderer>()->mesh = models::ToolMesh(i);
+        const models::ToolGrip grip = models::ToolGripOf(i);
+        auto* held = t->AddComponent<HeldTool>();
+        held->positionRight = models::HeldPosition(grip, true);
+        held->positionLeft = models::HeldPosition(grip, false);
+        held->rotationRight = models::HeldRotation(grip, true);
+        held->rotationLeft = models::HeldRotation(grip, false);
+        held->carried = grip.carried;
         t->SetActive(false);
     }
     return holder;
@@ -61,6 +68,8 @@ CharController* AddPlayerStage(eng::World& world) {
     auto* controller = player->AddComponent<CharController>();
     controller->toolTemplates = tools;
     controller->offsetHightPos = kOffsetHightPos;
+    controller->highAnchor = kHighAnchor;
+    controller->highScoreAnchor = kHighScoreAnchor;
     // At rest the character stands in the middle of its platform (the base position less the
     // step of a new player's size); in a battle it steps left from there as it grows.
     controller->startPosX = 0.044f;

@@ -17,7 +17,8 @@ namespace scenes {
 CharController* AddPlayerStage(eng::World& world);
 
 // The template holder of the weights: one hidden child per lift tool of the catalog, named by
-// its template id ("tool/<i>"), holding the tool's model with its grip at the origin.
+// its template id ("tool/<i>"), holding the tool's model and how a hand holds it (HeldTool: the
+// held copy's place in each hand, so the fist closes on the tool's grip).
 eng::GameObject* BuildToolTemplates(eng::World& world, eng::GameObject* parent);
 // The same for the skins ("skin/<i>"): what each skin puts on the head.
 eng::GameObject* BuildSkinTemplates(eng::World& world, eng::GameObject* parent);

@@ -9,6 +9,7 @@
 // character_models.h). The stage is in world units, ten feet to the unit, like the characters'
 // height.
 #pragma once
+#include "engine/math.h"
 #include "engine/mesh.h"
 
 #include <memory>
@@ -22,6 +23,23 @@ inline constexpr int kSkinCount = 10;
 // The lift tool at a catalog index (0..39, in the order of the tool names: Dumbbell to Black
 // Hole); nullptr for an index outside the list.
 std::shared_ptr<const eng::Mesh> ToolMesh(int index);
+
+// How a lift tool sits in a hand. Hand weights are held by their handle or bar: the fist closes
+// on `grip` (a point of the model, its own units) with the bar running front to back, the palm
+// turned in towards the head. Everything heavier is carried: it rests on the upturned fist,
+// `grip` under the middle of its base, and the arm holds it up and out beside the head.
+struct ToolGrip {
+    eng::Vec3 grip{};
+    eng::Quat turnRight{}; // the model's turn in the right hand
+    eng::Quat turnLeft{};  // ... in the left hand (the mirror image)
+    bool carried = false;
+};
+// The grip of the lift tool at a catalog index (a default grip outside the list).
+ToolGrip ToolGripOf(int index);
+// Where the model sits in a hand holder so that its grip is at the holder's origin: the local
+// position and rotation of the held model.
+eng::Vec3 HeldPosition(const ToolGrip& grip, bool rightHand);
+eng::Quat HeldRotation(const ToolGrip& grip, bool rightHand);
 
 // The mesh to render an icon of, for a sprite id "tool/<i>" or "skin/<i>" (a skin's icon is the
 // character's head wearing the skin); nullptr for any other id.

@@ -2,6 +2,7 @@
 // unit across, long side along x, front towards -z. Hand weights have their grip at the origin;
 // everything heavier rests on the palm, its base kPalm above the origin (the fist's centre).
 #include "scenes/models/builders.h"
+#include "scenes/models/models.h"
 #include "scenes/models/palette.h"
 
 #include <array>
@@ -695,7 +696,49 @@ constexpr std::array<ToolModel, 40> kTools = {{
     {Moon, true},        {Planet, true},      {RingedPlanet, true}, {Sun, true},       {BlackHole, true},
 }};
 
+// The turns of the hand weights: the bar along z (front to back) with a little of it showing
+// sideways (the far end towards the head, the near end out), so the weight reads from the camera
+// and nothing of it crosses in front of the face; the bell of the kettlebell hangs down and out
+// over the back of the wrist.
+ToolGrip HandWeightGrip(int index) {
+    ToolGrip g;
+    switch (index) {
+    case 0: // dumbbell: the middle of its bar
+        g.turnRight = Rot(0, -62, 0);
+        g.turnLeft = Rot(0, 62, 0);
+        break;
+    case 1: // kettlebell: the top of its handle
+        g.turnRight = Rot(0, 0, -62) * Rot(0, 90, 0);
+        g.turnLeft = Rot(0, 0, 62) * Rot(0, 90, 0);
+        break;
+    default: // barbell: the middle of its bar
+        g.turnRight = Rot(0, -84, 0);
+        g.turnLeft = Rot(0, 84, 0);
+        break;
+    }
+    return g;
+}
+
 } // namespace
+
+ToolGrip ToolGripOf(int index) {
+    if (index < 0 || index >= static_cast<int>(kTools.size())) return {};
+    if (!kTools[static_cast<size_t>(index)].onPalm) return HandWeightGrip(index);
+    ToolGrip g;
+    g.carried = true;
+    // The palm goes under the middle of the base, so the tool balances on it.
+    if (const auto mesh = ToolMesh(index)) {
+        const Bounds b = MeshBounds(*mesh);
+        g.grip = {b.Centre().x, 0, b.Centre().z};
+    }
+    return g;
+}
+
+eng::Vec3 HeldPosition(const ToolGrip& grip, bool rightHand) {
+    return HeldRotation(grip, rightHand).Rotate(grip.grip) * -1.0f;
+}
+
+eng::Quat HeldRotation(const ToolGrip& grip, bool rightHand) { return rightHand ? grip.turnRight : grip.turnLeft; }
 
 eng::Mesh BuildTool(int index) {
     if (index < 0 || index >= static_cast<int>(kTools.size())) return {};

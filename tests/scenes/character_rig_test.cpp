@@ -74,9 +74,14 @@ TEST_F(CharacterRigTest, TheCharacterHasEveryNamedPartTheGameReaches) {
     EXPECT_EQ(info->skinneds, rig->muscleMeshes);
     ASSERT_EQ(info->genderMaterials.size(), 2u);
     for (const BodyMaterial& look : info->genderMaterials) EXPECT_EQ(look.meshes.size(), info->genderMeshs.size());
-    // The height and record labels lean out to the character's left (+x), clear of the head.
+    // The height and record labels hang beside the body on the character's left (+x), below the
+    // hands of the idle pose (where the weights are), the record above the height.
     const Vec3 high = rig->highPos->transform().Position();
-    EXPECT_GT(high.x, 0.04f * scenes::kNewPlayerHeight);
+    const Vec3 record = rig->highScorePos->transform().Position();
+    EXPECT_GT(high.x, 0.0f);
+    EXPECT_GT(record.x, high.x);
+    EXPECT_GT(record.y, high.y);
+    EXPECT_LT(record.y, rig->leftHand->transform().Position().y);
 }
 
 TEST_F(CharacterRigTest, TheLiftRaisesTheHandOverTheHeadAndBack) {
@@ -167,3 +172,43 @@ TEST_F(CharacterRigTest, ACopiedCharacterReachesItsOwnParts) {
 }
 
 } // namespace
+
+// Every tool of the catalog, in either hand, in the idle pose and all through the one-hand and
+// two-hand lifts: the hand closes on the tool's grip, and no point of the tool comes inside the
+// head with its hair.
+TEST_F(CharacterRigTest, EveryToolIsHeldByItsGripAndKeepsOutOfTheHead) {
+    auto* rig = scenes::BuildCharacter(world_, nullptr, true)->GetComponent<scenes::CharacterRig>();
+    struct Moment {
+        const char* state;
+        float t;
+    };
+    const Moment moments[] = {{"LiftLayer.Empty", 0},        {"LiftLayer.LiftWeight", 0.25f}, {"LiftLayer.LiftWeight", 0.5f},
+                              {"LiftLayer.LiftWeight", 0.75f}, {"LiftLayer.DoubleHand", 0.25f}, {"LiftLayer.DoubleHand", 0.5f},
+                              {"LiftLayer.DoubleHand", 0.75f}, {"LiftLayer.LiftLeftHand", 0.5f}};
+    for (int i = 0; i < models::kToolCount; ++i) {
+        const models::ToolGrip grip = models::ToolGripOf(i);
+        const auto mesh = models::ToolMesh(i);
+        ASSERT_NE(mesh, nullptr);
+        rig->animator->SetFloat("CarryRight", grip.carried ? 1.0f : 0.0f);
+        rig->animator->SetFloat("CarryLeft", grip.carried ? 1.0f : 0.0f);
+        for (const Moment& m : moments)
+            for (bool right : {true, false}) {
+                HandAt(*rig, m.state, m.t, right);
+                const eng::Transform& holder = (right ? rig->liftTrans : rig->leftLiftTrans)->transform();
+                const eng::Transform& hand = (right ? rig->rightHand : rig->leftHand)->transform();
+                const eng::Transform& head = rig->hairPos->transform();
+                const float bodyUnit = head.LossyScale().y;
+                auto toWorld = [&](Vec3 p) {
+                    return holder.TransformPoint(models::HeldRotation(grip, right).Rotate(p) + models::HeldPosition(grip, right));
+                };
+                // The grip is in the closed fist.
+                EXPECT_LT((toWorld(grip.grip) - hand.Position()).Length(), 0.03f * bodyUnit) << i;
+                // The head and its hair: a ball a little larger than the head.
+                const float keepOut = (models::body::kHeadRadius + 0.025f) * bodyUnit;
+                float nearest = 1e9f;
+                for (const auto& v : mesh->vertices)
+                    nearest = std::min(nearest, (toWorld(v.position) - head.Position()).Length());
+                EXPECT_GT(nearest, keepOut) << "tool " << i << (right ? " right" : " left") << " in " << m.state << " at " << m.t;
+            }
+    }
+}
