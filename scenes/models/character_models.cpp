@@ -48,17 +48,37 @@ Vec3 OnHead(float yawDeg, float pitchDeg, float lift = 0) {
     return d * kHeadShape * (body::kHeadRadius + lift);
 }
 
+// A bump of height 1 at `centre`, half gone `width` away.
+float Bump(float x, float centre, float width) {
+    const float d = (x - centre) / width;
+    return std::exp(-0.693f * d * d);
+}
+
+// A limb's muscle along its bone from a to b (straight down the bone's -y): points move away from
+// the bone, most at `peak` of the way and not at all at either end; `side` scales the move along
+// x, `front` towards -z and `back` towards +z (the character faces -z).
+Vec3 LimbSwell(Vec3 p, float x, float top, float bottom, float peak, float side, float front, float back) {
+    const float t = (top - p.y) / (top - bottom);
+    if (t <= 0 || t >= 1) return {};
+    const float s = t < peak ? t / peak : (1 - t) / (1 - peak);
+    const float profile = s * s * (3 - 2 * s);
+    return {(p.x - x) * side * profile, 0, p.z * (p.z < 0 ? front : back) * profile};
+}
+
 // ---------------------------------------------------------------- body parts
 
 void BuildHips(MeshKit& k, const Outfit& o) {
-    // The thighs swell away from their bones; each leg's field stops at the middle so the legs
-    // do not push each other.
+    // The thighs swell away from their bones, the quadriceps most at the front; the calves bulge
+    // behind the shins and out to the sides, the knees and ankles left slim. Each leg's field
+    // stops at the middle so the legs do not push each other.
     k.swell = [](Vec3 p) {
         Vec3 d{};
         for (float side : {-1.0f, 1.0f}) {
             const float w = Smooth01(0.0f, 0.035f, side * p.x);
             if (w <= 0) continue;
-            d = d + SwellAlong(p, {side * 0.08f, -0.0f, 0}, {side * 0.08f, -0.23f, 0}, 0.5f, 0.42f) * w;
+            const float x = side * 0.08f;
+            d = d + (LimbSwell(p, x, 0.0f, -0.23f, 0.42f, 0.62f, 0.78f, 0.55f) +
+                     LimbSwell(p, x, -0.215f, -0.335f, 0.36f, 0.5f, 0.12f, 0.95f)) * w;
         }
         return d;
     };
@@ -77,18 +97,39 @@ void BuildHips(MeshKit& k, const Outfit& o) {
     k.swell = nullptr;
 }
 
+// The torso's muscles at full weight: the point's move, in the torso's frame (y up from the spine
+// bone, the front at -z). `u` runs from the waist (0) to the top of the shoulders (1).
+Vec3 TorsoSwell(Vec3 p) {
+    const float u = eng::Clamp01((p.y - 0.02f) / 0.24f);
+    const float w = u * u * (3 - 2 * u);
+    const float ax = std::fabs(p.x);
+    // Lats: wider towards the top, a V down to the waist.
+    Vec3 d{p.x * 0.36f * w, 0, 0};
+    // Traps: a slope up from the collar to the shoulders.
+    d.y = 0.05f * Bump(ax, 0.115f, 0.05f) * Smooth01(0.19f, 0.262f, p.y);
+    // A small rise of the collar with the neck.
+    d.y += 0.02f * w * Smooth01(0.1f, 0.0f, ax);
+    if (p.z < 0) {
+        // Pectorals: a broad shelf across the chest (the badge rides on it without bending) with a
+        // firm lower edge that curves down to the armpits; below them the abdomen with its six
+        // blocks (two columns, three rows), the waist kept in.
+        const float edge = 0.13f - 0.035f * Smooth01(0.04f, 0.13f, ax);
+        const float pec = Smooth01(0.165f, 0.1f, ax) * Smooth01(edge - 0.03f, edge + 0.035f, p.y) *
+                          (1 - 0.45f * Smooth01(0.23f, 0.27f, p.y));
+        const float column = Smooth01(0.004f, 0.018f, ax) * Smooth01(0.068f, 0.05f, ax);
+        const float row = 0.5f + 0.5f * std::cos(2 * eng::kPi * (p.y - 0.035f) / 0.04f);
+        const float belly = (0.1f + 0.16f * column * row) * Smooth01(0.005f, 0.03f, p.y) * Smooth01(0.15f, 0.115f, p.y);
+        d.z = p.z * (0.2f * w + 0.62f * pec + belly);
+    } else {
+        // The back: the lats and the muscles along the spine thicken it.
+        d.z = p.z * (0.3f * w + 0.08f);
+    }
+    return d;
+}
+
 void BuildTorso(MeshKit& k, const Outfit& o) {
-    // Chest and back: wider at the top (a V), the chest pushed forward, the lower back and the
-    // waist left alone.
-    k.swell = [](Vec3 p) {
-        const float u = eng::Clamp01((p.y - 0.02f) / 0.24f);
-        const float w = u * u * (3 - 2 * u);
-        const float chest = std::exp(-((u - 0.66f) * (u - 0.66f)) / 0.14f);
-        Vec3 d{p.x * 0.34f * w, 0.02f * w * Smooth01(0.1f, 0.0f, std::fabs(p.x)), 0};
-        d.z = p.z < 0 ? p.z * 0.55f * chest : p.z * 0.22f * w;
-        return d;
-    };
-    k.RoundedBox({0.31f, 0.27f, 0.19f}, 0.085f, o.top, At(0, 0.13f, 0), 3, 0.025f);
+    k.swell = TorsoSwell;
+    k.RoundedBox({0.31f, 0.27f, 0.19f}, 0.085f, o.top, At(0, 0.13f, 0), 5, 0.012f);
     k.Sphere(1, pal::kSkin, At({0, 0.243f, -0.04f}, {}, {0.075f, 0.04f, 0.06f}), 12, 6);
     // Badge on the chest.
     k.Cylinder(0.042f, 0.012f, o.topTrim, At({0, 0.155f, -0.093f}, Rot(90, 0, 0)), 14);
@@ -98,7 +139,10 @@ void BuildTorso(MeshKit& k, const Outfit& o) {
 
 void BuildHead(MeshKit& k, bool girl) {
     const Vec3 c = body::kHeadCentre;
+    // The neck thickens with the muscles; the head and face above it keep their size.
+    k.swell = [](Vec3 p) { return Vec3{p.x * 0.5f, 0, p.z * 0.5f}; };
     k.Cylinder(0.052f, 0.09f, pal::kSkin, At(0, 0.015f, 0), 12);
+    k.swell = nullptr;
     k.Sphere(body::kHeadRadius, pal::kSkin, At(c, {}, kHeadShape), 20, 13);
     // Ears and nose.
     for (float side : {-1.0f, 1.0f})
@@ -124,8 +168,11 @@ void BuildHead(MeshKit& k, bool girl) {
 }
 
 void BuildUpperArm(MeshKit& k) {
+    // The deltoid rounds the shoulder; the biceps and triceps bulge either side of the bone (the
+    // sides that face up and down when the arm is out in the double-biceps pose), less to the
+    // front and back.
     k.swell = [](Vec3 p) {
-        return SwellAround(p, {0, -0.012f, 0}, 0.42f, 0.11f) + SwellAlong(p, {0, 0, 0}, {0, -0.15f, 0}, 0.8f, 0.55f);
+        return SwellAround(p, {0, -0.012f, 0}, 0.5f, 0.115f) + LimbSwell(p, 0, 0, -0.15f, 0.5f, 1.1f, 0.62f, 0.62f);
     };
     k.Sphere(0.064f, pal::kSkin, At(0, -0.012f, 0), 14, 9);
     k.Capsule(0.046f, 0.15f, pal::kSkin, At(0, -0.075f, 0), 12, 4);
@@ -133,7 +180,8 @@ void BuildUpperArm(MeshKit& k) {
 }
 
 void BuildForearm(MeshKit& k, const Outfit& o) {
-    k.swell = [](Vec3 p) { return SwellAlong(p, {0, 0.01f, 0}, {0, -0.13f, 0}, 0.42f, 0.3f); };
+    // Thick near the elbow, tapering to the wrist.
+    k.swell = [](Vec3 p) { return LimbSwell(p, 0, 0.01f, -0.13f, 0.28f, 0.62f, 0.5f, 0.5f); };
     k.Capsule(0.042f, 0.13f, pal::kSkin, At(0, -0.065f, 0), 12, 4);
     k.Torus(0.044f, 0.017f, o.band, At(0, -0.118f, 0), 14, 6);
     k.swell = nullptr;

@@ -4,8 +4,10 @@
 // part is built in the frame of the bone that carries it (origin at the joint; arms hang along
 // -y in the rest pose). The boy and the girl share the skeleton and the shapes; their clothes
 // differ in colour, and their hair is the hat of the default skin. Parts that carry muscle (hips
-// with the thighs, torso, upper arms with the shoulders, forearms) have blend shape 0 "Muscle":
-// at weight 100 the arms, shoulders, chest and thighs are swollen.
+// with the legs, torso, head with the neck, upper arms with the shoulders, forearms) have blend
+// shape 0 "Muscle": at weight 100 the character is a bodybuilder from the neck to the calves
+// (traps, chest, back, abdomen, shoulders, biceps and triceps, forearms, thighs, calves), while
+// the head and face above the neck and the hands keep their size.
 #pragma once
 #include "engine/math.h"
 #include "engine/mesh.h"
