@@ -132,8 +132,8 @@ TEST_F(CharacterRigTest, LiftStatesRunAtLiftSpeedAndReturnToRest) {
 
 TEST_F(CharacterRigTest, MuscleWeightAndGenderReachEveryBodyMesh) {
     auto* rig = scenes::BuildCharacter(world_, nullptr, false)->GetComponent<scenes::CharacterRig>();
-    // Hips with the thighs, torso, two upper arms and two forearms.
-    ASSERT_EQ(rig->muscleMeshes.size(), 6u);
+    // Hips with the legs, torso, head with the neck, two upper arms and two forearms.
+    ASSERT_EQ(rig->muscleMeshes.size(), 7u);
     for (eng::MeshRenderer* r : rig->muscleMeshes) {
         ASSERT_FALSE(r->mesh->blendShapes.empty());
         EXPECT_FLOAT_EQ(r->GetBlendShapeWeight(0), 0);

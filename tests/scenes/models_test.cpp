@@ -120,7 +120,7 @@ struct PartCase {
 TEST(BodyModels, MusclePartsSwellAtFullWeightAndTheRestDoNot) {
     const PartCase cases[] = {{models::BodyPart::Hips, "hips", true},       {models::BodyPart::Torso, "torso", true},
                               {models::BodyPart::UpperArm, "upper arm", true}, {models::BodyPart::Forearm, "forearm", true},
-                              {models::BodyPart::Head, "head", false},       {models::BodyPart::Hand, "hand", false}};
+                              {models::BodyPart::Head, "head", true},        {models::BodyPart::Hand, "hand", false}};
     for (const PartCase& c : cases)
         for (bool girl : {false, true}) {
             const auto mesh = models::BodyPartMesh(c.part, girl);
@@ -161,6 +161,74 @@ TEST(BodyModels, TheArmSwellsMostAtTheBicepsAndNotAtTheJoints) {
     }
     EXPECT_GT(mid, 0.02f);
     EXPECT_LT(elbow, 0.002f); // the forearm meets it there
+}
+
+// At full weight the whole body is a bodybuilder's: each region of a part, picked by where its
+// points are and which way they face, moves at least so far in its direction (the most of any of
+// its points), or, for the joints and the waist, at most so far.
+struct RegionCase {
+    models::BodyPart part;
+    const char* region;
+    bool (*in)(Vec3 p, Vec3 n);
+    Vec3 direction; // zero: the length of the move
+    float atLeast, atMost;
+};
+
+TEST(BodyModels, AtFullWeightEveryMuscleFromTheNeckToTheCalvesSwellsAndTheJointsStaySlim) {
+    using P = models::BodyPart;
+    constexpr float kAny = 1e9f;
+    const RegionCase cases[] = {
+        {P::Torso, "chest", [](Vec3 p, Vec3 n) { return n.z < -0.8f && p.y > 0.15f && p.y < 0.22f; }, {0, 0, -1}, 0.05f, kAny},
+        {P::Torso, "abdomen", [](Vec3 p, Vec3 n) { return n.z < -0.8f && p.y > 0.03f && p.y < 0.11f; }, {0, 0, -1}, 0.025f, kAny},
+        {P::Torso, "back", [](Vec3 p, Vec3 n) { return n.z > 0.8f && p.y > 0.12f && p.y < 0.22f; }, {0, 0, 1}, 0.02f, kAny},
+        {P::Torso, "lats", [](Vec3 p, Vec3 n) { return n.x > 0.8f && p.y > 0.15f && p.y < 0.22f; }, {1, 0, 0}, 0.04f, kAny},
+        {P::Torso, "traps", [](Vec3 p, Vec3 n) { return n.y > 0.8f && std::fabs(p.x) > 0.09f && std::fabs(p.x) < 0.14f; }, {0, 1, 0}, 0.035f, kAny},
+        {P::Torso, "waist", [](Vec3 p, Vec3) { return p.y < 0.02f; }, {}, 0, 0.012f},
+        {P::Head, "neck", [](Vec3 p, Vec3 n) { return std::fabs(n.y) < 0.2f && p.y < 0.06f; }, {}, 0.02f, kAny},
+        {P::Head, "face", [](Vec3 p, Vec3) { return p.y > 0.065f; }, {}, 0, 0},
+        {P::UpperArm, "deltoid", [](Vec3 p, Vec3 n) { return n.y > 0.5f && p.y > 0; }, {0, 1, 0}, 0.022f, kAny},
+        {P::UpperArm, "biceps", [](Vec3 p, Vec3 n) { return n.x > 0.8f && std::fabs(p.y + 0.075f) < 0.02f; }, {1, 0, 0}, 0.05f, kAny},
+        {P::UpperArm, "triceps", [](Vec3 p, Vec3 n) { return n.x < -0.8f && std::fabs(p.y + 0.075f) < 0.02f; }, {-1, 0, 0}, 0.05f, kAny},
+        {P::Forearm, "forearm", [](Vec3 p, Vec3) { return p.y < -0.01f && p.y > -0.05f; }, {}, 0.018f, kAny},
+        {P::Forearm, "wrist", [](Vec3 p, Vec3) { return p.y < -0.13f; }, {}, 0, 0.001f},
+        {P::Hips, "thigh", [](Vec3 p, Vec3 n) { return n.z < -0.8f && std::fabs(p.y + 0.12f) < 0.03f; }, {0, 0, -1}, 0.04f, kAny},
+        {P::Hips, "calf", [](Vec3 p, Vec3 n) { return n.z > 0.8f && std::fabs(p.y + 0.26f) < 0.02f; }, {0, 0, 1}, 0.03f, kAny},
+        {P::Hips, "calf, to the sides", [](Vec3 p, Vec3 n) { return std::fabs(n.x) > 0.8f && std::fabs(p.y + 0.26f) < 0.02f; }, {}, 0.02f, kAny},
+        {P::Hips, "knee", [](Vec3 p, Vec3) { return std::fabs(p.y + 0.222f) < 0.004f; }, {}, 0, 0.012f},
+        {P::Hips, "ankle and shoe", [](Vec3 p, Vec3) { return p.y < -0.34f; }, {}, 0, 0},
+    };
+    for (const RegionCase& c : cases)
+        for (bool girl : {false, true}) {
+            const auto mesh = models::BodyPartMesh(c.part, girl);
+            ASSERT_EQ(mesh->blendShapes.size(), 1u) << c.region;
+            const eng::BlendShape& muscle = mesh->blendShapes[0];
+            float most = -1;
+            for (size_t i = 0; i < mesh->vertices.size(); ++i) {
+                const eng::MeshVertex& v = mesh->vertices[i];
+                if (!c.in(v.position, v.normal)) continue;
+                const Vec3 d = muscle.positionDeltas[i];
+                most = std::max(most, c.direction == Vec3{} ? d.Length() : eng::Dot(d, c.direction));
+            }
+            ASSERT_GE(most, 0.0f) << c.region << ": no points there";
+            EXPECT_GE(most, c.atLeast) << c.region << (girl ? " (girl)" : " (boy)");
+            EXPECT_LE(most, c.atMost) << c.region << (girl ? " (girl)" : " (boy)");
+        }
+}
+
+// The abdomen shows its blocks: down the middle of each column the front moves forward unevenly
+// (the blocks and the lines between them), not as one flat slab.
+TEST(BodyModels, TheAbdomenShowsItsBlocks) {
+    const auto torso = models::BodyPartMesh(models::BodyPart::Torso, false);
+    const eng::BlendShape& muscle = torso->blendShapes[0];
+    float most = 0, least = 1;
+    for (size_t i = 0; i < torso->vertices.size(); ++i) {
+        const eng::MeshVertex& v = torso->vertices[i];
+        if (v.normal.z > -0.8f || v.position.y < 0.04f || v.position.y > 0.1f || std::fabs(std::fabs(v.position.x) - 0.035f) > 0.008f)
+            continue;
+        most = std::max(most, -muscle.positionDeltas[i].z);
+        least = std::min(least, -muscle.positionDeltas[i].z);
+    }
+    EXPECT_GT(most - least, 0.006f);
 }
 
 TEST(BodyModels, TheGenderChangesTheClothesNotTheShape) {
