@@ -5,6 +5,7 @@
 #include "scenes/models/character_models.h"
 #include "scenes/models/models.h"
 #include "scenes/hud_style.h"
+#include "scenes/screen_parts.h"
 #include "scenes/ui_build.h"
 #include "services/pool_classes.h"
 
@@ -77,6 +78,20 @@ void DressNotifTime(eng::World& w, NotifTime& notice) {
                              style::kBody, style::kWhite);
 }
 
+// A bag item: the rounded card with a coin beside the state line for a price.
+void DressLiftToolItem(eng::World& w, LiftToolUI& item) {
+    const BagCard card = DressBagCard(w, &item.gameObject());
+    item.imgBackground = card.background;
+    item.button = card.button;
+    item.content = card.content;
+    item.icon = card.icon;
+    item.txtName = card.name;
+    item.TitleBackground = card.titleBack;
+    item.txtTitle = card.title;
+    item.imgMoneyIcon = ImageObj(w, card.content, "Coin", At(0, 0, 44, 44, 36, 38), "ui/coin", style::kWhite)
+                            ->GetComponent<eng::Image>();
+}
+
 } // namespace
 
 void BuildPools(eng::World& world, eng::GameObject* parent, Pool& registry) {
@@ -85,7 +100,8 @@ void BuildPools(eng::World& world, eng::GameObject* parent, Pool& registry) {
     DressLiftPopup(world, *registry.liftPopupPool->prefab);
     registry.moneyPopupPool = MakePool<MoneyPopupPool, MoneyPopup>(world, pools, "MoneyPopupPool", "MoneyPopup");
     DressMoneyPopup(*registry.moneyPopupPool->prefab);
-    registry.liftToolUIPool = MakePool<LiftToolUIPool, LiftToolUI>(world, pools, "LiftToolUIPool");
+    registry.liftToolUIPool = MakePool<LiftToolUIPool, LiftToolUI>(world, pools, "LiftToolUIPool", "LiftToolUI");
+    DressLiftToolItem(world, *registry.liftToolUIPool->prefab);
     registry.handClickPool = MakeHandPool(world, pools);
     registry.notifTimePool = MakePool<NotifTimePool, NotifTime>(world, pools, "NotifTimePool", "NotifTime");
     DressNotifTime(world, *registry.notifTimePool->prefab);

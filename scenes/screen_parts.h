@@ -22,6 +22,20 @@ void BuildNextToolTemplate(eng::World& w, eng::GameObject* panel, LiftingTool& t
 void BuildLiftToolPanel(eng::World& w, eng::GameObject* mainUI, UIManager& ui);
 // onboarding_card.cpp
 void BuildOnboarding(eng::World& w, eng::GameObject* canvas, UIManager& ui);
+// bag_panel.cpp (after the main HUD: its open button joins the HUD and the shops)
+// The parts of a bag item card of the grid's cell size: rounded background with its button, and
+// inside it the icon, the name and the state line.
+struct BagCard {
+    eng::Image* background = nullptr;
+    eng::Button* button = nullptr;
+    eng::GameObject* content = nullptr;
+    eng::Image* icon = nullptr;
+    eng::Text* name = nullptr;
+    eng::Image* titleBack = nullptr;
+    eng::Text* title = nullptr;
+};
+BagCard DressBagCard(eng::World& w, eng::GameObject* o);
+void BuildBagPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui);
 // upgrade_panel.cpp (after the main HUD: its open button joins the HUD)
 void BuildUpgradePanel(eng::World& w, eng::GameObject* canvas, UIManager& ui);
 

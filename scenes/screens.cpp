@@ -66,6 +66,7 @@ void BuildKeptScreens(eng::World& w, eng::GameObject* parent, UIManager& ui) {
     battle->SetActive(false);
     BuildOnboarding(w, canvas, ui);
     BuildUpgradePanel(w, canvas, ui);
+    BuildBagPanel(w, canvas, ui);
     BuildConnectionPanel(w, canvas, ui); // last: over every screen
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "gameplay/lift_tools.h"
+#include "ui/bag_ui.h"
 #include "ui/screen_standins.h"
 #include "ui/ui_animation.h"
 #include "ui/ui_manager.h"

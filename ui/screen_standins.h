@@ -19,9 +19,6 @@ public:
     void OnSstart() {}
 };
 
-// The bag shop of lift tools and skins.
-class BagUI : public eng::Component {};
-
 // The timed offers of the main screen.
 class OfferUI : public eng::Component {
 public:

@@ -12,6 +12,8 @@
 #include "gameplay/model_infor.h"
 #include "scenes/game_scenes.h"
 #include "services/pool.h"
+#include "ui/bag_ui.h"
+#include "ui/main_ui.h"
 #include "ui/ui_animation.h"
 #include "ui/ui_manager.h"
 #include "ui/upgrade_ui.h"
@@ -122,6 +124,15 @@ json ToolIndex(const LiftTool* t) {
     if (!t) return nullptr;
     const auto& tools = Config().gameTools.liftTools;
     return static_cast<int64_t>(t - tools.data());
+}
+
+// The bag while it is open: the tab shown and how many items it lists (none when closed).
+json BagJson() {
+    const BagUI* bag = UIManager::Instance && UIManager::Instance->mainUI ? UIManager::Instance->mainUI->bagUI : nullptr;
+    if (!bag || !bag->gameObject().activeInHierarchy()) return nullptr;
+    const bool skins = bag->SkinsShown();
+    const size_t items = skins ? bag->skinsUI->skinUIs.size() : bag->liftUIs.size();
+    return json{{"tab", skins ? "skins" : "tools"}, {"items", items}};
 }
 
 json ToolIndices(const std::vector<LiftTool*>& list) {
@@ -518,6 +529,7 @@ json ScriptDriver::State() {
     }
     s["fillAmount"] = Float(fill);
     s["upgradeBadge"] = UpgradeState::Shown(world);
+    s["bag"] = BagJson();
     json panels = json::array();
     world.ForEachComponent<UIAnimation>([&panels](UIAnimation& a) {
         if (a.gameObject().activeInHierarchy()) panels.push_back(a.gameObject().Name());

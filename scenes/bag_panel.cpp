@@ -1,0 +1,209 @@
+// bag_panel.cpp: the bag shop (a card over a dimmed screen with the lift-tools and skins tabs, a
+// grid of rounded item cards and a details panel under each grid), the template of the pooled
+// lift-tool item, and the main screen's "BAG" button.
+#include "scenes/hud_style.h"
+#include "scenes/screen_parts.h"
+#include "scenes/ui_build.h"
+#include "ui/bag_ui.h"
+#include "ui/main_ui.h"
+#include "ui/ui_animation.h"
+#include "ui/ui_manager.h"
+
+namespace scenes {
+
+namespace {
+
+using eng::Color;
+
+constexpr Color kCard{0.09f, 0.11f, 0.22f, 0.97f};
+constexpr Color kClose{0.90f, 0.30f, 0.28f, 1.0f};
+constexpr Color kTab{0.18f, 0.21f, 0.38f, 1.0f};
+constexpr Color kInUse{0.20f, 0.66f, 0.32f, 1.0f};
+constexpr Color kOwned{0.22f, 0.27f, 0.50f, 1.0f};
+constexpr Color kEmpty{0.05f, 0.06f, 0.13f, 0.55f};
+constexpr Color kForSale{0.45f, 0.25f, 0.08f, 1.0f};
+constexpr Color kTitleBack{0.0f, 0.0f, 0.0f, 0.30f};
+constexpr int kTiny = 30;
+
+constexpr const char* kTitleText = "BAG";
+constexpr const char* kOpenLabel = "BAG";
+constexpr const char* kToolsTab = "WEIGHTS";
+constexpr const char* kSkinsTab = "SKINS";
+constexpr const char* kUnlock = "UNLOCK";
+
+// The card: 1000 wide; the tabs under the title, the grid under the tabs, the details at the bottom.
+constexpr float kCardWidth = 1000;
+constexpr float kCardHeight = 1560;
+constexpr float kGridTop = -270;
+constexpr float kDetailsHeight = 330;
+
+BagGrid ItemGrid() {
+    BagGrid g;
+    g.cellSize = {215, 250};
+    g.spacing = {20, 20};
+    g.paddingTop = 20;
+    g.paddingBottom = 20;
+    g.paddingLeft = 20;
+    g.columns = 4;
+    return g;
+}
+
+// The round close button in the top-right corner of a card.
+eng::Button* CloseButton(eng::World& w, eng::GameObject* card) {
+    return ButtonObj(w, card, "BtnClose", At(1, 1, 130, 130, -80, -80), kClose, "X", style::kButton, style::kWhite,
+                     "ui/circle");
+}
+
+// The details panel's common part: the icon on its disc and the name.
+eng::GameObject* DetailsFrame(eng::World& w, eng::GameObject* parent, const char* name, eng::Image** icon,
+                              eng::Text** title) {
+    eng::GameObject* frame = ImageObj(w, parent, name, Place{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {940, kDetailsHeight}, {0, 30}},
+                                      "ui/rounded_small", style::kPanelLight, true);
+    ImageObj(w, frame, "IconBack", At(0, 1, 190, 190, 130, -120), "ui/circle", style::kIconBack);
+    *icon = ImageObj(w, frame, "Icon", At(0, 1, 160, 160, 130, -120), "", style::kWhite)->GetComponent<eng::Image>();
+    *title = TextObj(w, frame, "Title", Place{{0, 1}, {0, 1}, {0, 0.5f}, {660, 70}, {250, -70}}, "", style::kBody,
+                     style::kWhite, eng::TextAlignment::MiddleLeft);
+    return frame;
+}
+
+eng::GameObject* Group(eng::World& w, eng::GameObject* frame, const char* name) {
+    return Rect(w, frame, name, Place{{0, 0}, {1, 0}, {0.5f, 0}, {0, 130}, {0, 20}});
+}
+
+void BuildToolsTab(eng::World& w, eng::GameObject* content, BagUI& bag) {
+    eng::GameObject* tab = Rect(w, content, "PnlLift", Fill());
+    bag.pnlLiftUI = tab;
+    bag._grid = ItemGrid();
+    const float gridWidth = 4 * bag._grid.cellSize.x + 3 * bag._grid.spacing.x + 2 * bag._grid.paddingLeft;
+    bag.liftToolsTrans = Rect(w, tab, "LiftTools", Place{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {gridWidth, 0}, {0, 0}});
+
+    eng::GameObject* frame = Rect(w, tab, "BottomBagHolder", Fill());
+    auto* details = frame->AddComponent<BottomBag>();
+    eng::GameObject* panel = DetailsFrame(w, frame, "BottomBag", &details->iconItem, &details->txtTitle);
+    details->frame = panel;
+    bag.bottomBag = details;
+    details->txtDescription = TextObj(w, panel, "Description", Place{{0, 1}, {0, 1}, {0, 0.5f}, {660, 56}, {250, -135}},
+                                      "", style::kSmall, style::kGold, eng::TextAlignment::MiddleLeft);
+    eng::GameObject* equip = Group(w, panel, "Equip");
+    details->btnEquip = ButtonObj(w, equip, "BtnEquip", At(0.5f, 0.5f, 520, 120), style::kSell, kBagEquip,
+                                  style::kButtonSmall, style::kWhite, "ui/pill");
+    eng::GameObject* buy = Group(w, panel, "Buy");
+    details->btnBuy = ButtonObj(w, buy, "BtnBuy", At(0.5f, 0.5f, 420, 120, -230, 0), style::kBuy, "0",
+                                style::kButtonSmall, style::kWhite, "ui/pill");
+    details->btnBuy->gameObject().Find("Label")->GetComponent<eng::RectTransform>()->Set(
+        {0, 0}, {1, 1}, {0.5f, 0.5f}, {-110, 0}, {45, 0});
+    ImageObj(w, &details->btnBuy->gameObject(), "Coin", At(0, 0.5f, 80, 80, 62, 0), "ui/coin", style::kWhite);
+    details->btnWatchAds = ButtonObj(w, buy, "BtnWatchAds", At(0.5f, 0.5f, 420, 120, 230, 0), style::kAds, kBagFree,
+                                     style::kButtonSmall, style::kWhite, "ui/pill");
+    ImageObj(w, &details->btnWatchAds->gameObject(), "AdIcon", At(0, 0.5f, 70, 70, 62, 0), "ui/ad", style::kWhite);
+    details->functions = {equip, buy};
+    panel->SetActive(false);
+    equip->SetActive(false);
+    buy->SetActive(false);
+}
+
+void BuildSkinsTab(eng::World& w, eng::GameObject* content, BagUI& bag) {
+    eng::GameObject* tab = Rect(w, content, "PnlSkin", Fill());
+    auto* skins = tab->AddComponent<SkinsUI>();
+    bag.skinsUI = skins;
+    skins->grid = ItemGrid();
+    const float gridWidth = 4 * skins->grid.cellSize.x + 3 * skins->grid.spacing.x + 2 * skins->grid.paddingLeft;
+    skins->skinTrans = Rect(w, tab, "Skins", Place{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {gridWidth, 900}, {0, 0}});
+
+    // The template of a skin item: a hidden child of the tab, outside the list that is rebuilt.
+    eng::GameObject* templ = w.CreateObject("SkinTemplate", tab);
+    auto* item = templ->AddComponent<SkinUI>();
+    const BagCard card = DressBagCard(w, templ);
+    item->imgBackground = card.background;
+    item->imgBackground->color = kOwned;
+    item->icon = card.icon;
+    item->txtName = card.name;
+    item->txtTitle = card.title;
+    item->txtOwned = card.name;
+    item->imgIconAds = ImageObj(w, card.content, "AdMark", At(1, 1, 56, 56, -34, -34), "ui/ad", style::kAds)
+                           ->GetComponent<eng::Image>();
+    item->button = card.button;
+    skins->skinUIPrefab = item;
+    templ->SetActive(false);
+
+    eng::GameObject* frame = Rect(w, tab, "ButtonSkinsHolder", Fill());
+    auto* details = frame->AddComponent<ButtonSkins>();
+    eng::GameObject* panel = DetailsFrame(w, frame, "ButtonSkins", &details->iconItem, &details->txtTitle);
+    details->frame = panel;
+    skins->details = details;
+    eng::GameObject* equip = Group(w, panel, "Equip");
+    details->btnEquip = ButtonObj(w, equip, "BtnEquip", At(0.5f, 0.5f, 520, 120), style::kSell, kBagEquip,
+                                  style::kButtonSmall, style::kWhite, "ui/pill");
+    eng::GameObject* watch = Group(w, panel, "WatchAds");
+    details->btnWatchAds = ButtonObj(w, watch, "BtnWatchAds", At(0.5f, 0.5f, 520, 120), style::kAds, kUnlock,
+                                     style::kButtonSmall, style::kWhite, "ui/pill");
+    ImageObj(w, &details->btnWatchAds->gameObject(), "AdIcon", At(0, 0.5f, 70, 70, 62, 0), "ui/ad", style::kWhite);
+    details->functions = {equip, watch};
+    panel->SetActive(false);
+    equip->SetActive(false);
+    watch->SetActive(false);
+    tab->SetActive(false);
+}
+
+} // namespace
+
+BagCard DressBagCard(eng::World& w, eng::GameObject* o) {
+    const eng::Vec2 size = ItemGrid().cellSize;
+    BagCard c;
+    if (!o->GetComponent<eng::RectTransform>())
+        o->AddComponent<eng::RectTransform>()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size, {0, 0});
+    c.background = AddImage(o, "ui/rounded_small", kOwned, true);
+    c.button = o->AddComponent<eng::Button>();
+    c.content = Rect(w, o, "Content", Fill());
+    ImageObj(w, c.content, "IconBack", At(0.5f, 1, 130, 130, 0, -78), "ui/circle", style::kIconBack);
+    c.icon = ImageObj(w, c.content, "Icon", At(0.5f, 1, 110, 110, 0, -78), "", style::kWhite)->GetComponent<eng::Image>();
+    c.name = TextObj(w, c.content, "Name", At(0.5f, 0, size.x - 14, 46, 0, 92), "", kTiny, style::kWhite);
+    c.name->minFontSize = 22;
+    c.titleBack = ImageObj(w, c.content, "TitleBack", At(0.5f, 0, size.x - 24, 54, 0, 38), "ui/pill", kTitleBack)
+                      ->GetComponent<eng::Image>();
+    c.title = TextObj(w, c.content, "Title", At(0.5f, 0, size.x - 40, 50, 12, 38), "", kTiny, style::kWhite);
+    c.title->minFontSize = 22;
+    return c;
+}
+
+void BuildBagPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
+    // The panel: the dimmed screen under the card takes the taps, so none reaches the stage.
+    eng::GameObject* panel = ImageObj(w, canvas, "PnlBag", Fill(), "", style::kDim, true);
+    panel->SetActive(false);
+    auto* bag = panel->AddComponent<BagUI>();
+    bag->colorTitles = {style::kSoftWhite, style::kGold, style::kWhite};
+    bag->backgrounds = {BagBackground{"ui/rounded_small", kInUse}, BagBackground{"ui/rounded_small", kOwned},
+                        BagBackground{"ui/rounded_small", kEmpty}, BagBackground{"ui/rounded_small", kForSale}};
+
+    eng::GameObject* card = ImageObj(w, panel, "Card", At(0.5f, 0.5f, kCardWidth, kCardHeight, 0, 20), "ui/rounded",
+                                     kCard, true);
+    TextObj(w, card, "Title", At(0.5f, 1, 700, 110, 0, -90), kTitleText, style::kHeading, style::kGold);
+    CloseButton(w, card)->onClick.AddListener([bag] { bag->Exit(); });
+    bag->btnShowLift = ButtonObj(w, card, "BtnShowLift", At(0.5f, 1, 440, 100, -230, -210), kTab, kToolsTab,
+                                 style::kButtonSmall, style::kWhite, "ui/pill");
+    bag->btnShowSkin = ButtonObj(w, card, "BtnShowSkin", At(0.5f, 1, 440, 100, 230, -210), kTab, kSkinsTab,
+                                 style::kButtonSmall, style::kWhite, "ui/pill");
+
+    eng::GameObject* content =
+        Rect(w, card, "Content", Place{{0, 0}, {1, 1}, {0.5f, 1}, {0, kGridTop}, {0, kGridTop}});
+    BuildToolsTab(w, content, *bag);
+    BuildSkinsTab(w, content, *bag);
+    panel->AddComponent<UIAnimation>()->content = &card->transform();
+    if (!ui.mainUI) return;
+    ui.mainUI->bagUI = bag;
+
+    // The main screen's button, at the left edge across from the upgrade button; shown with the shops.
+    eng::Button* open = ButtonObj(w, &ui.mainUI->gameObject(), "BtnBag", At(0, 0, 170, 170, 120, 830), style::kAds,
+                                  "", 0, style::kWhite, "ui/rounded_small");
+    ImageObj(w, &open->gameObject(), "Icon", At(0.5f, 1, 80, 80, 0, -55), "ui/lift", style::kWhite);
+    eng::Text* label = TextObj(w, &open->gameObject(), "Label", At(0.5f, 0, 166, 50, 0, 38), kOpenLabel, kTiny,
+                               style::kWhite);
+    label->minFontSize = 28;
+    open->onClick.AddListener([] {
+        if (UIManager::Instance) UIManager::Instance->OpenPnlBag();
+    });
+    ui.shopUIs.push_back(&open->gameObject());
+    open->gameObject().SetActive(false);
+}
+
+} // namespace scenes

@@ -1,0 +1,268 @@
+// The bag shop on the real screens of a booted game: the grid of owned tools, the next tool for
+// sale and four empty slots; the details panels filled through the events; the skins per gender;
+// the analytics events.
+#include "platform/headless/headless_game.h"
+
+#include "core/game_config.h"
+#include "economy/game_manager.h"
+#include "engine/ui.h"
+#include "services/pool.h"
+#include "support/booted_game.h"
+#include "ui/bag_ui.h"
+#include "ui/lift_tool_ui.h"
+#include "ui/main_ui.h"
+#include "ui/ui_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+using testing_support::TempDir;
+
+const std::string kBag = "Game/Canvas/PnlBag/Card/";
+const std::string kGrid = kBag + "Content/PnlLift/LiftTools/";
+const std::string kBottom = kBag + "Content/PnlLift/BottomBagHolder/BottomBag/";
+const std::string kSkins = kBag + "Content/PnlSkin/Skins/";
+const std::string kSkinDetails = kBag + "Content/PnlSkin/ButtonSkinsHolder/ButtonSkins/";
+
+struct Bag {
+    TempDir dir;
+    headless::Game game;
+    explicit Bag(Helper::Gender gender = Helper::Gender::Girl) : game(testing_support::TestOptions(dir)) {
+        testing_support::BootAndStart(game, "Ann", gender);
+        game.Frames(1);
+    }
+    GameConfig& config() { return *GameConfig::Instance; }
+    GameManager& manager() { return *GameManager::Instance; }
+    std::vector<LiftTool>& tools() { return config().gameTools.liftTools; }
+    BagUI& bag() { return *UIManager::Instance->mainUI->bagUI; }
+    // Owns the first `n` tools, the last of them in use.
+    void Own(int n) {
+        for (int i = 0; i < static_cast<int>(tools().size()); ++i) {
+            tools()[static_cast<size_t>(i)].Owned = i < n;
+            tools()[static_cast<size_t>(i)].Using = i == n - 1;
+        }
+        manager().InitGame();
+    }
+    eng::GameObject* Find(const std::string& path) {
+        eng::GameObject* o = game.world().Find(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o;
+    }
+    std::string Text(const std::string& path) {
+        eng::GameObject* o = Find(path);
+        return o && o->GetComponent<eng::Text>() ? o->GetComponent<eng::Text>()->text : "";
+    }
+    eng::Button& Button(const std::string& path) { return *Find(path)->GetComponent<eng::Button>(); }
+    bool Shown(const std::string& path) {
+        eng::GameObject* o = Find(path);
+        return o && o->activeInHierarchy();
+    }
+    void Open() {
+        UIManager::Instance->OpenPnlBag();
+        game.Frames(2); // the item in use fills the details a frame later
+    }
+    std::vector<std::string> Analytics() {
+        std::vector<std::string> names;
+        const eng::EventTimeline& t = game.Events();
+        for (uint64_t i = t.Begin(); i < t.End(); ++i)
+            if (t.At(i).sink == "analytics") names.push_back(t.At(i).name);
+        return names;
+    }
+    bool Reported(const std::string& name) {
+        const std::vector<std::string> names = Analytics();
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+};
+
+TEST(BagGrid, HeightIsRowsOfFourWithPaddingAndSpacing) {
+    BagGrid g;
+    g.cellSize = {200, 250};
+    g.spacing = {10, 30};
+    g.paddingTop = 12;
+    g.paddingBottom = 8;
+    const struct {
+        int items;
+        float height;
+    } cases[] = {{4, 250 + 20}, {5, 2 * 250 + 20 + 30}, {8, 2 * 250 + 20 + 30}, {9, 3 * 250 + 20 + 2 * 30}};
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(g.HeightFor(c.items), c.height) << c.items;
+}
+
+TEST(BagUI, ListsTheOwnedToolsTheNextForSaleAndFourEmptySlots) {
+    Bag b;
+    const int all = static_cast<int>(b.tools().size());
+    const struct {
+        int owned;
+        size_t items;
+    } cases[] = {{1, 6}, {4, 9}, {all, static_cast<size_t>(all) + 4}};
+    for (const auto& c : cases) {
+        b.Own(c.owned);
+        b.Open();
+        ASSERT_EQ(b.bag().liftUIs.size(), c.items) << c.owned;
+        const size_t tools = c.items - BagUI::kEmptySlots;
+        for (size_t i = 0; i < c.items; ++i) EXPECT_EQ(b.bag().liftUIs[i]->tool != nullptr, i < tools) << i;
+        const float height = b.bag().liftToolsTrans->GetComponent<eng::RectTransform>()->sizeDelta.y;
+        EXPECT_FLOAT_EQ(height, b.bag()._grid.HeightFor(static_cast<int>(c.items))) << c.owned;
+        b.bag().Exit();
+        b.game.Frames(30);
+        EXPECT_FALSE(b.bag().gameObject().activeSelf());
+    }
+}
+
+TEST(BagUI, ItemsComeFromThePoolAndGoBackBeforeARebuild) {
+    Bag b;
+    b.Own(2);
+    const int idle = Pool::Instance->IdleCount(Helper::PoolIndex::LiftToolUI);
+    b.Open();
+    EXPECT_EQ(Pool::Instance->IdleCount(Helper::PoolIndex::LiftToolUI), idle - 7);
+    b.bag().OnStart();
+    EXPECT_EQ(Pool::Instance->IdleCount(Helper::PoolIndex::LiftToolUI), idle - 7);
+    EXPECT_EQ(b.bag().liftUIs.size(), 7u);
+}
+
+TEST(BagUI, ItemStatesAndTheDetailsPanel) {
+    Bag b;
+    b.Own(2);
+    b.tools()[2].price = 12500;
+    b.Open();
+    EXPECT_EQ(b.Text(kGrid + "Item0/Content/Title"), "OWNED");
+    EXPECT_EQ(b.Text(kGrid + "Item1/Content/Title"), "SELECTED");
+    EXPECT_EQ(b.Text(kGrid + "Item2/Content/Title"), "12.5K");
+    EXPECT_TRUE(b.Shown(kGrid + "Item2/Content/Coin"));
+    EXPECT_FALSE(b.Shown(kGrid + "Item1/Content/Coin"));
+    EXPECT_FALSE(b.Shown(kGrid + "Item3/Content"));
+    // The tool in use filled the details panel: its equip button is greyed.
+    EXPECT_EQ(b.Text(kBottom + "Title"), b.tools()[1].name);
+    EXPECT_EQ(b.Text(kBottom + "Equip/BtnEquip/Label"), "EQUIPED");
+    EXPECT_FALSE(b.Button(kBottom + "Equip/BtnEquip").IsInteractable());
+    EXPECT_EQ(b.Text(kBottom + "Description").rfind("Muscle Gain: ", 0), 0u);
+
+    ASSERT_TRUE(b.Button(kGrid + "Item0").Click());
+    EXPECT_FALSE(b.Button(kGrid + "Item0").IsInteractable());
+    EXPECT_TRUE(b.Button(kGrid + "Item1").IsInteractable());
+    EXPECT_EQ(b.Text(kBottom + "Equip/BtnEquip/Label"), "EQIP");
+
+    // The tool for sale: buy at its price in short form, only with the gold for it.
+    ASSERT_TRUE(b.Button(kGrid + "Item2").Click());
+    EXPECT_TRUE(b.Shown(kBottom + "Buy"));
+    EXPECT_FALSE(b.Shown(kBottom + "Equip"));
+    EXPECT_EQ(b.Text(kBottom + "Buy/BtnBuy/Label"), "12.5K");
+    EXPECT_FALSE(b.Button(kBottom + "Buy/BtnBuy").IsInteractable());
+    // No advertisement is ready: watching changes nothing.
+    EXPECT_TRUE(b.Button(kBottom + "Buy/BtnWatchAds").Click());
+    EXPECT_FALSE(b.tools()[2].Owned);
+}
+
+TEST(BagUI, EquipFromTheBagSwitchesTheToolAndWritesThePriceInDigits) {
+    Bag b;
+    b.Own(2);
+    b.tools()[2].price = 12500;
+    b.Open();
+    ASSERT_TRUE(b.Button(kGrid + "Item0").Click());
+    ASSERT_TRUE(b.Button(kBottom + "Equip/BtnEquip").Click());
+    EXPECT_EQ(b.manager().toolUsing, &b.tools()[0]);
+    EXPECT_TRUE(b.Reported("Bag_equip_weight_" + b.tools()[0].name));
+    EXPECT_EQ(b.Text(kGrid + "Item0/Content/Title"), "SELECTED");
+    EXPECT_EQ(b.Text(kGrid + "Item1/Content/Title"), "OWNED");
+    EXPECT_EQ(b.Text(kGrid + "Item2/Content/Title"), "12500");
+    b.game.Frames(2);
+    EXPECT_EQ(b.Text(kBottom + "Equip/BtnEquip/Label"), "EQUIPED");
+}
+
+TEST(BagUI, BuyingTheToolForSaleWithGold) {
+    Bag b;
+    b.Own(1);
+    b.config().gameData.SetGold(b.tools()[1].price);
+    b.Open();
+    ASSERT_TRUE(b.Button(kGrid + "Item1").Click());
+    ASSERT_TRUE(b.Button(kBottom + "Buy/BtnBuy").Click());
+    EXPECT_TRUE(b.tools()[1].Owned);
+    EXPECT_EQ(b.manager().toolUsing, &b.tools()[1]);
+    EXPECT_EQ(b.config().gameData.Gold(), 0);
+    EXPECT_EQ(b.Text(kGrid + "Item1/Content/Title"), "SELECTED");
+    EXPECT_EQ(b.bag().liftUIs.size(), 6u); // the list is rebuilt at the next opening only
+}
+
+TEST(BagUI, SkinsTabHidesTheOtherDefaultForEachGender) {
+    const struct {
+        Helper::Gender gender;
+        const char* hidden;
+        const char* shown;
+    } cases[] = {{Helper::Gender::Boy, "Skin0", "Skin1"}, {Helper::Gender::Girl, "Skin1", "Skin0"}};
+    for (const auto& c : cases) {
+        Bag b(c.gender);
+        b.Own(2);
+        b.Open();
+        ASSERT_TRUE(b.Button(kBag + "BtnShowSkin").Click());
+        b.game.Frames(2);
+        EXPECT_EQ(b.bag().skinsUI->skinUIs.size(), b.config().gameTools.models.size() - 1);
+        EXPECT_EQ(b.game.world().Find(kSkins + c.hidden), nullptr);
+        EXPECT_NE(b.game.world().Find(kSkins + c.shown), nullptr);
+        EXPECT_EQ(b.Text(kSkins + "Skin2/Content/Title"), "FREE");
+        EXPECT_TRUE(b.Shown(kSkins + "Skin2/Content/AdMark"));
+        // No advertisement is ready: the unlock does nothing.
+        ASSERT_TRUE(b.Button(kSkins + "Skin2").Click());
+        EXPECT_TRUE(b.Shown(kSkinDetails + "WatchAds"));
+        EXPECT_TRUE(b.Button(kSkinDetails + "WatchAds/BtnWatchAds").Click());
+        EXPECT_FALSE(b.config().gameTools.models[2].Owned);
+    }
+}
+
+TEST(BagUI, EquipAnOwnedSkin) {
+    Bag b(Helper::Gender::Boy);
+    b.Own(2);
+    Model& cat = b.config().gameTools.models[2];
+    cat.Owned = true;
+    b.Open();
+    ASSERT_TRUE(b.Button(kBag + "BtnShowSkin").Click());
+    b.game.Frames(2);
+    EXPECT_EQ(b.Text(kSkins + "Skin2/Content/Title"), "OWNED");
+    EXPECT_FALSE(b.Shown(kSkins + "Skin2/Content/AdMark"));
+    ASSERT_TRUE(b.Button(kSkins + "Skin2").Click());
+    EXPECT_EQ(b.Text(kSkinDetails + "Equip/BtnEquip/Label"), "EQIP");
+    ASSERT_TRUE(b.Button(kSkinDetails + "Equip/BtnEquip").Click());
+    EXPECT_TRUE(cat.Using);
+    EXPECT_FALSE(b.config().gameTools.models[0].Using);
+    EXPECT_EQ(b.Text(kSkins + "Skin2/Content/Title"), "SELECTED");
+    EXPECT_EQ(b.Text(kSkinDetails + "Equip/BtnEquip/Label"), "EQUIPED");
+    EXPECT_FALSE(b.Button(kSkinDetails + "Equip/BtnEquip").IsInteractable());
+}
+
+TEST(BagUI, TabsReportAndEveryOpeningLandsOnTheTools) {
+    Bag b;
+    b.Own(2);
+    b.Open();
+    EXPECT_TRUE(b.Reported("Show_Lift_UI"));
+    EXPECT_FALSE(b.Button(kBag + "BtnShowLift").IsInteractable());
+    ASSERT_TRUE(b.Button(kBag + "BtnShowSkin").Click());
+    EXPECT_TRUE(b.Reported("Show_Skin_UI"));
+    EXPECT_TRUE(b.bag().SkinsShown());
+    EXPECT_FALSE(b.Shown(kBag + "Content/PnlLift"));
+    b.bag().Exit();
+    b.game.Frames(30);
+    b.Open();
+    EXPECT_FALSE(b.bag().SkinsShown());
+    EXPECT_TRUE(b.Shown(kBag + "Content/PnlLift"));
+}
+
+TEST(BagUI, TitleColourOutsideTheTableIsWhite) {
+    Bag b;
+    for (int i : {-1, 3, 100}) {
+        EXPECT_EQ(b.bag().GetColorTitles(i), (eng::Color{1, 1, 1, 1})) << i;
+    }
+}
+
+TEST(MainHud, BagButtonShowsOnceTheShopsUnlock) {
+    Bag b;
+    EXPECT_FALSE(b.Shown("Game/Canvas/MainUI/BtnBag"));
+    b.config().gameData.SetGold(b.tools()[1].price);
+    b.manager().BuyNewLiftTool(b.tools()[1]);
+    EXPECT_TRUE(b.Shown("Game/Canvas/MainUI/BtnBag"));
+    ASSERT_TRUE(b.Button("Game/Canvas/MainUI/BtnBag").Click());
+    EXPECT_TRUE(b.bag().gameObject().activeSelf());
+}
+
+} // namespace

@@ -1,0 +1,321 @@
+#include "ui/bag_ui.h"
+
+#include "ads/max_manager.h"
+#include "ads/send_events.h"
+#include "core/constants.h"
+#include "core/convert_money.h"
+#include "core/game_config.h"
+#include "core/game_events.h"
+#include "economy/game_manager.h"
+#include "engine/world.h"
+#include "ui/lift_tool_ui.h"
+#include "ui/main_ui.h"
+#include "ui/ui_animation.h"
+#include "ui/ui_manager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+std::string Upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return s;
+}
+
+void ShowOnly(std::vector<eng::GameObject*>& groups, size_t shown) {
+    for (size_t i = 0; i < groups.size(); ++i)
+        if (groups[i]) groups[i]->SetActive(i == shown);
+}
+
+// The first text under a button: its label.
+void SetLabel(eng::Button* button, const std::string& text) {
+    if (!button) return;
+    if (auto* label = button->gameObject().GetComponentInChildren<eng::Text>(true)) label->text = text;
+}
+
+void ReplaceClick(eng::Button* button, std::function<void()> action) {
+    if (!button) return;
+    button->onClick.RemoveAllListeners();
+    button->onClick.AddListener(std::move(action));
+}
+
+// The equip button of an owned item: greyed and "EQUIPED" for the one in use.
+void ShowEquip(eng::Button* button, bool inUse) {
+    if (!button) return;
+    button->interactable = !inUse;
+    SetLabel(button, inUse ? kBagEquiped : kBagEquip);
+}
+
+// A reward as a whole number: cut towards zero; positive infinity gives the smallest 64-bit value.
+int64_t WholeReward(float reward) {
+    if (std::isnan(reward) || reward >= 9.2e18f) return std::numeric_limits<int64_t>::min();
+    if (reward <= -9.2e18f) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(reward);
+}
+
+void PlaceAt(eng::GameObject& object, eng::Vec2 centre, eng::Vec2 size) {
+    if (auto* rect = object.GetComponent<eng::RectTransform>())
+        rect->Set({0, 1}, {0, 1}, {0.5f, 0.5f}, size, centre);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- grid
+
+float BagGrid::HeightFor(int items) const {
+    const int cols = std::max(columns, 1);
+    const int rows = (std::max(items, 0) + cols - 1) / cols;
+    if (rows == 0) return paddingTop + paddingBottom;
+    return static_cast<float>(rows) * cellSize.y + paddingTop + paddingBottom +
+           static_cast<float>(rows - 1) * spacing.y;
+}
+
+eng::Vec2 BagGrid::CellCentre(int index) const {
+    const int cols = std::max(columns, 1);
+    const float col = static_cast<float>(index % cols);
+    const float row = static_cast<float>(index / cols);
+    return {paddingLeft + col * (cellSize.x + spacing.x) + cellSize.x / 2,
+            -(paddingTop + row * (cellSize.y + spacing.y) + cellSize.y / 2)};
+}
+
+// ---------------------------------------------------------------- BagUI
+
+void BagUI::Start() { WireTabs(); }
+
+void BagUI::WireTabs() {
+    if (tabsWired_) return;
+    tabsWired_ = true;
+    if (btnShowLift) btnShowLift->onClick.AddListener([this] { ShowLiftUI(); });
+    if (btnShowSkin) btnShowSkin->onClick.AddListener([this] { ShowSkinUI(); });
+}
+
+void BagUI::OnEnable() {
+    WireTabs(); // opened and tapped within its first frame
+    // Enabled while the scene is still being built: nothing to show yet.
+    if (!GameManager::Instance || !GameConfig::Instance) return;
+    OnStart();
+}
+
+void BagUI::OnStart() {
+    ShowLiftUI();
+    if (bottomBag && bottomBag->frame) bottomBag->frame->SetActive(false);
+    _bagList = GameManager::Instance ? GameManager::Instance->GetBagLiftTool() : std::vector<LiftTool*>{};
+    for (LiftToolUI* item : liftUIs)
+        if (item) item->ReturnToPool();
+    liftUIs.clear();
+    for (LiftTool* tool : _bagList) InitLiftUI(tool);
+    for (int i = 0; i < kEmptySlots; ++i) InitLiftUI(nullptr);
+    if (liftToolsTrans) {
+        if (auto* rect = liftToolsTrans->GetComponent<eng::RectTransform>()) {
+            const int n = static_cast<int>(_bagList.size()) + kEmptySlots;
+            rect->sizeDelta = {rect->sizeDelta.x, _grid.HeightFor(n)};
+        }
+    }
+    if (skinsUI) skinsUI->SetUp();
+}
+
+void BagUI::ShowLiftUI() {
+    if (btnShowLift) btnShowLift->interactable = false;
+    if (btnShowSkin) btnShowSkin->interactable = true;
+    SendEvents::CustomEvent("Show_Lift_UI");
+    if (skinsUI) skinsUI->gameObject().SetActive(false);
+    if (pnlLiftUI) pnlLiftUI->SetActive(true);
+}
+
+void BagUI::ShowSkinUI() {
+    if (btnShowLift) btnShowLift->interactable = true;
+    if (btnShowSkin) btnShowSkin->interactable = false;
+    SendEvents::CustomEvent("Show_Skin_UI");
+    if (pnlLiftUI) pnlLiftUI->SetActive(false);
+    if (skinsUI) skinsUI->gameObject().SetActive(true);
+}
+
+bool BagUI::SkinsShown() const { return skinsUI && skinsUI->gameObject().activeSelf(); }
+
+void BagUI::InitLiftUI(LiftTool* _tool) {
+    if (!Pool::Instance) return;
+    _liftTool = Pool::Instance->Take<LiftToolUI>(Helper::PoolIndex::LiftToolUI);
+    if (!_liftTool) return;
+    eng::GameObject& item = _liftTool->gameObject();
+    item.SetName("Item" + std::to_string(liftUIs.size())); // its place in the grid, for the driver's paths
+    item.SetParent(liftToolsTrans);
+    item.transform().localScale = {1, 1, 1};
+    PlaceAt(item, _grid.CellCentre(static_cast<int>(liftUIs.size())), _grid.cellSize);
+    _liftTool->SetUp(this, _tool);
+    liftUIs.push_back(_liftTool);
+}
+
+eng::Color BagUI::GetColorTitles(int _index) const {
+    if (_index < 0 || static_cast<size_t>(_index) >= colorTitles.size()) return {1, 1, 1, 1};
+    return colorTitles[static_cast<size_t>(_index)];
+}
+
+void BagUI::Exit() {
+    if (UIAnimation* anim = gameObject().GetComponent<UIAnimation>()) anim->ShowUI(false);
+    else gameObject().SetActive(false);
+}
+
+// ---------------------------------------------------------------- BottomBag
+
+void BottomBag::SetUpBottom(LiftTool* _tool, std::function<void()> _equipFunction, std::function<void()> _BuyFunction,
+                            std::function<void()> _WatchAds) {
+    if (!_tool) return;
+    if (frame) frame->SetActive(true);
+    GameManager* gm = GameManager::Instance;
+    if (iconItem) iconItem->sprite = _tool->icon;
+    if (txtTitle) txtTitle->text = _tool->name;
+    if (txtDescription) {
+        const int64_t reward = WholeReward(gm ? gm->LiftRewardByTool(*_tool) : 0.0f);
+        txtDescription->text = "Muscle Gain: " + ConvertMoney::ConvertLongNumToMoneyText(reward, 2);
+    }
+    ShowOnly(functions, functions.size());
+    if (_tool->Owned) {
+        ShowOnly(functions, 0);
+        if (_equipFunction) ReplaceClick(btnEquip, std::move(_equipFunction));
+        ShowEquip(btnEquip, _tool->Using);
+        return;
+    }
+    ShowOnly(functions, 1);
+    if (_BuyFunction && btnBuy) {
+        ReplaceClick(btnBuy, std::move(_BuyFunction));
+        SetLabel(btnBuy, ConvertMoney::ConvertLongNumToMoneyText(_tool->price, 2));
+        btnBuy->interactable = gm && gm->EnoughGoldToBuyTool(*_tool);
+    }
+    if (_WatchAds) ReplaceClick(btnWatchAds, std::move(_WatchAds));
+}
+
+void BottomBag::OnEnable() { GameEvents::OnShowToolInfor.Add(this, &BottomBag::SetUpBottom); }
+void BottomBag::OnDisable() { GameEvents::OnShowToolInfor.Remove(this, &BottomBag::SetUpBottom); }
+
+// ---------------------------------------------------------------- skins
+
+void SkinsUI::SetUp() {
+    if (skinTrans) {
+        const std::vector<eng::GameObject*> children = skinTrans->Children();
+        for (size_t i = children.size(); i-- > 0;) {
+            children[i]->SetActive(false); // gone from the screen now, destroyed at the end of the frame
+            world().Destroy(children[i]);
+        }
+    }
+    skinUIs.clear();
+    if (details && details->frame) details->frame->SetActive(false);
+    if (!GameManager::Instance || !GameConfig::Instance || !skinUIPrefab || !skinTrans) return;
+    const Helper::Gender gender = GameConfig::Instance->gameData.Gender();
+    std::vector<Model>& models = GameManager::Instance->GetAllModel();
+    for (size_t i = 0; i < models.size(); ++i) {
+        if (i == 0 && gender == Helper::Gender::Boy) continue;
+        if (i == 1 && gender == Helper::Gender::Girl) continue;
+        eng::GameObject* copy = world().Instantiate(skinUIPrefab->gameObject(), skinTrans);
+        copy->SetName("Skin" + std::to_string(i)); // its catalog index, for the driver's paths
+        copy->SetActive(true);
+        auto* item = copy->GetComponent<SkinUI>();
+        PlaceAt(*copy, grid.CellCentre(static_cast<int>(skinUIs.size())), grid.cellSize);
+        item->SetUp(&models[i]);
+        skinUIs.push_back(item);
+    }
+}
+
+void SkinUI::SetUp(Model* _model) {
+    model = _model;
+    ShowState();
+    if (!button) button = gameObject().GetComponent<eng::Button>();
+    if (!button) button = gameObject().AddComponent<eng::Button>();
+    else button->onClick.RemoveAllListeners();
+    button->onClick.AddListener([this] { ShowInforSkin(); });
+}
+
+void SkinUI::ShowState() {
+    if (!model) return;
+    if (txtName) txtName->text = model->name;
+    if (icon) icon->sprite = model->icon;
+    const BagUI* bag = UIManager::Instance && UIManager::Instance->mainUI ? UIManager::Instance->mainUI->bagUI : nullptr;
+    if (txtTitle) {
+        if (model->Owned) {
+            txtTitle->text = Upper(model->Using ? Constants::SELECTED : Constants::OWNED);
+            const int index = model->Using ? 1 : 0;
+            txtTitle->color = bag ? bag->GetColorTitles(index) : eng::Color{1, 1, 1, 1};
+        } else {
+            txtTitle->text = kBagFree;
+        }
+    }
+    if (imgIconAds) imgIconAds->gameObject().SetActive(!model->Owned);
+}
+
+eng::Task SkinUI::SelectLater() {
+    co_await eng::WaitSeconds{world().clock().scaledDeltaTime};
+    if (model) ShowInforSkin();
+}
+
+void SkinUI::ShowInforSkin() {
+    GameEvents::OnEnableSkinNotSelectedMethod();
+    if (button) button->interactable = false;
+    GameEvents::OnShowSkinInforMethod(model, [this] { EquipSkin(); }, [this] { WatchAds(); });
+}
+
+void SkinUI::EquipSkin() {
+    if (!model) return;
+    if (GameManager::Instance) GameManager::Instance->EquipModel(*model);
+    GameEvents::OnShowSkinInforMethod(model, [this] { EquipSkin(); }, [this] { WatchAds(); });
+}
+
+void SkinUI::WatchAds() {
+    if (!model || !MAXManager::Instance) return;
+    MAXManager::Instance->ShowRewardAds(
+        [this] {
+            if (!model) return;
+            if (GameManager::Instance) GameManager::Instance->BuyNewModel(*model);
+            GameEvents::OnShowSkinInforMethod(model, [this] { EquipSkin(); }, [this] { WatchAds(); });
+        },
+        "unlock_skin_" + model->name);
+}
+
+void SkinUI::OnEquipNewSkin() { ShowState(); }
+
+void SkinUI::OnEnableSkinNotSelected() {
+    if (button) button->interactable = true;
+}
+
+void SkinUI::OnEnable() {
+    GameEvents::OnEquipNewTool.Add(this, &SkinUI::OnEquipNewSkin);
+    GameEvents::OnEnableSkinNotSelected.Add(this, &SkinUI::OnEnableSkinNotSelected);
+    if (model && model->Owned && model->Using) StartTask(SelectLater());
+}
+
+void SkinUI::OnDisable() {
+    GameEvents::OnEquipNewTool.Remove(this, &SkinUI::OnEquipNewSkin);
+    GameEvents::OnEnableSkinNotSelected.Remove(this, &SkinUI::OnEnableSkinNotSelected);
+}
+
+void SkinUI::RemapReferences(const eng::CloneMap& map) {
+    map.Remap(imgBackground);
+    map.Remap(txtName);
+    map.Remap(txtTitle);
+    map.Remap(icon);
+    map.Remap(txtOwned);
+    map.Remap(imgIconAds);
+    map.Remap(button);
+    model = nullptr;
+}
+
+void ButtonSkins::SetUpSkin(Model* _model, std::function<void()> _Equip, std::function<void()> _WatchAds) {
+    if (!_model) return;
+    if (frame) frame->SetActive(true);
+    if (iconItem) iconItem->sprite = _model->icon;
+    if (txtTitle) txtTitle->text = _model->name;
+    ShowOnly(functions, functions.size());
+    if (!_model->Owned) {
+        ShowOnly(functions, 1);
+        if (_WatchAds) ReplaceClick(btnWatchAds, std::move(_WatchAds));
+        return;
+    }
+    ShowOnly(functions, 0);
+    if (_Equip) ReplaceClick(btnEquip, std::move(_Equip));
+    ShowEquip(btnEquip, _model->Using);
+}
+
+void ButtonSkins::OnEnable() { GameEvents::OnShowSkinInfor.Add(this, &ButtonSkins::SetUpSkin); }
+void ButtonSkins::OnDisable() { GameEvents::OnShowSkinInfor.Remove(this, &ButtonSkins::SetUpSkin); }
