@@ -34,7 +34,7 @@ constexpr const char* kUnlock = "UNLOCK";
 // The card: 1000 wide; the tabs under the title, the grid under the tabs, the details at the bottom.
 constexpr float kCardWidth = 1000;
 constexpr float kCardHeight = 1560;
-constexpr float kGridTop = -270;
+constexpr float kGridTop = -290;
 constexpr float kDetailsHeight = 330;
 
 BagGrid ItemGrid() {
@@ -183,6 +183,8 @@ void BuildBagPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
                                  style::kButtonSmall, style::kWhite, "ui/pill");
     bag->btnShowSkin = ButtonObj(w, card, "BtnShowSkin", At(0.5f, 1, 440, 100, 230, -210), kTab, kSkinsTab,
                                  style::kButtonSmall, style::kWhite, "ui/pill");
+    bag->markLift = ImageObj(w, card, "MarkLift", At(0.5f, 1, 300, 12, -230, -272), "ui/pill", style::kGold);
+    bag->markSkin = ImageObj(w, card, "MarkSkin", At(0.5f, 1, 300, 12, 230, -272), "ui/pill", style::kGold);
 
     eng::GameObject* content =
         Rect(w, card, "Content", Place{{0, 0}, {1, 1}, {0.5f, 1}, {0, kGridTop}, {0, kGridTop}});

@@ -121,6 +121,8 @@ void BagUI::OnStart() {
 void BagUI::ShowLiftUI() {
     if (btnShowLift) btnShowLift->interactable = false;
     if (btnShowSkin) btnShowSkin->interactable = true;
+    if (markLift) markLift->SetActive(true);
+    if (markSkin) markSkin->SetActive(false);
     SendEvents::CustomEvent("Show_Lift_UI");
     if (skinsUI) skinsUI->gameObject().SetActive(false);
     if (pnlLiftUI) pnlLiftUI->SetActive(true);
@@ -129,6 +131,8 @@ void BagUI::ShowLiftUI() {
 void BagUI::ShowSkinUI() {
     if (btnShowLift) btnShowLift->interactable = true;
     if (btnShowSkin) btnShowSkin->interactable = false;
+    if (markLift) markLift->SetActive(false);
+    if (markSkin) markSkin->SetActive(true);
     SendEvents::CustomEvent("Show_Skin_UI");
     if (pnlLiftUI) pnlLiftUI->SetActive(false);
     if (skinsUI) skinsUI->gameObject().SetActive(true);

@@ -54,6 +54,9 @@ public:
     std::array<BagBackground, 4> backgrounds{};
     eng::Button* btnShowLift = nullptr;
     eng::Button* btnShowSkin = nullptr;
+    // The marks under the tab shown (a tab shown cannot be pressed, which greys its button).
+    eng::GameObject* markLift = nullptr;
+    eng::GameObject* markSkin = nullptr;
     eng::GameObject* pnlLiftUI = nullptr;
     SkinsUI* skinsUI = nullptr;
     BottomBag* bottomBag = nullptr; // emptied by every rebuild
