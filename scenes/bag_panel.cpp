@@ -70,12 +70,21 @@ eng::GameObject* Group(eng::World& w, eng::GameObject* frame, const char* name) 
     return Rect(w, frame, name, Place{{0, 0}, {1, 0}, {0.5f, 0}, {0, 130}, {0, 20}});
 }
 
+// The area a tab's grid shows: from the tab's top down to its details panel.
+eng::GameObject* GridView(eng::World& w, eng::GameObject* tab) {
+    return Rect(w, tab, "View", Place{{0, 0}, {1, 1}, {0.5f, 1}, {0, -(kDetailsHeight + 50)}, {0, 0}});
+}
+
 void BuildToolsTab(eng::World& w, eng::GameObject* content, BagUI& bag) {
     eng::GameObject* tab = Rect(w, content, "PnlLift", Fill());
     bag.pnlLiftUI = tab;
     bag._grid = ItemGrid();
     const float gridWidth = 4 * bag._grid.cellSize.x + 3 * bag._grid.spacing.x + 2 * bag._grid.paddingLeft;
-    bag.liftToolsTrans = Rect(w, tab, "LiftTools", Place{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {gridWidth, 0}, {0, 0}});
+    eng::GameObject* view = GridView(w, tab);
+    bag.liftToolsTrans = Rect(w, view, "LiftTools", Place{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {gridWidth, 0}, {0, 0}});
+    bag.scroll = view->AddComponent<BagScroll>();
+    bag.scroll->view = view;
+    bag.scroll->content = bag.liftToolsTrans;
 
     eng::GameObject* frame = Rect(w, tab, "BottomBagHolder", Fill());
     auto* details = frame->AddComponent<BottomBag>();
@@ -108,7 +117,11 @@ void BuildSkinsTab(eng::World& w, eng::GameObject* content, BagUI& bag) {
     bag.skinsUI = skins;
     skins->grid = ItemGrid();
     const float gridWidth = 4 * skins->grid.cellSize.x + 3 * skins->grid.spacing.x + 2 * skins->grid.paddingLeft;
-    skins->skinTrans = Rect(w, tab, "Skins", Place{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {gridWidth, 900}, {0, 0}});
+    eng::GameObject* view = GridView(w, tab);
+    skins->skinTrans = Rect(w, view, "Skins", Place{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {gridWidth, 0}, {0, 0}});
+    skins->scroll = view->AddComponent<BagScroll>();
+    skins->scroll->view = view;
+    skins->scroll->content = skins->skinTrans;
 
     // The template of a skin item: a hidden child of the tab, outside the list that is rebuilt.
     eng::GameObject* templ = w.CreateObject("SkinTemplate", tab);

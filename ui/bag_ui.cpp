@@ -7,6 +7,7 @@
 #include "core/game_config.h"
 #include "core/game_events.h"
 #include "economy/game_manager.h"
+#include "engine/input.h"
 #include "engine/world.h"
 #include "ui/lift_tool_ui.h"
 #include "ui/main_ui.h"
@@ -82,6 +83,52 @@ eng::Vec2 BagGrid::CellCentre(int index) const {
             -(paddingTop + row * (cellSize.y + spacing.y) + cellSize.y / 2)};
 }
 
+// ---------------------------------------------------------------- scrolling
+
+namespace {
+float HeightOf(const eng::GameObject* o) {
+    const auto* rect = o ? o->GetComponent<eng::RectTransform>() : nullptr;
+    return rect ? rect->Size().y : 0;
+}
+} // namespace
+
+float BagScroll::MaxOffset() const { return std::max(HeightOf(content) - HeightOf(view), 0.0f); }
+
+void BagScroll::ScrollTo(float y) {
+    offset = std::clamp(y, 0.0f, MaxOffset());
+    if (!content) return;
+    if (auto* rect = content->GetComponent<eng::RectTransform>())
+        rect->SetAnchoredPosition({rect->AnchoredPosition().x, offset});
+    const float viewHeight = HeightOf(view);
+    constexpr float kSlack = 1; // rounding of the grid's spacing
+    for (eng::GameObject* item : content->Children()) {
+        const auto* rect = item->GetComponent<eng::RectTransform>();
+        if (!rect) continue;
+        const float top = -rect->AnchoredPosition().y - rect->Size().y / 2;
+        const float bottom = top + rect->Size().y;
+        const bool inside = top >= offset - kSlack && bottom <= offset + viewHeight + kSlack;
+        item->transform().localScale = inside ? eng::Vec3{1, 1, 1} : eng::Vec3{0, 0, 0};
+    }
+}
+
+void BagScroll::Update() {
+    const eng::Input& in = world().input();
+    if (!view) return;
+    const eng::Vec2 at = world().ui().ScreenToCanvas(in.pointerPosition);
+    if (in.pointerDownThisFrame) {
+        dragging_ = world().ui().CanvasRect(*view).Contains(at);
+        lastY_ = at.y;
+        return;
+    }
+    if (!dragging_) return;
+    if (!in.pointerHeld) {
+        dragging_ = false;
+        return;
+    }
+    if (at.y != lastY_) ScrollTo(offset + at.y - lastY_); // dragging up shows the rows below
+    lastY_ = at.y;
+}
+
 // ---------------------------------------------------------------- BagUI
 
 void BagUI::Start() { WireTabs(); }
@@ -115,6 +162,7 @@ void BagUI::OnStart() {
             rect->sizeDelta = {rect->sizeDelta.x, _grid.HeightFor(n)};
         }
     }
+    if (scroll) scroll->ScrollTo(0);
     if (skinsUI) skinsUI->SetUp();
 }
 
@@ -221,6 +269,9 @@ void SkinsUI::SetUp() {
         item->SetUp(&models[i]);
         skinUIs.push_back(item);
     }
+    if (auto* rect = skinTrans->GetComponent<eng::RectTransform>())
+        rect->sizeDelta = {rect->sizeDelta.x, grid.HeightFor(static_cast<int>(skinUIs.size()))};
+    if (scroll) scroll->ScrollTo(0);
 }
 
 void SkinUI::SetUp(Model* _model) {

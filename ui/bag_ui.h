@@ -43,6 +43,27 @@ struct BagGrid {
     eng::Vec2 CellCentre(int index) const;
 };
 
+// Scrolls a tab's grid up and down by dragging inside its view. The canvas does not clip, so an
+// item not wholly inside the view is hidden (drawn at zero scale) until it scrolls back in.
+class BagScroll : public eng::Component {
+public:
+    eng::GameObject* view = nullptr;    // the visible area
+    eng::GameObject* content = nullptr; // the grid's container, its top at the view's top
+    float offset = 0;                   // how far the content is scrolled up, reference pixels
+
+    // The content's height beyond the view's (0 when it fits).
+    float MaxOffset() const;
+    // Scrolls to `y` (kept between 0 and MaxOffset) and shows the items wholly inside the view.
+    void ScrollTo(float y);
+
+    void Update() override;
+    void OnDisable() override { dragging_ = false; }
+
+private:
+    bool dragging_ = false;
+    float lastY_ = 0;
+};
+
 class BagUI : public eng::Component {
 public:
     static constexpr int kEmptySlots = 4;
@@ -60,6 +81,7 @@ public:
     eng::GameObject* pnlLiftUI = nullptr;
     SkinsUI* skinsUI = nullptr;
     BottomBag* bottomBag = nullptr; // emptied by every rebuild
+    BagScroll* scroll = nullptr;    // of the lift-tools grid; back at the top on every rebuild
     std::vector<LiftToolUI*> liftUIs;
     std::vector<LiftTool*> _bagList;
     BagGrid _grid;
@@ -144,6 +166,7 @@ public:
     std::vector<SkinUI*> skinUIs; // the items of the last rebuild
     BagGrid grid;
     ButtonSkins* details = nullptr; // emptied by every rebuild
+    BagScroll* scroll = nullptr;
 
     void SetUp();
 };

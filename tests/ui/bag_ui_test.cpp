@@ -23,9 +23,9 @@ namespace {
 using testing_support::TempDir;
 
 const std::string kBag = "Game/Canvas/PnlBag/Card/";
-const std::string kGrid = kBag + "Content/PnlLift/LiftTools/";
+const std::string kGrid = kBag + "Content/PnlLift/View/LiftTools/";
 const std::string kBottom = kBag + "Content/PnlLift/BottomBagHolder/BottomBag/";
-const std::string kSkins = kBag + "Content/PnlSkin/Skins/";
+const std::string kSkins = kBag + "Content/PnlSkin/View/Skins/";
 const std::string kSkinDetails = kBag + "Content/PnlSkin/ButtonSkinsHolder/ButtonSkins/";
 
 struct Bag {
@@ -246,6 +246,29 @@ TEST(BagUI, TabsReportAndEveryOpeningLandsOnTheTools) {
     b.Open();
     EXPECT_FALSE(b.bag().SkinsShown());
     EXPECT_TRUE(b.Shown(kBag + "Content/PnlLift"));
+}
+
+// Twelve tools, the next and four slots make five rows; the view holds three.
+TEST(BagUI, LongGridScrollsAndShowsOnlyTheRowsInsideTheView) {
+    Bag b;
+    b.Own(12);
+    b.Open();
+    BagScroll& scroll = *b.bag().scroll;
+    ASSERT_GT(scroll.MaxOffset(), 0.0f);
+    const auto shown = [&b](size_t i) { return b.bag().liftUIs[i]->transform().localScale.x > 0; };
+    EXPECT_TRUE(shown(0));
+    EXPECT_TRUE(shown(11));
+    EXPECT_FALSE(shown(12));
+    scroll.ScrollTo(1e6f);
+    EXPECT_FLOAT_EQ(scroll.offset, scroll.MaxOffset());
+    EXPECT_FALSE(shown(0));
+    EXPECT_TRUE(shown(16));
+    scroll.ScrollTo(-5);
+    EXPECT_FLOAT_EQ(scroll.offset, 0.0f);
+    // A rebuild starts at the top again.
+    scroll.ScrollTo(1e6f);
+    b.bag().OnStart();
+    EXPECT_FLOAT_EQ(scroll.offset, 0.0f);
 }
 
 TEST(BagUI, TitleColourOutsideTheTableIsWhite) {
