@@ -4,6 +4,7 @@
 #include "platform/headless/headless_game.h"
 
 #include "core/game_config.h"
+#include "core/game_events.h"
 #include "economy/game_manager.h"
 #include "engine/ui.h"
 #include "services/pool.h"
@@ -121,6 +122,17 @@ TEST(BagUI, ItemsComeFromThePoolAndGoBackBeforeARebuild) {
     b.bag().OnStart();
     EXPECT_EQ(Pool::Instance->IdleCount(Helper::PoolIndex::LiftToolUI), idle - 7);
     EXPECT_EQ(b.bag().liftUIs.size(), 7u);
+    // Closing and opening again leaves no item listening twice, or listening from the pool.
+    const size_t listeners = GameEvents::OnEquipNewTool.HandlerCount();
+    const size_t enablers = GameEvents::OnEnableButton.HandlerCount();
+    for (int i = 0; i < 3; ++i) {
+        b.bag().Exit();
+        b.game.Frames(30);
+        b.Open();
+    }
+    EXPECT_EQ(GameEvents::OnEquipNewTool.HandlerCount(), listeners);
+    EXPECT_EQ(GameEvents::OnEnableButton.HandlerCount(), enablers);
+    EXPECT_EQ(Pool::Instance->IdleCount(Helper::PoolIndex::LiftToolUI), idle - 7);
 }
 
 TEST(BagUI, ItemStatesAndTheDetailsPanel) {
