@@ -22,11 +22,6 @@
 
 namespace {
 
-std::string Upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
-
 void ShowOnly(std::vector<eng::GameObject*>& groups, size_t shown) {
     for (size_t i = 0; i < groups.size(); ++i)
         if (groups[i]) groups[i]->SetActive(i == shown);
@@ -64,6 +59,12 @@ void PlaceAt(eng::GameObject& object, eng::Vec2 centre, eng::Vec2 size) {
 }
 
 } // namespace
+
+std::string OwnedTitle(bool inUse) {
+    std::string s = inUse ? Constants::SELECTED : Constants::OWNED;
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return s;
+}
 
 // ---------------------------------------------------------------- grid
 
@@ -290,7 +291,7 @@ void SkinUI::ShowState() {
     const BagUI* bag = UIManager::Instance && UIManager::Instance->mainUI ? UIManager::Instance->mainUI->bagUI : nullptr;
     if (txtTitle) {
         if (model->Owned) {
-            txtTitle->text = Upper(model->Using ? Constants::SELECTED : Constants::OWNED);
+            txtTitle->text = OwnedTitle(model->Using);
             const int index = model->Using ? 1 : 0;
             txtTitle->color = bag ? bag->GetColorTitles(index) : eng::Color{1, 1, 1, 1};
         } else {

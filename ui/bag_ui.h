@@ -188,6 +188,9 @@ public:
     void OnDisable() override;
 };
 
+// The title of an owned item: "SELECTED" for the one in use, "OWNED" otherwise.
+std::string OwnedTitle(bool inUse);
+
 // The equip button's label: "EQUIPED" for the one in use, "EQIP" otherwise.
 inline constexpr const char* kBagEquiped = "EQUIPED";
 inline constexpr const char* kBagEquip = "EQIP";

@@ -3,23 +3,15 @@
 #include "ads/max_manager.h"
 #include "ads/send_events.h"
 #include "core/catalog.h"
-#include "core/constants.h"
 #include "core/convert_money.h"
 #include "core/game_events.h"
 #include "economy/game_manager.h"
 #include "engine/world.h"
 #include "ui/bag_ui.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace {
-
-std::string Upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
 
 const BagBackground* Background(const BagUI* bag, size_t index) {
     return bag && index < bag->backgrounds.size() ? &bag->backgrounds[index] : nullptr;
@@ -68,7 +60,7 @@ void LiftToolUI::SetUp(BagUI* _bagUI, LiftTool* _tool) {
 void LiftToolUI::ShowOwnedState() {
     const bool inUse = tool->Using;
     if (txtTitle) {
-        txtTitle->text = Upper(inUse ? Constants::SELECTED : Constants::OWNED);
+        txtTitle->text = OwnedTitle(inUse);
         txtTitle->color = TitleColor(bagUI, inUse ? 1 : 0);
     }
     SetBackground(imgBackground, bagUI, inUse ? 0 : 1);
