@@ -4,6 +4,7 @@
 #include "economy/game_manager.h"
 #include "gameplay/lift_tools.h"
 #include "gameplay/next_lift_ui.h"
+#include "scenes/ads_panels.h"
 #include "scenes/hud_style.h"
 #include "scenes/row_layout.h"
 #include "scenes/screen_parts.h"
@@ -66,6 +67,7 @@ void BuildKeptScreens(eng::World& w, eng::GameObject* parent, UIManager& ui) {
     battle->SetActive(false);
     BuildOnboarding(w, canvas, ui);
     BuildUpgradePanel(w, canvas, ui);
+    BuildAdsPanels(w, canvas, ui);
     BuildConnectionPanel(w, canvas, ui); // last: over every screen
 }
 
