@@ -89,8 +89,10 @@ void MAXManager::Update() {
         initFrames_ = -1;
         InitializeSdk();
     }
-    if (eng::AdsSdk* sdk = Sdk())
-        for (const eng::AdNotice& n : sdk->TakeNotices(dt)) Handle(n);
+    if (eng::AdsSdk* sdk = Sdk()) {
+        sdk->TakeNotices(dt, notices_);
+        for (const eng::AdNotice& n : notices_) Handle(n);
+    }
     if (setupStage_ == 1 || setupStage_ == 2) {
         setupWait_ -= dt;
         if (setupWait_ <= 0) {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class MAXManager : public eng::Component, public eng::SingleInstance<MAXManager> {
 public:
@@ -63,4 +64,5 @@ private:
     float rewardedRetry_ = -1;  // seconds until the next rewarded load; -1: none pending
     float interRetry_ = -1;
     bool adOnScreen_ = false;
+    std::vector<eng::AdNotice> notices_; // reused every frame
 };

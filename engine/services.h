@@ -136,9 +136,10 @@ public:
     // The banner: created at the bottom centre of the screen; it loads by itself.
     virtual void CreateBanner(std::string_view adUnitId, float r, float g, float b, float a) = 0;
     virtual void ShowBanner(std::string_view adUnitId) = 0;
-    // The notices since the last call; gameSeconds is the game clock that went by (loads take
-    // their time on it, so they stand still while the game clock does).
-    virtual std::vector<AdNotice> TakeNotices(float gameSeconds) = 0;
+    // The notices since the last call, in `out` (cleared first; the caller keeps it, so a frame
+    // without notices allocates nothing). gameSeconds is the game clock that went by: loads take
+    // their time on it, so they stand still while the game clock does.
+    virtual void TakeNotices(float gameSeconds, std::vector<AdNotice>& out) = 0;
 };
 
 // The services of one game world. Pointers are owned by whoever built the world (a backend or a

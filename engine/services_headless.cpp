@@ -177,7 +177,7 @@ bool SimulatedAdsSdk::Finish(bool rewarded) {
     return true;
 }
 
-std::vector<AdNotice> SimulatedAdsSdk::TakeNotices(float gameSeconds) {
+void SimulatedAdsSdk::TakeNotices(float gameSeconds, std::vector<AdNotice>& out) {
     if (initRequested_ && !initialized_) {
         initialized_ = true;
         queued_.push_back(AdNotice{AdNoticeKind::Initialized, AdFormat::Rewarded, {}, {}, {}});
@@ -196,9 +196,8 @@ std::vector<AdNotice> SimulatedAdsSdk::TakeNotices(float gameSeconds) {
         case AdOutcome::Fail: Queue(AdNoticeKind::LoadFailed, u.format, u.id, settings.failError); break;
         }
     }
-    std::vector<AdNotice> out;
-    out.swap(queued_);
-    return out;
+    out.clear();
+    out.swap(queued_); // the two buffers take turns, so they stop growing
 }
 
 } // namespace eng

@@ -149,7 +149,7 @@ public:
     void ShowAd(AdFormat format, std::string_view adUnitId) override;
     void CreateBanner(std::string_view adUnitId, float r, float g, float b, float a) override;
     void ShowBanner(std::string_view adUnitId) override;
-    std::vector<AdNotice> TakeNotices(float gameSeconds) override;
+    void TakeNotices(float gameSeconds, std::vector<AdNotice>& out) override;
 
     const std::string& sdkKey() const { return key_; }
     // The interstitial or rewarded advertisement on screen.
