@@ -58,6 +58,23 @@ TEST_F(MAXManagerTest, StartsTheSdkWithTheBuildKeyAndKeepsARewardedAdvertisement
     EXPECT_TRUE(manager_->IsRewardedAdReady());
 }
 
+TEST_F(MAXManagerTest, AReturningRunWaitsNinetySecondsAndSetsUpInterstitialsTenSecondsAfterTheSdk) {
+    world().ApplicationPause(true); // leaving the app saves the player
+    game_->Restart();
+    game_->Frames(testing_support::kBootFrames);
+    manager_ = MAXManager::Instance;
+    ASSERT_NE(manager_, nullptr);
+    EXPECT_FALSE(GameConfig::Instance->IsFirstTime);
+    EXPECT_NEAR(manager_->timeWait, 90 - 0.2, 0.2);
+    Seconds(10.5); // interstitials asked for 10 s after the SDK started, loaded a second later
+    EXPECT_FALSE(sdk().IsAdReady(eng::AdFormat::Interstitial, manager_->interstitialsAdUnitId));
+    Seconds(1);
+    EXPECT_TRUE(sdk().IsAdReady(eng::AdFormat::Interstitial, manager_->interstitialsAdUnitId));
+    EXPECT_FALSE(sdk().BannerShown());
+    Seconds(20);
+    EXPECT_TRUE(sdk().BannerShown());
+}
+
 TEST_F(MAXManagerTest, TheRewardActionRunsOnceOnlyOnTheRewardNotice) {
     Seconds(1.1);
     int paid = 0;
