@@ -24,7 +24,7 @@ constexpr const char* kUsage =
     "usage: tallorder [--data-dir DIR] [--offline] [--seed N] [--now YYYY-MM-DDTHH:MM:SS]\n"
     "                 [--screenshot FILE --frames N] [--script FILE [--strict]]\n"
     "                 [--shipped-dir DIR] [--frame-time S | --fps N] [--echo-log]\n"
-    "                 [--window WxH]\n"
+    "                 [--window WxH] [--ads fill|none|fail]\n"
     "\n"
     "Plays Tall Order in a window: click or touch to lift.\n"
     "  --data-dir DIR       where the saves go (default $XDG_DATA_HOME/TallOrder or\n"
@@ -43,6 +43,7 @@ constexpr const char* kUsage =
     "                       source tree's)\n"
     "  --echo-log           copy the game's debug log to standard error\n"
     "  --window WxH         the window's size in points (default 540x960)\n"
+    "  --ads OUTCOME        what advertisement loads do: fill (default), none or fail\n"
     "Without a display, SDL_VIDEODRIVER=offscreen renders through EGL.\n";
 
 struct Command {

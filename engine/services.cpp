@@ -18,6 +18,15 @@ Services& CurrentServices() {
     return *g_current;
 }
 
+const char* AdFormatName(AdFormat format) {
+    switch (format) {
+    case AdFormat::Banner: return "BANNER";
+    case AdFormat::Interstitial: return "INTER";
+    case AdFormat::Rewarded: return "REWARDED";
+    }
+    return "REWARDED";
+}
+
 void SetCurrentServices(Services* services) { g_current = services; }
 bool HasCurrentServices() { return g_current != nullptr; }
 

@@ -83,6 +83,65 @@ public:
     virtual void SendEvent(std::string_view name) = 0;
 };
 
+// --- Advertisement SDK ---------------------------------------------------------------------------
+// A mediation SDK with banner, interstitial and rewarded units. Calls only queue work; notices
+// come back from TakeNotices(), which the game calls once a frame on the main thread, so a notice
+// never arrives inside the call that caused it.
+enum class AdFormat { Banner, Interstitial, Rewarded };
+
+// "BANNER", "INTER" or "REWARDED": the SDK's own names of its formats.
+const char* AdFormatName(AdFormat format);
+
+// What the SDK tells of one advertisement.
+struct AdInfo {
+    std::string networkName;
+    std::string adUnitId;
+    std::string format;
+    double revenue = 0;
+};
+
+enum class AdNoticeKind {
+    Initialized,
+    Loaded,
+    LoadFailed,    // errorName holds the SDK's name of the error code
+    Displayed,
+    DisplayFailed, // errorName, and info of the advertisement
+    Clicked,
+    Hidden,
+    RewardReceived,
+    RevenuePaid,   // info.revenue
+};
+
+struct AdNotice {
+    AdNoticeKind kind = AdNoticeKind::Initialized;
+    AdFormat format = AdFormat::Rewarded;
+    std::string adUnitId;
+    std::string errorName;
+    AdInfo info;
+};
+
+class AdsSdk {
+public:
+    virtual ~AdsSdk() = default;
+    // The name of the mediation platform that serves the advertisements.
+    virtual std::string_view PlatformName() const = 0;
+    virtual void SetSdkKey(std::string_view key) = 0;
+    virtual void SetUserId(std::string_view userId) = 0;
+    virtual void Initialize() = 0;
+    virtual bool IsInitialized() const = 0;
+    // Interstitial and rewarded units.
+    virtual void LoadAd(AdFormat format, std::string_view adUnitId) = 0;
+    virtual bool IsAdReady(AdFormat format, std::string_view adUnitId) const = 0;
+    virtual void ShowAd(AdFormat format, std::string_view adUnitId) = 0;
+    // The banner: created at the bottom centre of the screen; it loads by itself.
+    virtual void CreateBanner(std::string_view adUnitId, float r, float g, float b, float a) = 0;
+    virtual void ShowBanner(std::string_view adUnitId) = 0;
+    // The notices since the last call, in `out` (cleared first; the caller keeps it, so a frame
+    // without notices allocates nothing). gameSeconds is the game clock that went by: loads take
+    // their time on it, so they stand still while the game clock does.
+    virtual void TakeNotices(float gameSeconds, std::vector<AdNotice>& out) = 0;
+};
+
 // The services of one game world. Pointers are owned by whoever built the world (a backend or a
 // test) and must outlive it.
 struct Services {
@@ -94,6 +153,7 @@ struct Services {
     AudioOutput* audio = nullptr;
     AnalyticsSink* analytics = nullptr;
     AttributionSink* attribution = nullptr;
+    AdsSdk* ads = nullptr;
     Random random;
 };
 

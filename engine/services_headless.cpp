@@ -79,10 +79,125 @@ HeadlessServices::HeadlessServices(std::string shippedFolder, std::string storag
     services.audio = &audio;
     services.analytics = &events;
     services.attribution = &events;
+    services.ads = &ads;
     services.random.Seed(seed);
     haptics.timeline = &timeline;
     audio.timeline = &timeline;
     events.timeline = &timeline;
+}
+
+// --- Simulated advertisement SDK ------------------------------------------------------------------
+
+const char* AdOutcomeName(AdOutcome outcome) {
+    switch (outcome) {
+    case AdOutcome::Fill: return "fill";
+    case AdOutcome::None: return "none";
+    case AdOutcome::Fail: return "fail";
+    }
+    return "fill";
+}
+
+std::optional<AdOutcome> ParseAdOutcome(std::string_view text) {
+    for (AdOutcome o : {AdOutcome::Fill, AdOutcome::None, AdOutcome::Fail})
+        if (text == AdOutcomeName(o)) return o;
+    return std::nullopt;
+}
+
+SimulatedAdsSdk::Unit& SimulatedAdsSdk::UnitFor(AdFormat format, std::string_view id) {
+    for (Unit& u : units_)
+        if (u.format == format && u.id == id) return u;
+    units_.push_back(Unit{format, std::string(id)});
+    return units_.back();
+}
+
+const SimulatedAdsSdk::Unit* SimulatedAdsSdk::FindUnit(AdFormat format, std::string_view id) const {
+    for (const Unit& u : units_)
+        if (u.format == format && u.id == id) return &u;
+    return nullptr;
+}
+
+AdInfo SimulatedAdsSdk::Info(AdFormat format, std::string_view id) const {
+    return AdInfo{settings.networkName, std::string(id), AdFormatName(format), settings.revenue};
+}
+
+void SimulatedAdsSdk::Queue(AdNoticeKind kind, AdFormat format, std::string_view id, std::string error) {
+    queued_.push_back(AdNotice{kind, format, std::string(id), std::move(error), Info(format, id)});
+}
+
+void SimulatedAdsSdk::LoadAd(AdFormat format, std::string_view adUnitId) {
+    Unit& u = UnitFor(format, adUnitId);
+    if (u.loading) return;
+    if (u.ready) {
+        Queue(AdNoticeKind::Loaded, format, adUnitId);
+        return;
+    }
+    u.loading = true;
+    u.loadLeft = settings.loadLatency;
+}
+
+bool SimulatedAdsSdk::IsAdReady(AdFormat format, std::string_view adUnitId) const {
+    const Unit* u = FindUnit(format, adUnitId);
+    return initialized_ && u && u->ready;
+}
+
+void SimulatedAdsSdk::ShowAd(AdFormat format, std::string_view adUnitId) {
+    Unit& u = UnitFor(format, adUnitId);
+    if (!initialized_ || !u.ready || showing_) {
+        Queue(AdNoticeKind::DisplayFailed, format, adUnitId, "AD_NOT_READY");
+        return;
+    }
+    u.ready = false;
+    if (settings.displayFails) {
+        Queue(AdNoticeKind::DisplayFailed, format, adUnitId, settings.displayError);
+        return;
+    }
+    showing_ = format;
+    showingUnit_ = std::string(adUnitId);
+    Queue(AdNoticeKind::Displayed, format, adUnitId);
+    Queue(AdNoticeKind::RevenuePaid, format, adUnitId);
+}
+
+void SimulatedAdsSdk::CreateBanner(std::string_view adUnitId, float, float, float, float) {
+    LoadAd(AdFormat::Banner, adUnitId);
+}
+
+void SimulatedAdsSdk::ShowBanner(std::string_view adUnitId) {
+    const Unit* u = FindUnit(AdFormat::Banner, adUnitId);
+    if (!u || !u->ready || bannerShown_) return;
+    bannerShown_ = true;
+    Queue(AdNoticeKind::RevenuePaid, AdFormat::Banner, adUnitId);
+}
+
+bool SimulatedAdsSdk::Finish(bool rewarded) {
+    if (!showing_) return false;
+    if (rewarded && *showing_ == AdFormat::Rewarded) Queue(AdNoticeKind::RewardReceived, *showing_, showingUnit_);
+    Queue(AdNoticeKind::Hidden, *showing_, showingUnit_);
+    showing_.reset();
+    showingUnit_.clear();
+    return true;
+}
+
+void SimulatedAdsSdk::TakeNotices(float gameSeconds, std::vector<AdNotice>& out) {
+    if (initRequested_ && !initialized_) {
+        initialized_ = true;
+        queued_.push_back(AdNotice{AdNoticeKind::Initialized, AdFormat::Rewarded, {}, {}, {}});
+    }
+    for (Unit& u : units_) {
+        if (!u.loading) continue;
+        u.loadLeft -= gameSeconds;
+        if (u.loadLeft > 0) continue;
+        u.loading = false;
+        switch (settings.outcome) {
+        case AdOutcome::Fill:
+            u.ready = true;
+            Queue(AdNoticeKind::Loaded, u.format, u.id);
+            break;
+        case AdOutcome::None: Queue(AdNoticeKind::LoadFailed, u.format, u.id, settings.noFillError); break;
+        case AdOutcome::Fail: Queue(AdNoticeKind::LoadFailed, u.format, u.id, settings.failError); break;
+        }
+    }
+    out.clear();
+    out.swap(queued_); // the two buffers take turns, so they stop growing
 }
 
 } // namespace eng

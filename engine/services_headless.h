@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,71 @@ public:
     EventTimeline* timeline = nullptr; // also told of each event when set
 };
 
+// What the simulated advertisement SDK does with a load: fill it, find no advertisement, or fail.
+enum class AdOutcome { Fill, None, Fail };
+// "fill", "none" or "fail".
+const char* AdOutcomeName(AdOutcome outcome);
+std::optional<AdOutcome> ParseAdOutcome(std::string_view text);
+
+// An advertisement SDK of our own: loads finish after a latency on the game clock with the set
+// outcome, and an advertisement stays on screen until Finish() ends it (the driver, or the
+// desktop's advertisement card). Every notice is queued and handed out by TakeNotices().
+class SimulatedAdsSdk final : public AdsSdk {
+public:
+    struct Settings {
+        AdOutcome outcome = AdOutcome::Fill; // of loads that finish from now on
+        float loadLatency = 1;               // game-clock seconds a load takes
+        std::string noFillError = "NO_FILL";
+        std::string failError = "NETWORK_ERROR";
+        bool displayFails = false; // showing a ready advertisement fails
+        std::string displayError = "AD_DISPLAY_FAILED";
+        std::string networkName = "Simulated Network";
+        double revenue = 0.0125; // paid per impression
+    };
+    Settings settings;
+
+    std::string_view PlatformName() const override { return "Simulated"; }
+    void SetSdkKey(std::string_view key) override { key_ = std::string(key); }
+    void SetUserId(std::string_view userId) override { userId_ = std::string(userId); }
+    void Initialize() override { initRequested_ = true; }
+    bool IsInitialized() const override { return initialized_; }
+    void LoadAd(AdFormat format, std::string_view adUnitId) override;
+    bool IsAdReady(AdFormat format, std::string_view adUnitId) const override;
+    void ShowAd(AdFormat format, std::string_view adUnitId) override;
+    void CreateBanner(std::string_view adUnitId, float r, float g, float b, float a) override;
+    void ShowBanner(std::string_view adUnitId) override;
+    void TakeNotices(float gameSeconds, std::vector<AdNotice>& out) override;
+
+    const std::string& sdkKey() const { return key_; }
+    // The interstitial or rewarded advertisement on screen.
+    std::optional<AdFormat> Showing() const { return showing_; }
+    bool BannerShown() const { return bannerShown_; }
+    // Ends the advertisement on screen: the reward notice first when `rewarded` and it is a
+    // rewarded one, then the hidden notice. False when none is on screen.
+    bool Finish(bool rewarded);
+
+private:
+    struct Unit {
+        AdFormat format;
+        std::string id;
+        bool loading = false;
+        float loadLeft = 0;
+        bool ready = false;
+    };
+    Unit& UnitFor(AdFormat format, std::string_view id);
+    const Unit* FindUnit(AdFormat format, std::string_view id) const;
+    AdInfo Info(AdFormat format, std::string_view id) const;
+    void Queue(AdNoticeKind kind, AdFormat format, std::string_view id, std::string error = {});
+
+    std::string key_, userId_;
+    bool initRequested_ = false, initialized_ = false;
+    std::vector<Unit> units_;
+    std::vector<AdNotice> queued_;
+    std::optional<AdFormat> showing_;
+    std::string showingUnit_;
+    bool bannerShown_ = false;
+};
+
 // A full set of headless services, owned together. The recorders also write to `timeline`.
 struct HeadlessServices {
     HeadlessServices(std::string shippedFolder, std::string storageFolder, DateTime now, uint64_t seed);
@@ -128,6 +194,7 @@ struct HeadlessServices {
     RecordingHaptics haptics;
     RecordingAudio audio;
     RecordingEvents events;
+    SimulatedAdsSdk ads;
     Services services;
 };
 

@@ -4,6 +4,8 @@
 #include "economy/game_manager.h"
 #include "gameplay/lift_tools.h"
 #include "gameplay/next_lift_ui.h"
+#include "scenes/ad_card.h"
+#include "scenes/ads_panels.h"
 #include "scenes/hud_style.h"
 #include "scenes/row_layout.h"
 #include "scenes/screen_parts.h"
@@ -67,7 +69,9 @@ void BuildKeptScreens(eng::World& w, eng::GameObject* parent, UIManager& ui) {
     BuildOnboarding(w, canvas, ui);
     BuildUpgradePanel(w, canvas, ui);
     BuildBagPanel(w, canvas, ui);
-    BuildConnectionPanel(w, canvas, ui); // last: over every screen
+    BuildAdsPanels(w, canvas, ui);
+    BuildConnectionPanel(w, canvas, ui); // over every screen
+    BuildAdCard(w, canvas);              // but an advertisement covers even that
 }
 
 } // namespace scenes

@@ -42,6 +42,7 @@ Game::~Game() {
 void Game::Boot(eng::DateTime now) {
     eng::ResetLog();
     services_ = std::make_unique<eng::HeadlessServices>(options_.shippedDir, options_.dataDir, now, options_.seed);
+    services_->ads.settings.outcome = options_.ads;
     world_ = std::make_unique<eng::World>(services_->services);
     scenes::InstallGame(*world_);
     RecordBusEvents(services_->timeline);

@@ -15,6 +15,7 @@ struct Options {
     eng::DateTime now;                   // local date and time at boot
     uint64_t seed = 1;                   // random source
     float frameTime = 1.0f / 60.0f;      // seconds per frame
+    eng::AdOutcome ads = eng::AdOutcome::Fill; // what the simulated advertisement SDK's loads do
 };
 
 // Writes every game event raised on the bus into the timeline (sink "bus", by the event's name)
@@ -44,6 +45,8 @@ public:
     // (the driver remembers how far it has read).
     virtual const eng::EventTimeline& Events() = 0;
     virtual void SetNetworkReachable(bool reachable) = 0;
+    // The simulated advertisement SDK, when the backend runs one.
+    virtual eng::SimulatedAdsSdk* SimulatedAds() { return nullptr; }
 };
 
 class Game final : public GameHost {
@@ -60,6 +63,7 @@ public:
     void Restart() override;
     const eng::EventTimeline& Events() override { return services_->timeline; }
     void SetNetworkReachable(bool reachable) override { services_->reachability.reachable = reachable; }
+    eng::SimulatedAdsSdk* SimulatedAds() override { return &services_->ads; }
 
 private:
     void Boot(eng::DateTime now);

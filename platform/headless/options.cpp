@@ -70,6 +70,11 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             if (!t) return "--now needs a local date and time like 2026-12-23T10:00:00";
             out.game.now = *t;
             nowGiven = true;
+        } else if (a == "--ads") {
+            auto v = value("OUTCOME");
+            std::optional<eng::AdOutcome> o = v ? eng::ParseAdOutcome(*v) : std::nullopt;
+            if (!o) return "--ads needs fill, none or fail";
+            out.game.ads = *o;
         } else if (a == "--strict") {
             out.strict = true;
         } else if (a == "--echo-log") {

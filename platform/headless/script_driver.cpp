@@ -1,5 +1,6 @@
 #include "platform/headless/script_driver.h"
 
+#include "ads/max_manager.h"
 #include "core/convert_money.h"
 #include "core/game_config.h"
 #include "economy/game_manager.h"
@@ -335,13 +336,25 @@ std::optional<std::string_view> CommandUsage(std::string_view cmd) {
         {"frames", "N"}, {"seconds", "S"}, {"state", ""}, {"log", ""}, {"events", ""},
         {"tap", "[X Y]"}, // or PATH
         {"swipe", "X1 Y1 X2 Y2 FRAMES"}, {"pause", ""}, {"resume", ""}, {"restart", ""},
-        {"network", "on|off"}, {"press", "PATH"}, {"type", "PATH TEXT"}, {"ui", ""}, {"snapshot", ""},
+        {"network", "on|off"}, {"ads", "ready|none|fail|reward|close"}, {"press", "PATH"}, {"type", "PATH TEXT"}, {"ui", ""}, {"snapshot", ""},
         {"same", "FIELD..."}, {"quit", ""}, {"set", "FIELD VALUE"}, {"call", "NAME [ARGS...]"},
         {"format", "money|lift N DIGITS"}, {"expect", "FIELD OP VALUE"}, {"result", "OP VALUE"},
     };
     const auto it = usages.find(cmd);
     if (it == usages.end()) return std::nullopt;
     return it->second;
+}
+
+// `ads ready|none|fail` sets what the simulated SDK's loads do from now on; `ads reward|close`
+// ends the advertisement on screen with or without its reward.
+void AdsCommand(eng::SimulatedAdsSdk* sdk, const std::string& word) {
+    if (!sdk) throw CommandError{"this game runs no simulated advertisements"};
+    if (word == "ready") sdk->settings.outcome = eng::AdOutcome::Fill;
+    else if (word == "none" || word == "fail") sdk->settings.outcome = *eng::ParseAdOutcome(word);
+    else if (word == "reward" || word == "close") {
+        if (!sdk->Finish(word == "reward")) throw CommandError{"no advertisement on screen"};
+    } else
+        throw CommandError{"ads takes ready, none, fail, reward or close"};
 }
 
 // `result` and `result.PATH`.
@@ -540,6 +553,7 @@ json ScriptDriver::State() {
         pools.push_back(Pool::Instance ? Pool::Instance->IdleCount(static_cast<Helper::PoolIndex>(i)) : 0);
     s["pools"] = pools;
     s["popups"] = UIManager::Instance ? UIManager::Instance->PopupsInFlight() : 0;
+    s["adShowing"] = MAXManager::Instance && MAXManager::Instance->AdOnScreen();
     return s;
 }
 
@@ -704,6 +718,8 @@ json ScriptDriver::Command(const std::string& cmd, const std::vector<Word>& word
         const std::string& v = Arg(args, 0, "on|off");
         if (v != "on" && v != "off") throw CommandError{"network takes on or off"};
         game_.SetNetworkReachable(v == "on");
+    } else if (cmd == "ads") {
+        AdsCommand(game_.SimulatedAds(), Arg(args, 0, "ready|none|fail|reward|close"));
     } else if (cmd == "press") {
         const std::string& path = Arg(args, 0, "PATH");
         eng::GameObject* o = game_.world().Find(path);

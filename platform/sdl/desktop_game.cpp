@@ -178,6 +178,7 @@ void DesktopGame::Boot(eng::DateTime now) {
     eng::ResetLog();
     const headless::Options& o = options_.game;
     services_ = std::make_unique<DesktopServices>(o.shippedDir, o.dataDir, now, o.seed, options_.offline, mixer_, *haptics_);
+    services_->ads.settings.outcome = o.ads;
     world_ = std::make_unique<eng::World>(services_->services);
     scenes::InstallGame(*world_);
     headless::RecordBusEvents(services_->timeline);

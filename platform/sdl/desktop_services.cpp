@@ -177,6 +177,7 @@ DesktopServices::DesktopServices(const std::string& shippedFolder, const std::st
     services.audio = &audio;
     services.analytics = &events;
     services.attribution = &events;
+    services.ads = &ads;
     services.random.Seed(seed);
 }
 

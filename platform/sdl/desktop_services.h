@@ -102,6 +102,7 @@ struct DesktopServices {
     audio::MixerOutput audio;
     RecordedHaptics haptics;
     EventLog events;
+    eng::SimulatedAdsSdk ads; // our own advertisements, shown as cards in the window
     eng::Services services;
 };
 

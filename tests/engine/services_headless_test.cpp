@@ -72,3 +72,111 @@ TEST(FolderShippedData, ReadsFilesOnlyAndAnswersNothingForAnythingElse) {
 }
 
 } // namespace
+
+namespace {
+
+// --- The simulated advertisement SDK --------------------------------------------------------------
+
+std::vector<eng::AdNoticeKind> Kinds(const std::vector<eng::AdNotice>& notices) {
+    std::vector<eng::AdNoticeKind> kinds;
+    for (const eng::AdNotice& n : notices) kinds.push_back(n.kind);
+    return kinds;
+}
+
+TEST(SimulatedAdsSdk, LoadsEndAfterTheirLatencyOnTheGameClockWithTheSetOutcome) {
+    struct Case {
+        eng::AdOutcome outcome;
+        eng::AdNoticeKind kind;
+        const char* error;
+        bool ready;
+    };
+    for (const Case& c : {Case{eng::AdOutcome::Fill, eng::AdNoticeKind::Loaded, "", true},
+                          Case{eng::AdOutcome::None, eng::AdNoticeKind::LoadFailed, "NO_FILL", false},
+                          Case{eng::AdOutcome::Fail, eng::AdNoticeKind::LoadFailed, "NETWORK_ERROR", false}}) {
+        SCOPED_TRACE(eng::AdOutcomeName(c.outcome));
+        eng::SimulatedAdsSdk sdk;
+        sdk.settings.outcome = c.outcome;
+        std::vector<eng::AdNotice> out;
+        sdk.Initialize();
+        EXPECT_FALSE(sdk.IsInitialized()) << "initialised in a later frame";
+        sdk.TakeNotices(0, out);
+        EXPECT_EQ(Kinds(out), std::vector<eng::AdNoticeKind>{eng::AdNoticeKind::Initialized});
+        sdk.LoadAd(eng::AdFormat::Rewarded, "r");
+        sdk.TakeNotices(0, out);
+        EXPECT_TRUE(out.empty()) << "a stopped game clock holds the load";
+        sdk.TakeNotices(0.6f, out);
+        EXPECT_TRUE(out.empty());
+        sdk.TakeNotices(0.5f, out);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].kind, c.kind);
+        EXPECT_EQ(out[0].errorName, c.error);
+        EXPECT_EQ(out[0].format, eng::AdFormat::Rewarded);
+        EXPECT_EQ(sdk.IsAdReady(eng::AdFormat::Rewarded, "r"), c.ready);
+        EXPECT_FALSE(sdk.IsAdReady(eng::AdFormat::Interstitial, "r")) << "units are told apart by format";
+    }
+}
+
+TEST(SimulatedAdsSdk, AShownAdvertisementStaysUntilFinishedAndPaysOnlyWhenWatched) {
+    eng::SimulatedAdsSdk sdk;
+    std::vector<eng::AdNotice> out;
+    sdk.Initialize();
+    sdk.LoadAd(eng::AdFormat::Rewarded, "r");
+    sdk.TakeNotices(1, out);
+    sdk.ShowAd(eng::AdFormat::Rewarded, "r");
+    EXPECT_EQ(sdk.Showing(), eng::AdFormat::Rewarded);
+    EXPECT_FALSE(sdk.IsAdReady(eng::AdFormat::Rewarded, "r")) << "a shown advertisement is used up";
+    sdk.TakeNotices(0, out);
+    EXPECT_EQ(Kinds(out), (std::vector<eng::AdNoticeKind>{eng::AdNoticeKind::Displayed, eng::AdNoticeKind::RevenuePaid}));
+    EXPECT_EQ(out[1].info.format, "REWARDED");
+    EXPECT_EQ(out[1].info.adUnitId, "r");
+    EXPECT_DOUBLE_EQ(out[1].info.revenue, 0.0125);
+    sdk.TakeNotices(100, out);
+    EXPECT_TRUE(out.empty()) << "nothing ends it but Finish";
+    EXPECT_TRUE(sdk.Finish(true));
+    EXPECT_FALSE(sdk.Finish(true));
+    sdk.TakeNotices(0, out);
+    EXPECT_EQ(Kinds(out), (std::vector<eng::AdNoticeKind>{eng::AdNoticeKind::RewardReceived, eng::AdNoticeKind::Hidden}));
+
+    // Closed early, or an interstitial: no reward notice.
+    for (eng::AdFormat format : {eng::AdFormat::Rewarded, eng::AdFormat::Interstitial})
+        for (bool watched : {false, true}) {
+            if (format == eng::AdFormat::Rewarded && watched) continue;
+            sdk.LoadAd(format, "u");
+            sdk.TakeNotices(1, out);
+            sdk.ShowAd(format, "u");
+            sdk.TakeNotices(0, out);
+            sdk.Finish(watched);
+            sdk.TakeNotices(0, out);
+            EXPECT_EQ(Kinds(out), std::vector<eng::AdNoticeKind>{eng::AdNoticeKind::Hidden});
+        }
+}
+
+TEST(SimulatedAdsSdk, ShowingWhatIsNotReadyOrFailsToDisplayReportsADisplayFailure) {
+    eng::SimulatedAdsSdk sdk;
+    std::vector<eng::AdNotice> out;
+    sdk.Initialize();
+    sdk.TakeNotices(0, out);
+    sdk.ShowAd(eng::AdFormat::Interstitial, "i");
+    sdk.TakeNotices(0, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].kind, eng::AdNoticeKind::DisplayFailed);
+    EXPECT_EQ(out[0].errorName, "AD_NOT_READY");
+    sdk.settings.displayFails = true;
+    sdk.LoadAd(eng::AdFormat::Interstitial, "i");
+    sdk.TakeNotices(1, out);
+    sdk.ShowAd(eng::AdFormat::Interstitial, "i");
+    EXPECT_FALSE(sdk.Showing());
+    sdk.TakeNotices(0, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].errorName, "AD_DISPLAY_FAILED");
+    EXPECT_EQ(out[0].info.networkName, "Simulated Network");
+}
+
+TEST(SimulatedAdsSdk, OutcomeNamesReadBack) {
+    for (eng::AdOutcome o : {eng::AdOutcome::Fill, eng::AdOutcome::None, eng::AdOutcome::Fail})
+        EXPECT_EQ(eng::ParseAdOutcome(eng::AdOutcomeName(o)), o);
+    EXPECT_FALSE(eng::ParseAdOutcome("ready"));
+    EXPECT_FALSE(eng::ParseAdOutcome(""));
+}
+
+} // namespace

@@ -348,7 +348,7 @@ TEST_F(CharControllerBoyTest, AFrameOfTheStageAllocatesNothing) {
     if (!counter.Available()) GTEST_SKIP() << "allocation counting needs the sanitizer build";
     config_->SetLift(900); // growing, with muscles
     GameEvents::OnStartLiftingMethod();
-    game_->Frames(50); // the screens settle (their tweens end)
+    game_->Frames(80); // the screens settle (their tweens end) and the first advertisement has loaded
     counter.Start();
     game_->Frames(10);
     const int allocations = counter.Stop();

@@ -1,0 +1,78 @@
+#include "scenes/ad_card.h"
+
+#include "engine/services_headless.h"
+#include "scenes/hud_style.h"
+#include "scenes/ui_build.h"
+
+#include <cmath>
+#include <string>
+
+namespace scenes {
+namespace {
+
+eng::SimulatedAdsSdk* SimulatedSdk(eng::World& world) { return dynamic_cast<eng::SimulatedAdsSdk*>(world.services().ads); }
+
+constexpr eng::Color kAdVeil{0.04f, 0.03f, 0.10f, 0.97f};
+constexpr eng::Color kBannerStrip{0.5f, 0.5f, 0.5f, 1.0f};
+
+} // namespace
+
+void AdCard::Close() {
+    eng::SimulatedAdsSdk* sdk = SimulatedSdk(world());
+    if (!sdk || left_ > 0) return;
+    sdk->Finish(true);
+}
+
+void AdCard::Update() {
+    eng::SimulatedAdsSdk* sdk = SimulatedSdk(world());
+    if (!sdk) return;
+    if (banner && banner->activeSelf() != sdk->BannerShown()) banner->SetActive(sdk->BannerShown());
+    const auto showing = sdk->Showing();
+    if (showing && !shown_) {
+        shown_ = true;
+        left_ = kWatchSeconds;
+        lastShown_ = -1;
+        if (txtKind)
+            txtKind->text = *showing == eng::AdFormat::Rewarded ? "Watch to the end for your reward" : "A word from our sponsor";
+        if (btnClose) btnClose->gameObject().SetActive(false);
+        if (card) card->SetActive(true);
+    } else if (!showing && shown_) {
+        shown_ = false;
+        if (card) card->SetActive(false);
+    }
+    if (!shown_) return;
+    // The game clock stands still under an advertisement: the count-down runs on real time.
+    left_ -= world().clock().unscaledDeltaTime;
+    const int whole = left_ > 0 ? static_cast<int>(std::ceil(left_)) : 0;
+    if (whole == lastShown_) return;
+    lastShown_ = whole;
+    if (txtCount) txtCount->text = whole > 0 ? std::to_string(whole) : "";
+    if (whole == 0 && btnClose) btnClose->gameObject().SetActive(true);
+}
+
+void BuildAdCard(eng::World& w, eng::GameObject* canvas) {
+    eng::GameObject* layer = Rect(w, canvas, "AdLayer", Fill());
+    auto* ad = layer->AddComponent<AdCard>();
+
+    // The banner: a strip at the bottom edge that takes no taps.
+    eng::GameObject* banner = ImageObj(w, layer, "Banner", Place{{0, 0}, {1, 0}, {0.5f, 0}, {0, 110}, {0, 0}}, "",
+                                       kBannerStrip, false);
+    TextObj(w, banner, "Label", Fill(), "Ad  \xC2\xB7  Tall Order Gym Club", style::kBody, style::kWhite);
+    banner->SetActive(false);
+    ad->banner = banner;
+
+    eng::GameObject* card = ImageObj(w, layer, "AdCard", Fill(), "", kAdVeil, true);
+    TextObj(w, card, "Mark", At(0.5f, 1, 900, 110, 0, -120), "ADVERTISEMENT", style::kHeading, style::kGold);
+    ad->txtKind = TextObj(w, card, "Kind", At(0.5f, 0.5f, 900, 120, 0, 260), "", style::kBody, style::kSoftWhite);
+    TextObj(w, card, "Pitch", At(0.5f, 0.5f, 900, 200, 0, 60), "Protein shakes for giants", style::kHeading, style::kWhite);
+    ad->txtCount = TextObj(w, card, "Count", At(0.5f, 0.5f, 300, 160, 0, -200), "", style::kTitle, style::kGold);
+    eng::Button* close = ButtonObj(w, card, "BtnClose", At(0.5f, 0, 480, 130, 0, 220), style::kAds, "Close",
+                                   style::kButton, style::kWhite, "ui/pill");
+    close->onClick.AddListener([ad] { ad->Close(); });
+    ad->btnClose = close;
+    close->gameObject().SetActive(false);
+    card->SetActive(false);
+    ad->card = card;
+}
+
+} // namespace scenes
