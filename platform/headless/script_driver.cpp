@@ -1,4 +1,5 @@
 #include "platform/headless/script_driver.h"
+#include "platform/headless/battle_state.h"
 
 #include "core/convert_money.h"
 #include "core/game_config.h"
@@ -528,6 +529,7 @@ json ScriptDriver::State() {
         pools.push_back(Pool::Instance ? Pool::Instance->IdleCount(static_cast<Helper::PoolIndex>(i)) : 0);
     s["pools"] = pools;
     s["popups"] = UIManager::Instance ? UIManager::Instance->PopupsInFlight() : 0;
+    s["battle"] = BattleStateJson(world);
     return s;
 }
 
