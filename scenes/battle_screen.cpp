@@ -22,12 +22,16 @@ DisplayNumber* BigCounter(eng::World& w, eng::GameObject* parent, const std::str
 // One contestant's column of the start panel.
 void Contestant(eng::World& w, eng::GameObject* panel, float x, const char* side, eng::Image** icon, eng::Text** lift,
                 eng::Text** time, eng::Text** name) {
-    *name = TextObj(w, panel, std::string(side) + "Name", At(0.5f, 0.5f, 440, 90, x, 330), "", style::kHeading, style::kWhite);
-    *icon = ImageObj(w, panel, std::string(side) + "Icon", At(0.5f, 0.5f, 260, 260, x, 120), "", style::kIconBack)
+    *name = TextObj(w, panel, std::string(side) + "Name", At(0.5f, 0.5f, 440, 90, x, 290), "", style::kHeading, style::kWhite);
+    *icon = ImageObj(w, panel, std::string(side) + "Icon", At(0.5f, 0.5f, 220, 220, x, 130), "", style::kIconBack)
                 ->GetComponent<eng::Image>();
-    *lift = TextObj(w, panel, std::string(side) + "Lift", At(0.5f, 0.5f, 440, 80, x, -70), "", style::kHeading, style::kGold);
-    *time = TextObj(w, panel, std::string(side) + "Time", At(0.5f, 0.5f, 440, 70, x, -160), "", style::kBody,
-                    style::kSoftWhite);
+    *lift = TextObj(w, panel, std::string(side) + "Lift", At(0.5f, 0.5f, 440, 80, x, -30), "", style::kHeading, style::kGold);
+    TextObj(w, panel, std::string(side) + "LiftCaption", At(0.5f, 0.5f, 440, 50, x, -95), "PER LIFT", style::kSmall,
+            style::kSoftWhite);
+    *time = TextObj(w, panel, std::string(side) + "Time", At(0.5f, 0.5f, 440, 70, x, -150), "", style::kHeading,
+                    style::kWhite);
+    TextObj(w, panel, std::string(side) + "TimeCaption", At(0.5f, 0.5f, 440, 50, x, -210), "SECONDS A LIFT", style::kSmall,
+            style::kSoftWhite);
 }
 
 } // namespace
@@ -39,17 +43,18 @@ void BuildBattleScreen(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     ui.battleUIPanel = root;
 
     // Start panel.
-    eng::GameObject* start = ImageObj(w, battle, "StartBattle", At(0.5f, 0.5f, 1000, 1000), "ui/rounded", style::kPanel, true);
+    // The lower half: the two characters stay in sight above it.
+    eng::GameObject* start = ImageObj(w, battle, "StartBattle", At(0.5f, 0, 1000, 960, 0, 500), "ui/rounded", style::kPanel, true);
     auto* startUI = start->AddComponent<StartBattleUI>();
     root->startUI = startUI;
-    TextObj(w, start, "Title", At(0.5f, 1, 900, 120, 0, -90), "BATTLE", style::kTitle, style::kGold);
+    TextObj(w, start, "Title", At(0.5f, 1, 900, 120, 0, -80), "BATTLE", style::kTitle, style::kGold);
     Contestant(w, start, -240, "Player", &startUI->liftIcon, &startUI->txtLift, &startUI->txtTimeLift, &startUI->txtPlayerName);
     Contestant(w, start, 240, "AI", &startUI->liftIconAI, &startUI->txtLiftAI, &startUI->txtTimeLiftAI, &startUI->txtAIName);
-    TextObj(w, start, "Versus", At(0.5f, 0.5f, 160, 120, 0, 120), "VS", style::kHeading, style::kWhite);
-    eng::Button* fight = ButtonObj(w, start, "BtnFight", At(0.5f, 0, 520, 150, 0, 200), style::kBuy, "FIGHT!", style::kButton,
+    TextObj(w, start, "Versus", At(0.5f, 0.5f, 160, 120, 0, 130), "VS", style::kHeading, style::kWhite);
+    eng::Button* fight = ButtonObj(w, start, "BtnFight", At(0.5f, 0, 520, 140, 0, 175), style::kBuy, "FIGHT!", style::kButton,
                                    style::kWhite, "ui/pill");
     fight->onClick.AddListener([root] { root->Fight(); });
-    eng::Button* back = ButtonObj(w, start, "BtnBack", At(0.5f, 0, 360, 120, 0, 60), style::kPanelLight, "BACK",
+    eng::Button* back = ButtonObj(w, start, "BtnBack", At(0.5f, 0, 360, 100, 0, 50), style::kPanelLight, "BACK",
                                   style::kButtonSmall, style::kWhite, "ui/pill");
     back->onClick.AddListener([root] { root->Back(); });
 

@@ -46,6 +46,7 @@ void BuildMainScene(eng::World& world) {
     manager->aisManager = world.CreateObject("AIsManager")->AddComponent<AIsManager>();
     world.CreateObject("LiftingController")->AddComponent<LiftingController>();
     AddBattleOpponent(world);
+    AddRivals(world, *manager->aisManager);
 }
 
 } // namespace
