@@ -74,25 +74,29 @@ void BuildBattleScreen(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     ui.battleLiftTool = w.CreateObject("BattleLiftTool", hud)->AddComponent<BattleLiftTool>();
     root->liftTool = ui.battleLiftTool;
 
-    // Finish panel.
-    eng::GameObject* finish = ImageObj(w, battle, "FinishBattle", At(0.5f, 0.5f, 1000, 1100), "ui/rounded", style::kPanel, true);
+    // Finish panel: the lower half, under the two characters.
+    eng::GameObject* finish = ImageObj(w, battle, "FinishBattle", At(0.5f, 0, 1000, 900, 0, 510), "ui/rounded", style::kPanel, true);
     auto* fin = finish->AddComponent<FinishBattle>();
     root->finishBattle = fin;
     fin->icons = {"ui/lift", "ui/lift"};
     fin->titleIcons = {"", ""};
-    fin->icon = ImageObj(w, finish, "Icon", At(0.5f, 1, 240, 240, 0, -330), "", style::kWhite)->GetComponent<eng::Image>();
-    fin->title = ImageObj(w, finish, "Title", At(0.5f, 1, 700, 10, 0, -160), "", style::kPanel)->GetComponent<eng::Image>();
-    fin->txtDescriptions = TextObj(w, finish, "Descriptions", At(0.5f, 0.5f, 900, 90, 0, 20), "", style::kHeading, style::kWhite);
-    fin->txtLift = TextObj(w, finish, "Lift", At(0.5f, 0.5f, 900, 140, 0, -100), "", style::kTitle, style::kGold);
-    fin->btnRewardAds = ButtonObj(w, finish, "BtnRewardAds", At(0.5f, 0, 720, 160, 0, 380), style::kAds, "", style::kButton,
+    fin->icon = ImageObj(w, finish, "Icon", At(0.5f, 0.5f, 150, 150, 0, 350), "", style::kWhite)->GetComponent<eng::Image>();
+    fin->title = ImageObj(w, finish, "Title", At(0.5f, 1, 700, 6, 0, -8), "", style::kPanel)->GetComponent<eng::Image>();
+    fin->txtDescriptions = TextObj(w, finish, "Descriptions", At(0.5f, 0.5f, 900, 90, 0, 215), "", style::kHeading, style::kWhite);
+    fin->txtLift = TextObj(w, finish, "Lift", At(0.5f, 0.5f, 900, 140, 0, 95), "", style::kTitle, style::kGold);
+    fin->btnRewardAds = ButtonObj(w, finish, "BtnRewardAds", At(0.5f, 0, 720, 160, 0, 300), style::kAds, "", style::kButton,
                                   style::kWhite, "ui/pill");
-    fin->txtX2Reward = TextObj(w, &fin->btnRewardAds->gameObject(), "Label", Fill(), "", style::kButton, style::kWhite);
+    TextObj(w, &fin->btnRewardAds->gameObject(), "Caption", At(0.5f, 0.5f, 640, 50, 0, 38), "WATCH AD FOR x2", style::kSmall,
+            style::kSoftWhite);
+    fin->txtX2Reward = TextObj(w, &fin->btnRewardAds->gameObject(), "Label", At(0.5f, 0.5f, 640, 80, 0, -22), "",
+                               style::kButton, style::kWhite);
     fin->btnRewardAds->onClick.AddListener([fin] { fin->WatchAds(); });
-    fin->btnTryAgain = ButtonObj(w, finish, "BtnTryAgain", At(0.5f, 0, 720, 160, 0, 380), style::kBuy, "RETRY",
+    fin->btnTryAgain = ButtonObj(w, finish, "BtnTryAgain", At(0.5f, 0, 720, 160, 0, 300), style::kBuy, "RETRY",
                                  style::kButton, style::kWhite, "ui/pill");
     fin->btnTryAgain->onClick.AddListener([fin] { fin->Retry(); });
-    fin->btnBack = ButtonObj(w, finish, "BtnBack", At(0.5f, 0, 720, 160, 0, 180), style::kSell, "COLLECT", style::kButton,
+    fin->btnBack = ButtonObj(w, finish, "BtnBack", At(0.5f, 0, 720, 150, 0, 110), style::kSell, "COLLECT", style::kButton,
                              style::kWhite, "ui/pill");
+    fin->txtBack = fin->btnBack->gameObject().GetComponentInChildren<eng::Text>();
     fin->btnBack->onClick.AddListener([fin] { fin->Back(); });
 
     battle->SetActive(false);

@@ -19,7 +19,7 @@ namespace scenes {
 void AddBattleOpponent(eng::World& world) {
     eng::GameObject* holder = world.CreateObject("Enemys");
     // A step to the player's right, so the two stand side by side as they grow apart.
-    holder->transform().localPosition = {0.14f, 0, 0};
+    holder->transform().localPosition = {0.5f, 0, 0};
     auto* enemies = holder->AddComponent<EnemysController>();
     eng::GameObject* templ = BuildCharacter(world, holder, false);
     templ->SetName("AIBattle");

@@ -93,6 +93,7 @@ void FinishBattle::Onfinish(bool _win) {
     if (win && txtX2Reward) txtX2Reward->text = ConvertLongNumToMoneyText(FloatToInt64(x * Constants::AdsMultiBattle), 2);
     if (btnTryAgain) btnTryAgain->gameObject().SetActive(!win);
     if (btnRewardAds) btnRewardAds->gameObject().SetActive(win);
+    if (txtBack) txtBack->text = win ? "COLLECT" : "BACK";
 }
 
 void FinishBattle::Back() {

@@ -74,6 +74,8 @@ public:
     eng::Button* btnBack = nullptr;
     eng::Button* btnRewardAds = nullptr;
     eng::Button* btnTryAgain = nullptr;
+    // The label of btnBack: it collects a win and only goes back after a loss.
+    eng::Text* txtBack = nullptr;
     bool win = false;
 
     void Onfinish(bool _win);
