@@ -56,7 +56,9 @@ void GameplayBattle::Update() {
     if (!gameManager) gameManager = GameManager::Instance;
     if (!gameManager || gameManager->battleState != Helper::BattleState::starting) return;
     const eng::Input& in = world().input();
-    if (!in.pointerDownThisFrame) return;
+    // The first touch or the left button, wherever it lands.
+    const bool touchBegan = !in.touches.empty() && in.touches.front().phase == eng::TouchPhase::Began;
+    if (!in.pointerDownThisFrame && !touchBegan) return;
     if (pnlTapToStart) pnlTapToStart->SetActive(false);
     gameManager->battleState = Helper::BattleState::Playing;
 }

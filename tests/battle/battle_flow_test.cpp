@@ -97,8 +97,13 @@ TEST(BattleClock, EnteringArmsTheBattleAndTheClockWaitsForTheFirstPress) {
     EXPECT_EQ(b.gm().battleState, BattleState::starting);
     EXPECT_FLOAT_EQ(b.gm().timeBattle, 25);
     EXPECT_EQ(b.gm().battleAILift, 0);
-    b.PressToStart();
+    // A finger starts it as well as the mouse button.
+    b.game.world().input().SetTouch(0, {540, 1200}, eng::TouchPhase::Began);
+    b.game.Frames(1);
     EXPECT_EQ(b.gm().battleState, BattleState::Playing);
+    EXPECT_FALSE(b.screen().pnlGameplay->GetComponent<GameplayBattle>()->pnlTapToStart->activeSelf());
+    b.game.world().input().SetTouch(0, {540, 1200}, eng::TouchPhase::Ended);
+    b.game.Frames(1);
     EXPECT_LT(b.gm().timeBattle, 25);
     b.game.Seconds(10);
     EXPECT_NEAR(b.gm().timeBattle, 15, 0.1);
