@@ -65,6 +65,12 @@ public:
     // Height used to size a character (the player's own lift points unless isAI).
     float CharScale(bool isAI, int64_t _lift) const;
 
+    // --- battle
+    void StartBattle();
+    void BattleOnUpdate();
+    float RewardBattle(bool win) const;
+    void AddRewardBattle(bool watchAds);
+
     // --- upgrades
     void UpgradeItem(Helper::IndexUpgradeItem _index);
     void AdsToUpgradeItem(Helper::IndexUpgradeItem _index);

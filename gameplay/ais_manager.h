@@ -1,11 +1,23 @@
-// ais_manager.h: the manager of the computer characters of the main scene. The rivals that stand
-// around the stage join later; for now starting play has nothing for it to start.
+// ais_manager.h: the manager of the rivals standing on the main scene: starts them when a game
+// starts, hides them for a battle and brings them back (talking again) after it.
 #pragma once
 #include "engine/object.h"
 
+#include <vector>
+
+class AIController;
+
 class AIsManager : public eng::Component {
 public:
-    // Starts the rivals when a game starts (none stand on the stage yet).
-    void OnStart() { started = true; }
+    std::vector<AIController*> ais;
+
+    // At game start: every rival among the children, each started.
+    void OnStart();
     bool started = false;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void OnBattle(bool start);
 };

@@ -12,6 +12,7 @@
 #include "gameplay/ais_manager.h"
 #include "gameplay/camera_controller.h"
 #include "gameplay/char_controller.h"
+#include "scenes/battle_stage.h"
 #include "scenes/character_stage.h"
 #include "scenes/pool_templates.h"
 #include "scenes/screens.h"
@@ -44,6 +45,8 @@ void BuildMainScene(eng::World& world) {
     manager->cameraController = world.FindComponent<CameraController>(true);
     manager->aisManager = world.CreateObject("AIsManager")->AddComponent<AIsManager>();
     world.CreateObject("LiftingController")->AddComponent<LiftingController>();
+    AddBattleOpponent(world);
+    AddRivals(world, *manager->aisManager);
 }
 
 } // namespace

@@ -69,6 +69,7 @@ void BuildMainHud(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
                                   style::kButton, style::kWhite, "ui/pill");
     sell->onClick.AddListener([main] { main->SellLift(); });
 
+    BuildBattleButton(w, mainObj, ui);
     BuildLiftToolPanel(w, mainObj, ui);
     main->liftingTool = ui.liftingTool;
 }

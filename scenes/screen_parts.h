@@ -15,6 +15,9 @@ eng::Text* Counter(eng::World& w, eng::GameObject* parent, const std::string& na
                    const std::string& icon, eng::GameObject** iconOut);
 eng::Text* FloatingLabel(eng::World& w, eng::GameObject* parent, const std::string& name, float width, float height,
                          int fontSize, eng::Color textColor);
+// The battle screen, and the main screen's battle button.
+void BuildBattleScreen(eng::World& w, eng::GameObject* canvas, UIManager& ui);
+void BuildBattleButton(eng::World& w, eng::GameObject* parent, UIManager& ui);
 void BuildMainHud(eng::World& w, eng::GameObject* canvas, UIManager& ui);
 void BuildConnectionPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui);
 // lift_tool_panel.cpp

@@ -62,10 +62,7 @@ void BuildKeptScreens(eng::World& w, eng::GameObject* parent, UIManager& ui) {
     canvas->AddComponent<eng::Canvas>();
     BuildMainHud(w, canvas, ui);
     ui.mainUI->gameObject().SetActive(false);
-    eng::GameObject* battle = Rect(w, canvas, "BattleUI", Fill());
-    ui.battleUI = battle;
-    ui.battleLiftTool = w.CreateObject("BattleLiftTool", battle)->AddComponent<BattleLiftTool>();
-    battle->SetActive(false);
+    BuildBattleScreen(w, canvas, ui);
     BuildOnboarding(w, canvas, ui);
     BuildUpgradePanel(w, canvas, ui);
     BuildBagPanel(w, canvas, ui);

@@ -46,17 +46,3 @@ class LeaderBoardUI : public eng::Component {
 public:
     void ShowLeaderBoad() {}
 };
-
-// The battle button's two looks: usable, or locked until the fifth tool.
-class ButtonBattleState : public eng::Component {
-public:
-    bool enabledLook = false;
-    void OnStart(bool enable) { enabledLook = enable; }
-};
-
-// The battle screen.
-class BattleUI : public eng::Component {
-public:
-    void OnStart() {}
-    void FinishBattle(bool /*win*/) {}
-};

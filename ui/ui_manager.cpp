@@ -15,6 +15,8 @@
 #include "ui/lift_popup.h"
 #include "ui/main_ui.h"
 #include "ui/money_popup.h"
+#include "ui/button_battle_state.h"
+#include "ui/battle_ui.h"
 #include "ui/screen_standins.h"
 #include "ui/ui_animation.h"
 #include "ui/upgrade_ui.h"
@@ -133,7 +135,7 @@ void UIManager::Battle() {
     if (battleUI) battleUI->SetActive(true);
     if (battleUIPanel) battleUIPanel->OnStart();
     GameEvents::OnCreateEnemyMethod();
-    // The battle's clock joins GameManager with the battle screen.
+    if (GameManager::Instance) GameManager::Instance->StartBattle();
 }
 
 void UIManager::FinishBattle(bool win) {

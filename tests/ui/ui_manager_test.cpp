@@ -10,6 +10,7 @@
 #include "support/allocation_counter.h"
 #include "support/booted_game.h"
 #include "ui/main_ui.h"
+#include "ui/button_battle_state.h"
 #include "ui/screen_standins.h"
 #include "ui/ui_manager.h"
 
@@ -132,6 +133,14 @@ TEST(RankBadge, ShowsTheRankAndBumpsOncePerCall) {
 }
 
 // Unlocks by tool position, on a hub with a battle button and shop entries of its own.
+// The main screen's battle button: a button with its two looks.
+ButtonBattleState* BattleButton(eng::World& w, eng::GameObject* parent) {
+    eng::GameObject* o = w.CreateObject("BtnBattle", parent);
+    o->AddComponent<eng::Button>();
+    return o->AddComponent<ButtonBattleState>();
+}
+bool Usable(const ButtonBattleState& b) { return b.button && b.button->interactable; }
+
 TEST(UnlockByTools, EachToolPositionUnlocksItsPart) {
     struct Case {
         int index;
@@ -142,17 +151,17 @@ TEST(UnlockByTools, EachToolPositionUnlocksItsPart) {
         SCOPED_TRACE(c.index);
         Booted b;
         eng::World& w = b.game.world();
-        auto* battle = w.CreateObject("BtnBattle", b.ui().mainUI->pnlGameplay)->AddComponent<ButtonBattleState>();
+        auto* battle = BattleButton(w, b.ui().mainUI->pnlGameplay);
         eng::GameObject* shop = w.CreateObject("Shop", b.ui().mainUI->pnlGameplay);
         b.ui().btnBattle = battle;
         b.ui().shopUIs = {shop};
         b.ui().startMain(); // only tool 0 is owned: everything hidden and locked
         ASSERT_FALSE(battle->gameObject().activeSelf());
-        ASSERT_FALSE(battle->enabledLook);
+        ASSERT_FALSE(Usable(*battle));
         ASSERT_FALSE(shop->activeSelf());
         b.ui().OnBuyNewItem(c.index);
         EXPECT_EQ(battle->gameObject().activeSelf(), c.battleShown);
-        EXPECT_EQ(battle->enabledLook, c.battleUsable);
+        EXPECT_EQ(Usable(*battle), c.battleUsable);
         EXPECT_EQ(shop->activeSelf(), c.shopsShown);
     }
 }
@@ -160,7 +169,7 @@ TEST(UnlockByTools, EachToolPositionUnlocksItsPart) {
 TEST(UnlockByTools, GameStartShowsWhatTheOwnedToolsUnlock) {
     Booted b;
     eng::World& w = b.game.world();
-    auto* battle = w.CreateObject("BtnBattle", b.ui().mainUI->pnlGameplay)->AddComponent<ButtonBattleState>();
+    auto* battle = BattleButton(w, b.ui().mainUI->pnlGameplay);
     eng::GameObject* shop = w.CreateObject("Shop", b.ui().mainUI->pnlGameplay);
     b.ui().btnBattle = battle;
     b.ui().shopUIs = {shop};
@@ -169,7 +178,7 @@ TEST(UnlockByTools, GameStartShowsWhatTheOwnedToolsUnlock) {
     tools[1].Owned = tools[5].Owned = true;
     b.ui().startMain();
     EXPECT_FALSE(battle->gameObject().activeSelf()); // tool 2 not owned: usable but not shown
-    EXPECT_TRUE(battle->enabledLook);
+    EXPECT_TRUE(Usable(*battle));
     EXPECT_TRUE(shop->activeSelf());
     tools[2].Owned = true;
     b.ui().startMain();
