@@ -15,15 +15,12 @@ namespace {
 
 using eng::Color;
 
-constexpr Color kCard{0.09f, 0.11f, 0.22f, 0.97f};
-constexpr Color kClose{0.90f, 0.30f, 0.28f, 1.0f};
 constexpr Color kTab{0.18f, 0.21f, 0.38f, 1.0f};
 constexpr Color kInUse{0.20f, 0.66f, 0.32f, 1.0f};
 constexpr Color kOwned{0.22f, 0.27f, 0.50f, 1.0f};
 constexpr Color kEmpty{0.05f, 0.06f, 0.13f, 0.55f};
 constexpr Color kForSale{0.45f, 0.25f, 0.08f, 1.0f};
 constexpr Color kTitleBack{0.0f, 0.0f, 0.0f, 0.30f};
-constexpr int kTiny = 30;
 
 constexpr const char* kTitleText = "BAG";
 constexpr const char* kOpenLabel = "BAG";
@@ -46,12 +43,6 @@ BagGrid ItemGrid() {
     g.paddingLeft = 20;
     g.columns = 4;
     return g;
-}
-
-// The round close button in the top-right corner of a card.
-eng::Button* CloseButton(eng::World& w, eng::GameObject* card) {
-    return ButtonObj(w, card, "BtnClose", At(1, 1, 130, 130, -80, -80), kClose, "X", style::kButton, style::kWhite,
-                     "ui/circle");
 }
 
 // The details panel's common part: the icon on its disc and the name.
@@ -170,11 +161,11 @@ BagCard DressBagCard(eng::World& w, eng::GameObject* o) {
     c.content = Rect(w, o, "Content", Fill());
     ImageObj(w, c.content, "IconBack", At(0.5f, 1, 130, 130, 0, -78), "ui/circle", style::kIconBack);
     c.icon = ImageObj(w, c.content, "Icon", At(0.5f, 1, 110, 110, 0, -78), "", style::kWhite)->GetComponent<eng::Image>();
-    c.name = TextObj(w, c.content, "Name", At(0.5f, 0, size.x - 14, 46, 0, 92), "", kTiny, style::kWhite);
+    c.name = TextObj(w, c.content, "Name", At(0.5f, 0, size.x - 14, 46, 0, 92), "", style::kTiny, style::kWhite);
     c.name->minFontSize = 22;
     c.titleBack = ImageObj(w, c.content, "TitleBack", At(0.5f, 0, size.x - 24, 54, 0, 38), "ui/pill", kTitleBack)
                       ->GetComponent<eng::Image>();
-    c.title = TextObj(w, c.content, "Title", At(0.5f, 0, size.x - 40, 50, 12, 38), "", kTiny, style::kWhite);
+    c.title = TextObj(w, c.content, "Title", At(0.5f, 0, size.x - 40, 50, 12, 38), "", style::kTiny, style::kWhite);
     c.title->minFontSize = 22;
     return c;
 }
@@ -189,7 +180,7 @@ void BuildBagPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
                         BagBackground{"ui/rounded_small", kEmpty}, BagBackground{"ui/rounded_small", kForSale}};
 
     eng::GameObject* card = ImageObj(w, panel, "Card", At(0.5f, 0.5f, kCardWidth, kCardHeight, 0, 20), "ui/rounded",
-                                     kCard, true);
+                                     style::kPanelCard, true);
     TextObj(w, card, "Title", At(0.5f, 1, 700, 110, 0, -90), kTitleText, style::kHeading, style::kGold);
     CloseButton(w, card)->onClick.AddListener([bag] { bag->Exit(); });
     bag->btnShowLift = ButtonObj(w, card, "BtnShowLift", At(0.5f, 1, 440, 100, -230, -210), kTab, kToolsTab,
@@ -211,7 +202,7 @@ void BuildBagPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     eng::Button* open = ButtonObj(w, &ui.mainUI->gameObject(), "BtnBag", At(0, 0, 170, 170, 120, 830), style::kAds,
                                   "", 0, style::kWhite, "ui/rounded_small");
     ImageObj(w, &open->gameObject(), "Icon", At(0.5f, 1, 80, 80, 0, -55), "ui/lift", style::kWhite);
-    eng::Text* label = TextObj(w, &open->gameObject(), "Label", At(0.5f, 0, 166, 50, 0, 38), kOpenLabel, kTiny,
+    eng::Text* label = TextObj(w, &open->gameObject(), "Label", At(0.5f, 0, 166, 50, 0, 38), kOpenLabel, style::kTiny,
                                style::kWhite);
     label->minFontSize = 28;
     open->onClick.AddListener([] {

@@ -29,6 +29,8 @@ inline constexpr eng::Color kIconBack{1.0f, 1.0f, 1.0f, 0.95f};
 inline constexpr eng::Color kPopupText{1.0f, 0.93f, 0.55f, 1.0f}; // warm white: bright enough for the outline
 inline constexpr eng::Color kBadge{0.92f, 0.22f, 0.24f, 1.0f};
 inline constexpr eng::Color kConnectionVeil{0.02f, 0.03f, 0.08f, 0.78f};
+inline constexpr eng::Color kPanelCard{0.09f, 0.11f, 0.22f, 0.97f}; // the card of every panel
+inline constexpr eng::Color kClose{0.90f, 0.30f, 0.28f, 1.0f};
 
 // Text sizes.
 inline constexpr int kCounter = 54;
@@ -40,6 +42,7 @@ inline constexpr int kButtonSmall = 46;
 inline constexpr int kSmall = 34;
 inline constexpr int kMinText = 28; // no text shrinks below this
 inline constexpr int kPopup = 64;
+inline constexpr int kTiny = 30; // labels on small cards and buttons
 
 // Texts.
 inline constexpr const char* kGameTitle = "TALL ORDER";

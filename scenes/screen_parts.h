@@ -10,6 +10,9 @@ class LiftingTool;
 
 namespace scenes {
 
+// screens.cpp
+// The round close button in the top-right corner of a panel's card, the same on every panel.
+eng::Button* CloseButton(eng::World& w, eng::GameObject* card);
 // main_hud.cpp
 eng::Text* Counter(eng::World& w, eng::GameObject* parent, const std::string& name, float anchorX, float x,
                    const std::string& icon, eng::GameObject** iconOut);

@@ -41,6 +41,11 @@ public:
 
 } // namespace
 
+eng::Button* CloseButton(eng::World& w, eng::GameObject* card) {
+    return ButtonObj(w, card, "BtnClose", At(1, 1, 130, 130, -80, -80), style::kClose, "X", style::kButton,
+                     style::kWhite, "ui/circle");
+}
+
 void BuildLoadingScreen(eng::World& w) {
     eng::GameObject* root = w.CreateObject("LoadingUI");
     root->AddComponent<eng::Canvas>()->sortingOrder = 10;

@@ -17,11 +17,8 @@ namespace {
 using eng::Color;
 using eng::TextAlignment;
 
-constexpr Color kCard{0.09f, 0.11f, 0.22f, 0.97f};
 constexpr Color kLocked{0.36f, 0.38f, 0.46f, 1.0f};
-constexpr Color kClose{0.90f, 0.30f, 0.28f, 1.0f};
 constexpr Color kBadge{0.92f, 0.20f, 0.22f, 1.0f};
-constexpr int kTiny = 30;
 
 constexpr const char* kTitleText = "UPGRADES";
 constexpr const char* kOpenLabel = "UPGRADE";
@@ -30,12 +27,6 @@ constexpr const char* kFree = "FREE";
 // The rows' icons: lift speed, earning, offline income.
 constexpr const char* kRowIcons[UpgradeUI::maxItem] = {"ui/lift", "ui/coin", "ui/circle"};
 constexpr const char* kRowNames[UpgradeUI::maxItem] = {"LiftSpeed", "Earning", "OfflineIncome"};
-
-// The round close button in the top-right corner of a card.
-eng::Button* CloseButton(eng::World& w, eng::GameObject* card) {
-    return ButtonObj(w, card, "BtnClose", At(1, 1, 130, 130, -80, -80), kClose, "X", style::kButton, style::kWhite,
-                     "ui/circle");
-}
 
 // One row: the icon, what the level gives, what the next one gives, and the two buttons.
 UpgradeItem* BuildRow(eng::World& w, eng::GameObject* content, int i, float y) {
@@ -49,8 +40,8 @@ UpgradeItem* BuildRow(eng::World& w, eng::GameObject* content, int i, float y) {
                                      i == 2 ? style::kAds : style::kWhite);
     item->imgIcon = icon->GetComponent<eng::Image>();
     if (i == 2) TextObj(w, icon, "Moon", Fill(), "Zz", style::kBody, style::kWhite); // income while away
-    item->txtNextValue = TextObj(w, row, "Next", At(0, 0.5f, 210, 60, 110, -110), "", kTiny, style::kGold);
-    item->txtNextValue->minFontSize = kTiny - 2;
+    item->txtNextValue = TextObj(w, row, "Next", At(0, 0.5f, 210, 60, 110, -110), "", style::kTiny, style::kGold);
+    item->txtNextValue->minFontSize = style::kTiny - 2;
 
     item->txtDescriptions = TextObj(w, row, "Description", Place{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {360, 290}, {215, 0}},
                                     "", style::kSmall, style::kWhite, TextAlignment::MiddleLeft);
@@ -83,7 +74,7 @@ void BuildUpgradePanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     ui.pnlUpgrade = upgrade;
     for (int i = 0; i < UpgradeUI::maxItem; ++i) upgrade->sprites[static_cast<size_t>(i)] = kRowIcons[i];
 
-    eng::GameObject* card = ImageObj(w, panel, "Card", At(0.5f, 0.5f, 1000, 1290, 0, 60), "ui/rounded", kCard, true);
+    eng::GameObject* card = ImageObj(w, panel, "Card", At(0.5f, 0.5f, 1000, 1290, 0, 60), "ui/rounded", style::kPanelCard, true);
     TextObj(w, card, "Title", At(0.5f, 1, 700, 110, 0, -90), kTitleText, style::kHeading, style::kGold);
     CloseButton(w, card)->onClick.AddListener([upgrade] { upgrade->Exit(); });
 
@@ -101,7 +92,7 @@ void BuildUpgradePanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     eng::Button* open = ButtonObj(w, &ui.mainUI->gameObject(), "BtnUpgrade", At(1, 0, 170, 170, -120, 830), style::kBuy,
                                   "", 0, style::kWhite, "ui/rounded_small");
     ImageObj(w, &open->gameObject(), "Icon", At(0.5f, 1, 80, 80, 0, -55), "ui/height", style::kWhite);
-    eng::Text* label = TextObj(w, &open->gameObject(), "Label", At(0.5f, 0, 166, 50, 0, 38), kOpenLabel, kTiny,
+    eng::Text* label = TextObj(w, &open->gameObject(), "Label", At(0.5f, 0, 166, 50, 0, 38), kOpenLabel, style::kTiny,
                                style::kWhite);
     label->minFontSize = 28;
     // Through the hub: the tutorial hears of the tap, then the panel pops in.

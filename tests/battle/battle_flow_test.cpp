@@ -18,6 +18,8 @@
 #include "ui/button_battle_state.h"
 #include "ui/ui_manager.h"
 
+#include "support/quiet_device.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -341,22 +343,13 @@ TEST(ButtonBattleState, LockedShowsTheLockAndUsableRaisesTheOpeningEffect) {
     GameEvents::OnCreateEffect.Remove(&key);
 }
 
-struct QuietDevice : eng::AudioOutput, eng::Haptics {
-    int Play(std::string_view, float, bool) override { return ++plays; }
-    void Stop(int) override {}
-    bool IsPlaying(int) const override { return false; }
-    void SetMuted(bool) override {}
-    void Pulse(eng::HapticPulse) override {}
-    int plays = 0;
-};
-
 // A running battle whose player does not tap (the opponent lifts and scores, the counters glide,
 // the clock ticks) allocates nothing on the heap.
 TEST(BattleFrame, AnIdleBattleFrameDoesNotAllocate) {
     testing_support::AllocationCounter counter;
     if (!counter.Available()) GTEST_SKIP() << "allocation counting needs the sanitizer build";
     Booted b;
-    QuietDevice quiet;
+    testing_support::QuietDevice quiet;
     b.game.services().services.audio = &quiet;
     b.game.services().services.haptics = &quiet;
     GameEvents::SetRaiseObserver(nullptr, nullptr);

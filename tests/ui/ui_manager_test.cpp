@@ -16,6 +16,8 @@
 
 #include "ui/ui_animation.h"
 
+#include "support/quiet_device.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -233,24 +235,13 @@ TEST(UpgradeButton, OpensThePanelThroughTheHubWithItsPopIn) {
     EXPECT_NEAR(card->transform().localScale.x, 1.0f, 1e-4f);
 }
 
-// A device that hears and feels without keeping a record (the headless one records every sound
-// and pulse, which is not the game's doing).
-struct QuietDevice : eng::AudioOutput, eng::Haptics {
-    int Play(std::string_view, float, bool) override { return ++plays; }
-    void Stop(int) override {}
-    bool IsPlaying(int) const override { return false; }
-    void SetMuted(bool) override {}
-    void Pulse(eng::HapticPulse) override {}
-    int plays = 0;
-};
-
 // With the pools warm, lifting (its pop-up included) and selling (its coin burst included)
 // allocate nothing on the heap.
 TEST(WarmPools, ALiftAndASaleDoNotAllocate) {
     testing_support::AllocationCounter counter;
     if (!counter.Available()) GTEST_SKIP() << "allocation counting needs the sanitizer build";
     Booted b;
-    QuietDevice quiet;
+    testing_support::QuietDevice quiet;
     b.game.services().services.audio = &quiet;
     b.game.services().services.haptics = &quiet;
     GameEvents::SetRaiseObserver(nullptr, nullptr);
