@@ -27,10 +27,11 @@ void LeaderBoardItem::Diplay(int32_t rank, const std::string& country, const std
 
 std::array<LeaderBoardRow, LeaderBoardUI::kRows> LeaderBoardUI::ChooseRows(int32_t rank, int32_t boardSize) {
     const int32_t L = boardSize;
-    constexpr int32_t kPlayer = -1;
-    if (rank <= 1) return {{{kPlayer, 1}, {L - 1, 2}, {1, L - 2}, {0, L - 1}}};
-    if (rank == 2) return {{{L - 1, 1}, {kPlayer, 2}, {1, L - 2}, {0, L - 1}}};
-    return {{{L - 1, 1}, {L - 2, 2}, {kPlayer, rank}, {L - rank - 1, rank + 1}}};
+    const LeaderBoardRow player{true, 0, rank};
+    auto rival = [](int32_t index, int32_t r) { return LeaderBoardRow{false, index, r}; };
+    if (rank <= 1) return {{{true, 0, 1}, rival(L - 1, 2), rival(1, L - 2), rival(0, L - 1)}};
+    if (rank == 2) return {{rival(L - 1, 1), {true, 0, 2}, rival(1, L - 2), rival(0, L - 1)}};
+    return {{rival(L - 1, 1), rival(L - 2, 2), player, rival(L - rank - 1, rank + 1)}};
 }
 
 const std::string& LeaderBoardUI::Flag(int32_t indexCountry) const {
@@ -54,8 +55,8 @@ void LeaderBoardUI::ShowLeaderBoad() {
         const LeaderBoardRow& row = rows[i];
         LeaderBoardItem* item = items[i];
         // A short board (from an old or damaged save) has no entry for some rows: those stay empty.
-        const bool onBoard = row.boardIndex >= 0 && row.boardIndex < size;
-        if (row.boardIndex >= 0 && !onBoard) {
+        const bool onBoard = !row.player && row.boardIndex >= 0 && row.boardIndex < size;
+        if (!row.player && !onBoard) {
             *infors[i] = {};
             if (item) item->gameObject().SetActive(false);
             continue;

@@ -42,7 +42,8 @@ private:
 
 // Which board entry (or the player) a row shows, and at which rank.
 struct LeaderBoardRow {
-    int32_t boardIndex = -1; // index into the board; -1: the player
+    bool player = false;
+    int32_t boardIndex = 0; // index into the board (when not the player); may lie off a short board
     int32_t rank = 0;
 };
 
