@@ -289,19 +289,12 @@ public:
         p_.Fill([](Vec2 q) { return FlagBox(q) - 0.035f; }, Rgba{0.05f, 0.06f, 0.13f, 0.55f}); // a dark rim on any row
         p_.Fill(FlagBox, colour);
     }
-    void HStripes(std::initializer_list<Rgba> colours) {
+    // Equal stripes from the top down (or, vertical, from the hoist across).
+    void Stripes(bool vertical, std::initializer_list<Rgba> colours) {
         const float n = static_cast<float>(colours.size());
         float i = 0;
         for (const Rgba& c : colours) {
-            Layer([&](Vec2 q) { return HBand(q, i / n, (i + 1) / n); }, c);
-            ++i;
-        }
-    }
-    void VStripes(std::initializer_list<Rgba> colours) {
-        const float n = static_cast<float>(colours.size());
-        float i = 0;
-        for (const Rgba& c : colours) {
-            Layer([&](Vec2 q) { return VBand(q, i / n, (i + 1) / n); }, c);
+            Layer([&](Vec2 q) { return vertical ? VBand(q, i / n, (i + 1) / n) : HBand(q, i / n, (i + 1) / n); }, c);
             ++i;
         }
     }
@@ -340,8 +333,8 @@ void PaintFlagInto(Painter& painter, int index) {
         f.Cross(0.5f - 0.06f, 0.5f + 0.06f, 0.4f, 0.6f, Hex(0xC8102E));
         break;
     }
-    case 2: f.Field(white); f.VStripes({Hex(0x0055A4), white, Hex(0xEF4135)}); break; // France
-    case 3: f.Field(Hex(0x000000)); f.HStripes({Hex(0x000000), Hex(0xDD0000), Hex(0xFFCC00)}); break; // Germany
+    case 2: f.Field(white); f.Stripes(true, {Hex(0x0055A4), white, Hex(0xEF4135)}); break; // France
+    case 3: f.Field(Hex(0x000000)); f.Stripes(false, {Hex(0x000000), Hex(0xDD0000), Hex(0xFFCC00)}); break; // Germany
     case 4: // Japan: the red disc
         f.Field(white);
         f.Layer([](Vec2 q) { return Circle(q, {0, 0}, kFlagH * 0.6f); }, Hex(0xBC002D));
@@ -357,7 +350,7 @@ void PaintFlagInto(Painter& painter, int index) {
         }, white);
         break;
     }
-    case 6: f.Field(white); f.VStripes({Hex(0x009246), white, Hex(0xCE2B37)}); break; // Italy
+    case 6: f.Field(white); f.Stripes(true, {Hex(0x009246), white, Hex(0xCE2B37)}); break; // Italy
     case 7: f.Field(Hex(0x006AA7)); f.Cross(5.0f / 16, 7.0f / 16, 0.4f, 0.6f, Hex(0xFECC00)); break; // Sweden
     case 8: { // Vietnam: the yellow star
         f.Field(Hex(0xDA251D));
@@ -373,8 +366,8 @@ void PaintFlagInto(Painter& painter, int index) {
         f.Layer([&](Vec2 q) { return Polygon(q, star); }, white);
         break;
     }
-    case 10: f.Field(Hex(0x0057B7)); f.HStripes({Hex(0x0057B7), Hex(0xFFD700)}); break; // Ukraine
-    case 11: f.Field(white); f.HStripes({Hex(0xAE1C28), white, Hex(0x21468B)}); break;  // Netherlands
+    case 10: f.Field(Hex(0x0057B7)); f.Stripes(false, {Hex(0x0057B7), Hex(0xFFD700)}); break; // Ukraine
+    case 11: f.Field(white); f.Stripes(false, {Hex(0xAE1C28), white, Hex(0x21468B)}); break;  // Netherlands
     case 12: // Switzerland: the white cross with short arms
         f.Field(red);
         f.Layer([](Vec2 q) {
@@ -383,7 +376,7 @@ void PaintFlagInto(Painter& painter, int index) {
         break;
     case 13: // India: saffron, white and green with the navy wheel
         f.Field(white);
-        f.HStripes({Hex(0xFF9933), white, Hex(0x138808)});
+        f.Stripes(false, {Hex(0xFF9933), white, Hex(0x138808)});
         f.Layer([](Vec2 q) { return std::fabs(Circle(q, {0, 0}, kFlagH * 0.27f)) - 0.03f; }, Hex(0x000080));
         f.Layer([](Vec2 q) { return Circle(q, {0, 0}, 0.045f); }, Hex(0x000080));
         break;
