@@ -40,9 +40,3 @@ public:
     void DoubleHand() {}
     void X2Muscle() {}
 };
-
-// The leaderboard panel.
-class LeaderBoardUI : public eng::Component {
-public:
-    void ShowLeaderBoad() {}
-};

@@ -12,6 +12,7 @@
 #include "gameplay/lift_tools.h"
 #include "save/save_system.h"
 #include "services/pool.h"
+#include "ui/leader_board_ui.h"
 #include "ui/lift_popup.h"
 #include "ui/main_ui.h"
 #include "ui/money_popup.h"

@@ -15,6 +15,7 @@
 #include "scenes/game_scenes.h"
 #include "services/pool.h"
 #include "ui/bag_ui.h"
+#include "ui/leader_board_ui.h"
 #include "ui/main_ui.h"
 #include "ui/ui_animation.h"
 #include "ui/ui_manager.h"
@@ -135,6 +136,21 @@ json BagJson() {
     const bool skins = bag->SkinsShown();
     const size_t items = skins ? bag->skinsUI->skinUIs.size() : bag->liftUIs.size();
     return json{{"tab", skins ? "skins" : "tools"}, {"items", items}};
+}
+
+// The leaderboard's rows while it is open, top to bottom, as they read (none when closed).
+json LeaderBoardJson() {
+    const LeaderBoardUI* board = UIManager::Instance ? UIManager::Instance->leaderBoardUI : nullptr;
+    if (!board || !board->gameObject().activeInHierarchy()) return nullptr;
+    json rows = json::array();
+    for (const LeaderBoardItem* item : board->items) {
+        if (!item || !item->gameObject().activeSelf()) continue;
+        auto text = [](const eng::Text* t) { return t ? t->text : std::string(); };
+        rows.push_back({{"rank", text(item->txtRank)}, {"flag", item->imgCountry ? item->imgCountry->sprite : ""},
+                        {"name", text(item->txtName)}, {"high", text(item->txtHigh)},
+                        {"highlighted", item->Highlighted()}});
+    }
+    return rows;
 }
 
 json ToolIndices(const std::vector<LiftTool*>& list) {
@@ -544,6 +560,7 @@ json ScriptDriver::State() {
     s["fillAmount"] = Float(fill);
     s["upgradeBadge"] = UpgradeState::Shown(world);
     s["bag"] = BagJson();
+    s["leaderBoard"] = LeaderBoardJson();
     json panels = json::array();
     world.ForEachComponent<UIAnimation>([&panels](UIAnimation& a) {
         if (a.gameObject().activeInHierarchy()) panels.push_back(a.gameObject().Name());

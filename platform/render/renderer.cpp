@@ -156,6 +156,17 @@ bool Renderer::LoadAssets(std::string* error) {
         s.atlas.WriteRgba(x, y, kSpriteSize, kSpriteSize, painted[i].data());
         s.ui.SetSpriteCell(kPaintedSprites[i], x, y, kSpriteSize);
     }
+    static const std::vector<std::vector<uint8_t>> flags = [] {
+        std::vector<std::vector<uint8_t>> images;
+        for (int i = 0; i < kFlagCount; ++i) PaintFlag(i, kSpriteSize, images.emplace_back());
+        return images;
+    }();
+    for (size_t i = 0; i < flags.size(); ++i) {
+        int x = 0, y = 0;
+        if (!s.atlas.Allocate(kSpriteSize, kSpriteSize, x, y)) break;
+        s.atlas.WriteRgba(x, y, kSpriteSize, kSpriteSize, flags[i].data());
+        s.ui.SetFlagCell(static_cast<int>(i), x, y, kSpriteSize);
+    }
     s.assetsLoaded = true;
     return true;
 }

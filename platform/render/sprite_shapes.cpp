@@ -43,6 +43,8 @@ SpriteInfo ClassifySprite(std::string_view id) {
     int index = 0;
     if (id.size() > 5 && id.substr(0, 5) == "tool/" && ParseIndex(id.substr(5), index)) return {SpriteShape::ToolIcon, index};
     if (id.size() > 5 && id.substr(0, 5) == "skin/" && ParseIndex(id.substr(5), index)) return {SpriteShape::SkinIcon, index};
+    if (id.size() > 5 && id.substr(0, 5) == "flag/" && ParseIndex(id.substr(5), index) && index < kFlagCount)
+        return {SpriteShape::Flag, index};
     return {};
 }
 
@@ -249,7 +251,157 @@ void PaintShadow(Painter& p) {
     });
 }
 
+// ---------------------------------------------------------------- flags
+
+// The flag's half size in the sprite square (3:2) and its corner rounding.
+constexpr float kFlagW = 0.96f, kFlagH = 0.64f, kFlagCorner = 0.07f;
+
+float FlagBox(Vec2 q) { return Box(q, {0, 0}, {kFlagW, kFlagH}, kFlagCorner); }
+
+// Positions on the flag as fractions: x from the left edge, y from the top edge (0 to 1).
+float FX(float f) { return -kFlagW + 2 * kFlagW * f; }
+float FY(float f) { return kFlagH - 2 * kFlagH * f; }
+
+// Bands across the flag between two fractions: horizontal (from the top) and vertical (from the left).
+float HBand(Vec2 q, float top, float bottom) { return std::max(q.y - FY(top), FY(bottom) - q.y); }
+float VBand(Vec2 q, float left, float right) { return std::max(FX(left) - q.x, q.x - FX(right)); }
+
+// A band of half width w along the line through a and b.
+float Line(Vec2 q, Vec2 a, Vec2 b, float w) {
+    const Vec2 d = b - a;
+    return std::fabs(d.x * (q.y - a.y) - d.y * (q.x - a.x)) / Length(d) - w;
+}
+
+Rgba Hex(uint32_t rgb) {
+    return {static_cast<float>((rgb >> 16) & 255) / 255.0f, static_cast<float>((rgb >> 8) & 255) / 255.0f,
+            static_cast<float>(rgb & 255) / 255.0f, 1};
+}
+
+// Paints the flag's layers, each clipped to the flag's rounded rectangle.
+class FlagPainter {
+public:
+    explicit FlagPainter(Painter& p) : p_(p) {}
+    template <class Distance>
+    void Layer(Distance distance, Rgba colour) {
+        p_.Fill([&](Vec2 q) { return std::max(FlagBox(q), distance(q)); }, colour);
+    }
+    void Field(Rgba colour) {
+        p_.Fill([](Vec2 q) { return FlagBox(q) - 0.035f; }, Rgba{0.05f, 0.06f, 0.13f, 0.55f}); // a dark rim on any row
+        p_.Fill(FlagBox, colour);
+    }
+    // Equal stripes from the top down (or, vertical, from the hoist across).
+    void Stripes(bool vertical, std::initializer_list<Rgba> colours) {
+        const float n = static_cast<float>(colours.size());
+        float i = 0;
+        for (const Rgba& c : colours) {
+            Layer([&](Vec2 q) { return vertical ? VBand(q, i / n, (i + 1) / n) : HBand(q, i / n, (i + 1) / n); }, c);
+            ++i;
+        }
+    }
+    // A cross whose upright stands between two x fractions and whose bar lies between two y fractions.
+    void Cross(float left, float right, float top, float bottom, Rgba colour) {
+        Layer([&](Vec2 q) { return std::min(VBand(q, left, right), HBand(q, top, bottom)); }, colour);
+    }
+
+private:
+    Painter& p_;
+};
+
+void PaintFlagInto(Painter& painter, int index) {
+    FlagPainter f(painter);
+    const Rgba white = Hex(0xFFFFFF), red = Hex(0xD52B1E), yellow = Hex(0xFFCE1F);
+    switch (index) {
+    case 0: { // United States: thirteen stripes and the blue canton with rows of stars
+        f.Field(white);
+        for (int i = 0; i < 13; i += 2)
+            f.Layer([&](Vec2 q) { return HBand(q, static_cast<float>(i) / 13, static_cast<float>(i + 1) / 13); }, Hex(0xB22234));
+        f.Layer([](Vec2 q) { return std::max(VBand(q, 0, 0.4f), HBand(q, 0, 7.0f / 13)); }, Hex(0x3C3B6E));
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 5; ++col) {
+                const Vec2 c{FX(0.05f + 0.075f * static_cast<float>(col) + (row % 2 ? 0.0375f : 0)),
+                             FY(0.07f + 0.13f * static_cast<float>(row))};
+                f.Layer([&](Vec2 q) { return Circle(q, c, 0.035f); }, white);
+            }
+        break;
+    }
+    case 1: { // United Kingdom: diagonals under the cross
+        f.Field(Hex(0x012169));
+        const Vec2 tl{-kFlagW, kFlagH}, br{kFlagW, -kFlagH}, tr{kFlagW, kFlagH}, bl{-kFlagW, -kFlagH};
+        f.Layer([&](Vec2 q) { return std::min(Line(q, tl, br, 0.13f), Line(q, tr, bl, 0.13f)); }, white);
+        f.Layer([&](Vec2 q) { return std::min(Line(q, tl, br, 0.045f), Line(q, tr, bl, 0.045f)); }, Hex(0xC8102E));
+        f.Cross(0.5f - 0.1f, 0.5f + 0.1f, 0.5f - 1.0f / 6, 0.5f + 1.0f / 6, white);
+        f.Cross(0.5f - 0.06f, 0.5f + 0.06f, 0.4f, 0.6f, Hex(0xC8102E));
+        break;
+    }
+    case 2: f.Field(white); f.Stripes(true, {Hex(0x0055A4), white, Hex(0xEF4135)}); break; // France
+    case 3: f.Field(Hex(0x000000)); f.Stripes(false, {Hex(0x000000), Hex(0xDD0000), Hex(0xFFCC00)}); break; // Germany
+    case 4: // Japan: the red disc
+        f.Field(white);
+        f.Layer([](Vec2 q) { return Circle(q, {0, 0}, kFlagH * 0.6f); }, Hex(0xBC002D));
+        break;
+    case 5: { // Brazil: the yellow rhombus and the blue globe with its band
+        f.Field(Hex(0x009C3B));
+        const std::array<Vec2, 4> rhombus{Vec2{0, kFlagH * 0.83f}, Vec2{kFlagW * 0.86f, 0}, Vec2{0, -kFlagH * 0.83f},
+                                          Vec2{-kFlagW * 0.86f, 0}};
+        f.Layer([&](Vec2 q) { return Polygon(q, rhombus); }, Hex(0xFFDF00));
+        f.Layer([](Vec2 q) { return Circle(q, {0, 0}, kFlagH * 0.5f); }, Hex(0x002776));
+        f.Layer([](Vec2 q) {
+            return std::max(Circle(q, {0, 0}, kFlagH * 0.5f), std::fabs(Circle(q, {-0.25f, -0.9f}, 1.0f)) - 0.035f);
+        }, white);
+        break;
+    }
+    case 6: f.Field(white); f.Stripes(true, {Hex(0x009246), white, Hex(0xCE2B37)}); break; // Italy
+    case 7: f.Field(Hex(0x006AA7)); f.Cross(5.0f / 16, 7.0f / 16, 0.4f, 0.6f, Hex(0xFECC00)); break; // Sweden
+    case 8: { // Vietnam: the yellow star
+        f.Field(Hex(0xDA251D));
+        const auto star = StarPoints({0, 0}, kFlagH * 0.62f, kFlagH * 0.24f);
+        f.Layer([&](Vec2 q) { return Polygon(q, star); }, yellow);
+        break;
+    }
+    case 9: { // Turkey: the crescent and the star
+        f.Field(Hex(0xE30A17));
+        f.Layer([](Vec2 q) { return std::max(Circle(q, {-0.30f, 0}, 0.40f), -Circle(q, {-0.20f, 0}, 0.32f)); }, white);
+        std::array<Vec2, 10> star = StarPoints({0, 0}, 0.17f, 0.07f);
+        for (Vec2& v : star) v = Rotate(v, -90) + Vec2{0.20f, 0};
+        f.Layer([&](Vec2 q) { return Polygon(q, star); }, white);
+        break;
+    }
+    case 10: f.Field(Hex(0x0057B7)); f.Stripes(false, {Hex(0x0057B7), Hex(0xFFD700)}); break; // Ukraine
+    case 11: f.Field(white); f.Stripes(false, {Hex(0xAE1C28), white, Hex(0x21468B)}); break;  // Netherlands
+    case 12: // Switzerland: the white cross with short arms
+        f.Field(red);
+        f.Layer([](Vec2 q) {
+            return std::min(Box(q, {0, 0}, {0.12f, 0.42f}, 0), Box(q, {0, 0}, {0.42f, 0.12f}, 0));
+        }, white);
+        break;
+    case 13: // India: saffron, white and green with the navy wheel
+        f.Field(white);
+        f.Stripes(false, {Hex(0xFF9933), white, Hex(0x138808)});
+        f.Layer([](Vec2 q) { return std::fabs(Circle(q, {0, 0}, kFlagH * 0.27f)) - 0.03f; }, Hex(0x000080));
+        f.Layer([](Vec2 q) { return Circle(q, {0, 0}, 0.045f); }, Hex(0x000080));
+        break;
+    case 14: // Spain: red, a double yellow band, red
+        f.Field(Hex(0xAA151B));
+        f.Layer([](Vec2 q) { return HBand(q, 0.25f, 0.75f); }, Hex(0xF1BF00));
+        break;
+    case 15: { // the player's banner: a gold star on navy inside a gold frame
+        f.Field(Hex(0x1C2350));
+        f.Layer([](Vec2 q) { return std::fabs(FlagBox(q) + 0.07f) - 0.03f; }, Hex(0xFFD54D));
+        const auto star = StarPoints({0, -0.02f}, kFlagH * 0.66f, kFlagH * 0.27f);
+        f.Layer([&](Vec2 q) { return Polygon(q, star); }, Hex(0xFFD54D));
+        break;
+    }
+    default: break;
+    }
+}
+
 } // namespace
+
+void PaintFlag(int index, int size, std::vector<uint8_t>& rgba) {
+    Painter painter(size);
+    PaintFlagInto(painter, index);
+    painter.Write(rgba);
+}
 
 void PaintSprite(SpriteShape shape, int size, std::vector<uint8_t>& rgba) {
     Painter painter(size);

@@ -1,7 +1,7 @@
 // sprite_shapes.h: the UI's procedural sprites. Rounded panels, pills and circles are drawn as
 // exact signed-distance shapes by the UI shader (any size, crisp corners); the small icons
-// (coin, lift points, height, lock, video, badge, shadow) are painted once on the CPU into
-// premultiplied RGBA images for the UI atlas. "tool/<i>" and "skin/<i>" are 3D icons (icon_cache.h).
+// (coin, lift points, height, lock, video, badge, shadow) and the leaderboard's country flags are
+// painted once on the CPU into premultiplied RGBA images for the UI atlas. "tool/<i>" and "skin/<i>" are 3D icons (icon_cache.h).
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -24,11 +24,12 @@ enum class SpriteShape : uint8_t {
     Shadow,       // "ui/shadow"
     ToolIcon,     // "tool/<i>"
     SkinIcon,     // "skin/<i>"
+    Flag,         // "flag/<i>", i below kFlagCount (own colours)
 };
 
 struct SpriteInfo {
     SpriteShape shape = SpriteShape::Plain;
-    int iconIndex = -1; // for tool and skin icons
+    int iconIndex = -1; // for tool and skin icons, and flags
 };
 
 SpriteInfo ClassifySprite(std::string_view id);
@@ -46,5 +47,13 @@ inline constexpr SpriteShape kPaintedSprites[] = {SpriteShape::Coin, SpriteShape
 
 // Paints a sprite into a size x size premultiplied RGBA image, rows top to bottom.
 void PaintSprite(SpriteShape shape, int size, std::vector<uint8_t>& rgba);
+
+// The country flags: fifteen countries (0 USA, 1 United Kingdom, 2 France, 3 Germany, 4 Japan,
+// 5 Brazil, 6 Italy, 7 Sweden, 8 Vietnam, 9 Turkey, 10 Ukraine, 11 Netherlands, 12 Switzerland,
+// 13 India, 14 Spain) and, last, the player's own banner (a gold star on navy).
+inline constexpr int kFlagCount = 16;
+// Paints flag `index` (3:2, centred, clear above and below) into a size x size image, as
+// PaintSprite does; an index outside the list paints nothing.
+void PaintFlag(int index, int size, std::vector<uint8_t>& rgba);
 
 } // namespace render

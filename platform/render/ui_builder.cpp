@@ -52,6 +52,10 @@ void UiBuilder::SetSpriteCell(SpriteShape shape, int x, int y, int size) {
     if (i < spriteCells_.size()) spriteCells_[i] = {x, y, size};
 }
 
+void UiBuilder::SetFlagCell(int index, int x, int y, int size) {
+    if (index >= 0 && static_cast<size_t>(index) < flagCells_.size()) flagCells_[static_cast<size_t>(index)] = {x, y, size};
+}
+
 void UiBuilder::Build(eng::World& world, std::vector<UiVertex>& out, uint64_t frame) {
     WorldScan scan;
     ScanWorld(world, kinds_, scan);
@@ -204,8 +208,9 @@ void UiBuilder::EmitImage(const eng::Image& image, const eng::Rect& r, const Mat
     eng::Rect uv{{1, 1}, {2, 2}}; // inside the white block
     UiMode mode = UiMode::Shape;
     float radius = 0;
-    if (IsPaintedSprite(info.shape)) {
-        const SpriteCell& cell = spriteCells_[static_cast<size_t>(info.shape)];
+    const bool flag = info.shape == SpriteShape::Flag && info.iconIndex >= 0 && info.iconIndex < kFlagCount;
+    if (IsPaintedSprite(info.shape) || flag) {
+        const SpriteCell& cell = flag ? flagCells_[static_cast<size_t>(info.iconIndex)] : spriteCells_[static_cast<size_t>(info.shape)];
         if (cell.size > 0) {
             // Painted rows run top to bottom: the image's bottom is at the larger v.
             const float x = static_cast<float>(cell.x), y = static_cast<float>(cell.y), s = static_cast<float>(cell.size);

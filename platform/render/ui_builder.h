@@ -32,6 +32,8 @@ public:
 
     // Where each painted sprite sits in the atlas (texels: x, y, size), set once they are painted.
     void SetSpriteCell(SpriteShape shape, int x, int y, int size);
+    // The same for flag `index` ("flag/<index>").
+    void SetFlagCell(int index, int x, int y, int size);
     // The field that has the keyboard: it shows a blinking caret.
     void SetFocusedField(const eng::InputField* field) { focused_ = field; }
     const eng::InputField* focusedField() const { return focused_; }
@@ -74,6 +76,7 @@ private:
         int x = 0, y = 0, size = 0;
     };
     std::array<SpriteCell, 16> spriteCells_{};
+    std::array<SpriteCell, kFlagCount> flagCells_{};
 };
 
 } // namespace render

@@ -21,6 +21,8 @@ TEST(SpriteIds, EveryKnownIdHasItsShape) {
         {"ui/ad", SpriteShape::Ad, -1},           {"ui/badge", SpriteShape::Badge, -1},
         {"ui/shadow", SpriteShape::Shadow, -1},   {"tool/0", SpriteShape::ToolIcon, 0},
         {"tool/39", SpriteShape::ToolIcon, 39},   {"skin/7", SpriteShape::SkinIcon, 7},
+        {"flag/0", SpriteShape::Flag, 0},         {"flag/15", SpriteShape::Flag, 15},
+        {"flag/16", SpriteShape::Plain, -1},      {"flag/-1", SpriteShape::Plain, -1},
         // Anything else is a plain rectangle.
         {"", SpriteShape::Plain, -1},             {"ui/unknown", SpriteShape::Plain, -1},
         {"ui/", SpriteShape::Plain, -1},          {"tool/", SpriteShape::Plain, -1},
@@ -102,6 +104,33 @@ TEST(PaintedSprites, EachShapeHasItsTellingFeatures) {
     render::PaintSprite(SpriteShape::Shadow, kSize, img);
     EXPECT_GT(At(img, 0, 0).a, At(img, 0.5f, 0).a);
     EXPECT_GT(At(img, 0.5f, 0).a, At(img, 0.9f, 0).a);
+}
+
+// ---------------------------------------------------------------- flags
+
+TEST(Flags, EachIsItsOwnOpaqueThreeByTwoRectangle) {
+    std::vector<std::vector<uint8_t>> flags(render::kFlagCount);
+    for (int i = 0; i < render::kFlagCount; ++i) {
+        std::vector<uint8_t>& img = flags[static_cast<size_t>(i)];
+        render::PaintFlag(i, kSize, img);
+        ASSERT_EQ(img.size(), static_cast<size_t>(kSize * kSize * 4));
+        for (auto [x, y] : {std::pair{-0.85f, 0.55f}, {0.85f, 0.55f}, {0.0f, 0.0f}, {-0.85f, -0.55f}, {0.85f, -0.55f}})
+            EXPECT_EQ(At(img, x, y).a, 255) << "flag " << i << " at " << x << ", " << y;
+        EXPECT_EQ(At(img, 0, 0.85f).a, 0) << "clear above flag " << i;
+        EXPECT_EQ(At(img, 0, -0.85f).a, 0) << "clear below flag " << i;
+        for (int j = 0; j < i; ++j) EXPECT_NE(img, flags[static_cast<size_t>(j)]) << "flags " << j << " and " << i;
+    }
+    std::vector<uint8_t> none;
+    render::PaintFlag(render::kFlagCount, kSize, none);
+    EXPECT_TRUE(std::all_of(none.begin(), none.end(), [](uint8_t b) { return b == 0; })) << "no flag past the list";
+
+    const std::vector<uint8_t>& japan = flags[4];
+    EXPECT_GT(At(japan, 0, 0).r, 150);
+    EXPECT_LT(At(japan, 0, 0).g, 60) << "the red disc";
+    EXPECT_GT(At(japan, -0.8f, 0).g, 230) << "on white";
+    const std::vector<uint8_t>& france = flags[2];
+    EXPECT_GT(At(france, -0.7f, 0).b, At(france, -0.7f, 0).r + 80) << "blue at the hoist";
+    EXPECT_GT(At(france, 0.7f, 0).r, At(france, 0.7f, 0).b + 80) << "red at the fly";
 }
 
 } // namespace
