@@ -72,6 +72,7 @@ void BuildKeptScreens(eng::World& w, eng::GameObject* parent, UIManager& ui) {
     BuildUpgradePanel(w, canvas, ui);
     BuildBagPanel(w, canvas, ui);
     BuildAdsPanels(w, canvas, ui);
+    BuildOfflinePanel(w, canvas, ui);
     BuildConnectionPanel(w, canvas, ui); // over every screen
     BuildAdCard(w, canvas);              // but an advertisement covers even that
 }
