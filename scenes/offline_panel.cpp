@@ -28,7 +28,7 @@ void BuildOfflinePanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     auto* offline = panel->AddComponent<OfflineUI>();
     ui.offlineUI = offline;
 
-    eng::GameObject* card = ImageObj(w, panel, "Card", At(0.5f, 0.5f, 920, 1160, 0, 40), "ui/rounded", style::kPanelCard, true);
+    eng::GameObject* card = ImageObj(w, panel, "Card", At(0.5f, 0.5f, 1000, 1160, 0, 40), "ui/rounded", style::kPanelCard, true);
     TextObj(w, card, "Title", At(0.5f, 1, 700, 110, 0, -90), kTitleText, style::kHeading, style::kGold);
     CloseButton(w, card)->onClick.AddListener([offline] { offline->Claim(); });
     offline->txtitle = TextObj(w, card, "TxtTitle", At(0.5f, 0, 820, 130, 0, 960), "", style::kBody, style::kSoftWhite);
@@ -45,7 +45,8 @@ void BuildOfflinePanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     TextObj(w, &ads->gameObject(), "Label", At(0.5f, 0.5f, 520, 80, 40, 22), kClaimX3Text, style::kButton, style::kWhite);
     TextObj(w, &ads->gameObject(), "Caption", At(0.5f, 0.5f, 520, 50, 40, -42), kWatchAdText, style::kSmall,
             style::kSoftWhite);
-    eng::GameObject* loading = ImageObj(w, &ads->gameObject(), "Loading", Fill(), "ui/pill", style::kBarBack);
+    // Over the button (beside it, so the greyed button does not fade the mark too).
+    eng::GameObject* loading = ImageObj(w, card, "AdsLoading", At(0.5f, 0, 760, 190, 0, 335), "ui/pill", style::kPanelLight);
     TextObj(w, loading, "Text", Fill(), kAdLoadingText, style::kBody, style::kSoftWhite);
     auto* status = ads->gameObject().AddComponent<AdsStatus>();
     status->button = ads;

@@ -357,7 +357,7 @@ void SetClock(eng::ManualClock& clock, const std::string& word) {
         std::istringstream in(word.substr(1));
         in.imbue(std::locale::classic());
         constexpr double kMostSeconds = 100.0 * 366 * 86400; // a century either way
-        if (!(in >> seconds) || !in.eof() || !(seconds <= kMostSeconds))
+        if (!(in >> seconds) || !in.eof() || !(seconds >= 0 && seconds <= kMostSeconds))
             throw CommandError{"clock takes a date and time like 2026-12-23T10:00:00 or +S / -S seconds (at most a century)"};
         const eng::DateTime now = clock.Now();
         const double ticks = static_cast<double>(now.ticks) +
