@@ -46,5 +46,7 @@ void BuildBagPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui);
 void BuildLeaderBoardPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui);
 // upgrade_panel.cpp (after the main HUD: its open button joins the HUD)
 void BuildUpgradePanel(eng::World& w, eng::GameObject* canvas, UIManager& ui);
+// offline_panel.cpp: the welcome-back panel with the income for the time away
+void BuildOfflinePanel(eng::World& w, eng::GameObject* canvas, UIManager& ui);
 
 } // namespace scenes

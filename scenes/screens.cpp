@@ -73,6 +73,7 @@ void BuildKeptScreens(eng::World& w, eng::GameObject* parent, UIManager& ui) {
     BuildBagPanel(w, canvas, ui);
     BuildLeaderBoardPanel(w, canvas, ui);
     BuildAdsPanels(w, canvas, ui);
+    BuildOfflinePanel(w, canvas, ui);
     BuildConnectionPanel(w, canvas, ui); // over every screen
     BuildAdCard(w, canvas);              // but an advertisement covers even that
 }

@@ -16,6 +16,7 @@
 #include "ui/lift_popup.h"
 #include "ui/main_ui.h"
 #include "ui/money_popup.h"
+#include "ui/offline_ui.h"
 #include "ui/button_battle_state.h"
 #include "ui/battle_ui.h"
 #include "ui/screen_standins.h"
@@ -344,10 +345,10 @@ void UIManager::ShowLeaderBoard() {
 }
 
 void UIManager::OpenOfflineUI() {
-    if (!SaveSystem::LoadTimeOffline()) return;
-    // The offline-income panel reckons the income from the record once it is on screen.
-    ++offlinePanelsOpened;
-    OpenPanel(offlineUI);
+    const std::optional<OfflineData> left = SaveSystem::LoadTimeOffline();
+    if (!left || !offlineUI) return;
+    OpenPanel(&offlineUI->gameObject());
+    offlineUI->CaculationOfflineIncome(*left);
 }
 
 void UIManager::ShowTimeShowInterAds() {

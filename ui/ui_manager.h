@@ -27,6 +27,7 @@ class ButtonBattleState;
 class RewardUI;
 class OfferUI;
 class LeaderBoardUI;
+class OfflineUI;
 
 class UIManager : public eng::Component, public eng::SingleInstance<UIManager> {
 public:
@@ -43,7 +44,7 @@ public:
     eng::Text* txtPlayerName = nullptr;
     RewardUI* rewardUI = nullptr;
     OfferUI* offerUI = nullptr;
-    eng::GameObject* offlineUI = nullptr;
+    OfflineUI* offlineUI = nullptr;
     Tutorial* tutorial = nullptr;
     LeaderBoardUI* leaderBoardUI = nullptr;
     eng::GameObject* timeShowInterAds = nullptr; // the interstitial count-down panel
@@ -59,7 +60,6 @@ public:
     // What the screens have shown; read by tests and the script driver.
     int32_t shownRank = 0;
     int32_t moneyPopups = 0;        // sales that asked for a money burst
-    int32_t offlinePanelsOpened = 0; // the offline-income panel's openings (until it is on screen)
 
     // The rank badge's bump: up to this scale, then back to the unit scale.
     static constexpr float kRankBumpScale = 1.1f;

@@ -45,6 +45,8 @@ public:
     // (the driver remembers how far it has read).
     virtual const eng::EventTimeline& Events() = 0;
     virtual void SetNetworkReachable(bool reachable) = 0;
+    // The device's local clock (it moves with the frames and carries on over a relaunch).
+    virtual eng::ManualClock& localClock() = 0;
     // The simulated advertisement SDK, when the backend runs one.
     virtual eng::SimulatedAdsSdk* SimulatedAds() { return nullptr; }
 };
@@ -63,6 +65,7 @@ public:
     void Restart() override;
     const eng::EventTimeline& Events() override { return services_->timeline; }
     void SetNetworkReachable(bool reachable) override { services_->reachability.reachable = reachable; }
+    eng::ManualClock& localClock() override { return services_->clock; }
     eng::SimulatedAdsSdk* SimulatedAds() override { return &services_->ads; }
 
 private:

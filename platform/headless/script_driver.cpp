@@ -1,5 +1,7 @@
 #include "platform/headless/script_driver.h"
 #include "platform/headless/battle_state.h"
+#include "platform/headless/offline_state.h"
+#include "platform/headless/options.h"
 
 #include "ads/max_manager.h"
 #include "core/convert_money.h"
@@ -356,10 +358,34 @@ std::optional<std::string_view> CommandUsage(std::string_view cmd) {
         {"network", "on|off"}, {"ads", "ready|none|fail|reward|close"}, {"press", "PATH"}, {"type", "PATH TEXT"}, {"ui", ""}, {"snapshot", ""},
         {"same", "FIELD..."}, {"quit", ""}, {"set", "FIELD VALUE"}, {"call", "NAME [ARGS...]"},
         {"format", "money|lift N DIGITS"}, {"expect", "FIELD OP VALUE"}, {"result", "OP VALUE"},
+        {"clock", "TIME|SECONDS"},
     };
     const auto it = usages.find(cmd);
     if (it == usages.end()) return std::nullopt;
     return it->second;
+}
+
+// `clock TIME` sets the device's local date and time (as --now does at boot), `clock +S` or
+// `clock -S` moves it by S seconds, as a player changing the phone's clock would.
+void SetClock(eng::ManualClock& clock, const std::string& word) {
+    if (!word.empty() && (word[0] == '+' || word[0] == '-')) {
+        double seconds = 0;
+        std::istringstream in(word.substr(1));
+        in.imbue(std::locale::classic());
+        constexpr double kMostSeconds = 100.0 * 366 * 86400; // a century either way
+        if (!(in >> seconds) || !in.eof() || !(seconds >= 0 && seconds <= kMostSeconds))
+            throw CommandError{"clock takes a date and time like 2026-12-23T10:00:00 or +S / -S seconds (at most a century)"};
+        const eng::DateTime now = clock.Now();
+        const double ticks = static_cast<double>(now.ticks) +
+                             (word[0] == '-' ? -seconds : seconds) * static_cast<double>(eng::kTicksPerSecond);
+        if (!(ticks >= 0 && ticks <= static_cast<double>(eng::kMaxDateTimeTicks)))
+            throw CommandError{"clock would leave the years 1 to 9999"};
+        clock.Set(eng::DateTime{static_cast<int64_t>(ticks), now.kind});
+        return;
+    }
+    const std::optional<eng::DateTime> t = ParseLocalDateTime(word);
+    if (!t) throw CommandError{"clock takes a date and time like 2026-12-23T10:00:00 or +S / -S seconds"};
+    clock.Set(*t);
 }
 
 // `ads ready|none|fail` sets what the simulated SDK's loads do from now on; `ads reward|close`
@@ -573,6 +599,7 @@ json ScriptDriver::State() {
     s["popups"] = UIManager::Instance ? UIManager::Instance->PopupsInFlight() : 0;
     s["adShowing"] = MAXManager::Instance && MAXManager::Instance->AdOnScreen();
     s["battle"] = BattleStateJson(world);
+    s["offline"] = OfflineStateJson();
     return s;
 }
 
@@ -733,6 +760,8 @@ json ScriptDriver::Command(const std::string& cmd, const std::vector<Word>& word
     } else if (cmd == "restart") {
         game_.Restart();
         eventsSeen_ = 0;
+    } else if (cmd == "clock") {
+        SetClock(game_.localClock(), Arg(args, 0, "TIME|SECONDS"));
     } else if (cmd == "network") {
         const std::string& v = Arg(args, 0, "on|off");
         if (v != "on" && v != "off") throw CommandError{"network takes on or off"};

@@ -58,6 +58,7 @@ public:
     void Restart() override;
     const eng::EventTimeline& Events() override { return services_->timeline; }
     void SetNetworkReachable(bool reachable) override { services_->reachability.forcedOffline = !reachable; }
+    eng::ManualClock& localClock() override { return services_->clock; }
     eng::SimulatedAdsSdk* SimulatedAds() override { return &services_->ads; }
 
     // Plays in real time until the window is closed (or the process is asked to quit).
