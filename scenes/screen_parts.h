@@ -42,6 +42,8 @@ struct BagCard {
 };
 BagCard DressBagCard(eng::World& w, eng::GameObject* o);
 void BuildBagPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui);
+// offer_panel.cpp (after the main HUD: the offers live on the main screen)
+void BuildOfferPanel(eng::World& w, UIManager& ui);
 // upgrade_panel.cpp (after the main HUD: its open button joins the HUD)
 void BuildUpgradePanel(eng::World& w, eng::GameObject* canvas, UIManager& ui);
 
