@@ -36,14 +36,17 @@ struct Offers {
     Offers() : game(NoAds(dir)) {
         testing_support::BootAndStart(game, "Offa", Helper::Gender::Girl);
         game.Frames(1);
-        eng::World& w = game.world();
-        eng::GameObject* main = &ui().mainUI->gameObject();
-        reward = w.CreateObject("Rewards", main)->AddComponent<RewardUI>();
-        reward->btnAutoClick = Button(main, "BtnAutoClick", {-400, 300});
-        reward->btnDoubleHand = Button(main, "BtnDoubleHand", {-400, 100});
-        reward->btnX2Muscle = Button(main, "BtnX2Muscle", {-400, -100});
-        ui().rewardUI = reward;
-        ui().mainUI->rewardUI = reward;
+        // The scene's reward panel when it has one with its buttons, else a bare one made here.
+        reward = ui().rewardUI;
+        if (!reward || !reward->btnAutoClick || !reward->btnDoubleHand || !reward->btnX2Muscle) {
+            eng::GameObject* main = &ui().mainUI->gameObject();
+            reward = game.world().CreateObject("Rewards", main)->AddComponent<RewardUI>();
+            reward->btnAutoClick = Button(main, "BtnAutoClick", {-400, 300});
+            reward->btnDoubleHand = Button(main, "BtnDoubleHand", {-400, 100});
+            reward->btnX2Muscle = Button(main, "BtnX2Muscle", {-400, -100});
+            ui().rewardUI = reward;
+        }
+        for (eng::GameObject* b : {reward->btnAutoClick, reward->btnDoubleHand, reward->btnX2Muscle}) b->SetActive(false);
     }
     eng::GameObject* Button(eng::GameObject* parent, const std::string& name, eng::Vec2 at) {
         eng::GameObject* o = game.world().CreateObject(name, parent);
