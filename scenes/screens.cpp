@@ -71,10 +71,10 @@ void BuildKeptScreens(eng::World& w, eng::GameObject* parent, UIManager& ui) {
     BuildOnboarding(w, canvas, ui);
     BuildUpgradePanel(w, canvas, ui);
     BuildBagPanel(w, canvas, ui);
-    BuildOfferPanel(w, ui);
     BuildAdsPanels(w, canvas, ui);
     BuildConnectionPanel(w, canvas, ui); // over every screen
     BuildAdCard(w, canvas);              // but an advertisement covers even that
+    BuildOfferPanel(w, ui);              // on the main screen, over the rest of its HUD
 }
 
 } // namespace scenes

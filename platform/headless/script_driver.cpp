@@ -1,6 +1,6 @@
 #include "platform/headless/script_driver.h"
-#include "platform/headless/battle_state.h"
 #include "platform/headless/offer_state.h"
+#include "platform/headless/battle_state.h"
 
 #include "ads/max_manager.h"
 #include "core/convert_money.h"
@@ -556,8 +556,8 @@ json ScriptDriver::State() {
     s["pools"] = pools;
     s["popups"] = UIManager::Instance ? UIManager::Instance->PopupsInFlight() : 0;
     s["adShowing"] = MAXManager::Instance && MAXManager::Instance->AdOnScreen();
-    s["battle"] = BattleStateJson(world);
     s["offer"] = OfferStateJson();
+    s["battle"] = BattleStateJson(world);
     return s;
 }
 
