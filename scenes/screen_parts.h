@@ -28,6 +28,8 @@ void BuildNextToolTemplate(eng::World& w, eng::GameObject* panel, LiftingTool& t
 void BuildLiftToolPanel(eng::World& w, eng::GameObject* mainUI, UIManager& ui);
 // onboarding_card.cpp
 void BuildOnboarding(eng::World& w, eng::GameObject* canvas, UIManager& ui);
+// offer_panel.cpp (after every builder that adds to the main HUD: the offer cards go over it)
+void BuildOfferPanel(eng::World& w, UIManager& ui);
 // bag_panel.cpp (after the main HUD: its open button joins the HUD and the shops)
 // The parts of a bag item card of the grid's cell size: rounded background with its button, and
 // inside it the icon, the name and the state line.

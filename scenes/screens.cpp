@@ -76,6 +76,7 @@ void BuildKeptScreens(eng::World& w, eng::GameObject* parent, UIManager& ui) {
     BuildOfflinePanel(w, canvas, ui);
     BuildConnectionPanel(w, canvas, ui); // over every screen
     BuildAdCard(w, canvas);              // but an advertisement covers even that
+    BuildOfferPanel(w, ui);              // on the main screen, over the rest of its HUD
 }
 
 } // namespace scenes

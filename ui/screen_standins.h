@@ -19,14 +19,6 @@ public:
     void OnSstart() {}
 };
 
-// The timed offers of the main screen.
-class OfferUI : public eng::Component {
-public:
-    void OnStart() {}
-    void OnUpdate() {}
-    void OnBuyNewItem(int32_t /*index*/, bool /*isBuy*/) {}
-};
-
 // The reward buttons and the centre reward offer.
 class RewardUI : public eng::Component {
 public:

@@ -19,6 +19,7 @@
 #include "ui/offline_ui.h"
 #include "ui/button_battle_state.h"
 #include "ui/battle_ui.h"
+#include "ui/offer_ui.h"
 #include "ui/screen_standins.h"
 #include "ui/ui_animation.h"
 #include "ui/upgrade_ui.h"

@@ -1,4 +1,5 @@
 #include "platform/headless/script_driver.h"
+#include "platform/headless/offer_state.h"
 #include "platform/headless/battle_state.h"
 #include "platform/headless/offline_state.h"
 #include "platform/headless/options.h"
@@ -598,6 +599,7 @@ json ScriptDriver::State() {
     s["pools"] = pools;
     s["popups"] = UIManager::Instance ? UIManager::Instance->PopupsInFlight() : 0;
     s["adShowing"] = MAXManager::Instance && MAXManager::Instance->AdOnScreen();
+    s["offer"] = OfferStateJson();
     s["battle"] = BattleStateJson(world);
     s["offline"] = OfflineStateJson();
     return s;
