@@ -9,6 +9,7 @@
 #include "scenes/hud_style.h"
 #include "scenes/row_layout.h"
 #include "scenes/screen_parts.h"
+#include "scenes/tutorial_hand.h"
 #include "scenes/ui_build.h"
 #include "ui/main_ui.h"
 #include "ui/onboarding_screen.h"
@@ -72,6 +73,7 @@ void BuildKeptScreens(eng::World& w, eng::GameObject* parent, UIManager& ui) {
     BuildUpgradePanel(w, canvas, ui);
     BuildBagPanel(w, canvas, ui);
     BuildAdsPanels(w, canvas, ui);
+    BuildTutorial(w, canvas, ui); // after the screens whose controls it points at
     BuildConnectionPanel(w, canvas, ui); // over every screen
     BuildAdCard(w, canvas);              // but an advertisement covers even that
 }

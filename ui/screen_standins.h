@@ -13,12 +13,6 @@ public:
     void OnStart() {}
 };
 
-// The tutorial hand of the first session.
-class Tutorial : public eng::Component {
-public:
-    void OnSstart() {}
-};
-
 // The timed offers of the main screen.
 class OfferUI : public eng::Component {
 public:

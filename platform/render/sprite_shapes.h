@@ -1,6 +1,6 @@
 // sprite_shapes.h: the UI's procedural sprites. Rounded panels, pills and circles are drawn as
 // exact signed-distance shapes by the UI shader (any size, crisp corners); the small icons
-// (coin, lift points, height, lock, video, badge, shadow) are painted once on the CPU into
+// (coin, lift points, height, lock, video, badge, shadow, pointing hand) are painted once on the CPU into
 // premultiplied RGBA images for the UI atlas. "tool/<i>" and "skin/<i>" are 3D icons (icon_cache.h).
 #pragma once
 #include <cstdint>
@@ -22,6 +22,7 @@ enum class SpriteShape : uint8_t {
     Ad,           // "ui/ad"
     Badge,        // "ui/badge" (own colours)
     Shadow,       // "ui/shadow"
+    Hand,         // "ui/hand" (own colours): a pointing hand, finger up
     ToolIcon,     // "tool/<i>"
     SkinIcon,     // "skin/<i>"
 };
@@ -42,7 +43,7 @@ bool IsPaintedSprite(SpriteShape shape);
 // The painted shapes, in atlas order.
 inline constexpr SpriteShape kPaintedSprites[] = {SpriteShape::Coin, SpriteShape::Lift,  SpriteShape::Height,
                                                   SpriteShape::Lock, SpriteShape::Ad,    SpriteShape::Badge,
-                                                  SpriteShape::Shadow};
+                                                  SpriteShape::Shadow, SpriteShape::Hand};
 
 // Paints a sprite into a size x size premultiplied RGBA image, rows top to bottom.
 void PaintSprite(SpriteShape shape, int size, std::vector<uint8_t>& rgba);
