@@ -68,7 +68,7 @@ inline constexpr eng::Color kTutorialText{0.10f, 0.11f, 0.20f, 1.0f};
 inline constexpr const char* kTutorialTap = "TAP TO LIFT!";
 inline constexpr const char* kTutorialSell = "SELL FOR GOLD!";
 inline constexpr const char* kTutorialBuy = "BUY A WEIGHT!";
-inline constexpr const char* kTutorialOpenUpgrade = "OPEN UPGRADES!";
+inline constexpr const char* kTutorialOpenUpgrade = "TAP UPGRADE!";
 inline constexpr const char* kTutorialUpgrade = "BUY AN UPGRADE!";
 
 } // namespace style

@@ -67,24 +67,24 @@ void BuildTutorial(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     // The stage: the floor at the character's side, clear of its body and of the buttons; a
     // ripple shows where to tap.
     set(Step::tapToPlay, Spot(w, mainObj, "TapArea", At(0.5f, 0, 10, 10, 320, 1150)), nullptr,
-        {kUp + 18, {-60, 105}, style::kTutorialTap, true});
+        {kUp + 18, {0, 95}, style::kTutorialTap, true, 360});
 
     // The sell button, from its left.
     eng::GameObject* sell = mainObj->Find("BtnSell");
     set(Step::FirstSell, Spot(w, mainObj, "SellSpot", At(0.5f, 0, 10, 10, -260 - kGap, 800)), sell,
-        {kRight, {0, 150}, style::kTutorialSell, false});
+        {kRight, {0, 150}, style::kTutorialSell, false, kCaptionWidth});
 
     // The buy button of the next tool, from above its price.
     LiftingTool* tool = ui.liftingTool;
     if (tool && tool->btnBuy) {
         eng::GameObject* panel = &tool->gameObject();
         set(Step::FirstBuyItem, Spot(w, panel, "BuySpot", At(0.5f, 0, 10, 10, 300, 80 + 58 + kGap)),
-            &tool->btnBuy->gameObject(), {kDown, {-170, 290}, style::kTutorialBuy, false});
+            &tool->btnBuy->gameObject(), {kDown, {-170, 290}, style::kTutorialBuy, false, kCaptionWidth});
     }
 
     // The upgrade button, from above.
     set(Step::OpenUpgrade, Spot(w, mainObj, "UpgradeSpot", At(1, 0, 10, 10, -120, 830 + 85 + kGap)),
-        mainObj->Find("BtnUpgrade"), {kDown, {-200, 290}, style::kTutorialOpenUpgrade, false});
+        mainObj->Find("BtnUpgrade"), {kDown, {-120, 290}, style::kTutorialOpenUpgrade, false, 400});
 
     // The first row's buy button in the upgrade panel, from its left, the caption over the dimmed
     // screen above the card; the hand joins the row, so it opens with the panel.
@@ -92,7 +92,7 @@ void BuildTutorial(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     if (upgrade && !upgrade->upgradeItems.empty() && upgrade->upgradeItems.front()->btnBuy) {
         UpgradeItem* row = upgrade->upgradeItems.front();
         set(Step::FirstUpgrade, Spot(w, &row->gameObject(), "UpgradeBuySpot", At(1, 0.5f, 10, 10, -185 - 165 - kGap, 70)),
-            &row->btnBuy->gameObject(), {kRight, {-110, 345}, style::kTutorialUpgrade, false});
+            &row->btnBuy->gameObject(), {kRight, {-110, 345}, style::kTutorialUpgrade, false, kCaptionWidth});
     }
 
     hand->SetActive(false); // until the guidance shows it

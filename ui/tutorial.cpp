@@ -141,6 +141,8 @@ void Tutorial::ShowTutorial(UIHelper::StepTutorial step, bool setParent) {
     if (captionFrame) {
         captionFrame->gameObject().SetActive(!pose.caption.empty());
         captionFrame->localPosition = {pose.captionOffset.x, pose.captionOffset.y, 0};
+        auto* rect = captionFrame->gameObject().GetComponent<eng::RectTransform>();
+        if (rect && pose.captionWidth > 0) rect->sizeDelta.x = pose.captionWidth;
     }
     if (ripple) ripple->gameObject().SetActive(pose.ripple);
     animTime_ = 0;

@@ -36,12 +36,14 @@ public:
 
     // How the hand stands at a step's target: the way its finger points (degrees counter-clockwise
     // from straight up; the hand's body lies on the other side of the tip), where its caption sits
-    // from the tip, the caption, and whether a ripple marks the spot to tap.
+    // from the tip, the caption, whether a ripple marks the spot to tap, and the caption's width
+    // (0: as the scene made it).
     struct Pose {
         float angle = 0;
         eng::Vec2 captionOffset{};
         std::string caption;
         bool ripple = false;
+        float captionWidth = 0;
     };
 
     // Indexed by StepTutorial: where the finger's tip goes. Hide and finish have none.
