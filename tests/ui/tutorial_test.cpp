@@ -137,6 +137,7 @@ TEST(Tutorial, ARelaunchShowsTheSavedStepOrNothingOnceFinished) {
         {Step::FirstBuyItem, "Game/Canvas/MainUI/LiftingTool/BtnBuy"},
         {Step::Hide, ""},
         {Step::OpenUpgrade, "Game/Canvas/MainUI/BtnUpgrade"},
+        {Step::FirstUpgrade, ""}, // in the closed upgrade panel
         {Step::finish, ""},
     };
     for (const Case& c : cases) {
@@ -148,6 +149,11 @@ TEST(Tutorial, ARelaunchShowsTheSavedStepOrNothingOnceFinished) {
         b.game.Frames(testing_support::kBootFrames + 10);
         ASSERT_EQ(b.data().TutorialShowing(), c.saved);
         EXPECT_EQ(b.Pointed(), c.pointed);
+        if (c.saved == Step::FirstUpgrade) {
+            UIManager::Instance->OpenPnlUpgrade();
+            b.game.Frames(30);
+            EXPECT_EQ(b.Pointed(), "Game/Canvas/PnlUpgrade/Card/Content/LiftSpeed/BtnBuy");
+        }
         if (c.saved != Step::finish) continue;
         // Finished for good: no notice is heard any more.
         b.data().SetLift(100);
