@@ -61,4 +61,14 @@ inline constexpr const char* kTryAgain = "TRY AGAIN";
 inline constexpr const char* kUpgradeLabel = "UPGRADE";
 inline constexpr const char* kAllToolsOwned = "EVERY WEIGHT IS YOURS!\nKeep lifting to grow taller.";
 
+// The tutorial hand's caption: dark words on bright yellow in a white edge, unlike any button.
+inline constexpr eng::Color kTutorialCaption{1.0f, 0.90f, 0.22f, 1.0f};
+inline constexpr eng::Color kTutorialEdge{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr eng::Color kTutorialText{0.10f, 0.11f, 0.20f, 1.0f};
+inline constexpr const char* kTutorialTap = "TAP TO LIFT!";
+inline constexpr const char* kTutorialSell = "SELL FOR GOLD!";
+inline constexpr const char* kTutorialBuy = "BUY A WEIGHT!";
+inline constexpr const char* kTutorialOpenUpgrade = "TAP UPGRADE!";
+inline constexpr const char* kTutorialUpgrade = "BUY AN UPGRADE!";
+
 } // namespace style

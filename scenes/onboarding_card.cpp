@@ -49,6 +49,7 @@ void BuildOnboarding(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     field->characterLimit = kNameFieldLimit;
     TextObj(w, fieldObj, "Text", Fill(20), "", style::kBody, Color{0.1f, 0.1f, 0.2f, 1});
     screen->inputName = field;
+    field->onValueChanged.AddListener([screen](const std::string&) { screen->OnInputFieldChange(); });
     screen->btnBoy = GenderButton(w, card, "BtnBoy", -190, style::kBoyBlue, style::kBoy, &screen->checkBoy);
     screen->btnGirl = GenderButton(w, card, "BtnGirl", 190, style::kGirlPink, style::kGirl, &screen->checkGirl);
     screen->btnBoy->onClick.AddListener([screen] { screen->SelectBoy(); });

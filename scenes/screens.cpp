@@ -9,6 +9,7 @@
 #include "scenes/hud_style.h"
 #include "scenes/row_layout.h"
 #include "scenes/screen_parts.h"
+#include "scenes/tutorial_hand.h"
 #include "scenes/ui_build.h"
 #include "ui/main_ui.h"
 #include "ui/onboarding_screen.h"
@@ -73,6 +74,7 @@ void BuildKeptScreens(eng::World& w, eng::GameObject* parent, UIManager& ui) {
     BuildBagPanel(w, canvas, ui);
     BuildLeaderBoardPanel(w, canvas, ui);
     BuildAdsPanels(w, canvas, ui);
+    BuildTutorial(w, canvas, ui); // after the screens whose controls it points at
     BuildOfflinePanel(w, canvas, ui);
     BuildConnectionPanel(w, canvas, ui); // over every screen
     BuildAdCard(w, canvas);              // but an advertisement covers even that

@@ -19,6 +19,10 @@ void OnboardingScreen::SelectGirl() {
     ShowChoice();
 }
 
+void OnboardingScreen::OnInputFieldChange() {
+    if (inputName && GameConfig::Instance) GameConfig::Instance->gameData.SetName(inputName->text());
+}
+
 void OnboardingScreen::OnEnable() { ShowChoice(); }
 
 void OnboardingScreen::ShowChoice() {

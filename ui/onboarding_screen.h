@@ -1,5 +1,5 @@
 // onboarding_screen.h: the first-run screen: the player types a name, picks boy or girl and
-// starts lifting. (The guided tutorial joins it later.)
+// starts lifting.
 #pragma once
 #include "core/enums.h"
 #include "engine/object.h"
@@ -21,6 +21,8 @@ public:
 
     void SelectBoy();
     void SelectGirl();
+    // The name field's change notice: the typed text becomes the player's name as it is typed.
+    void OnInputFieldChange();
     // The start button: the typed name, or "Player" when it is blank.
     void StartGame();
 

@@ -13,12 +13,6 @@ public:
     void OnStart() {}
 };
 
-// The tutorial hand of the first session.
-class Tutorial : public eng::Component {
-public:
-    void OnSstart() {}
-};
-
 // The reward buttons and the centre reward offer.
 class RewardUI : public eng::Component {
 public:

@@ -21,6 +21,7 @@
 #include "ui/battle_ui.h"
 #include "ui/offer_ui.h"
 #include "ui/screen_standins.h"
+#include "ui/tutorial.h"
 #include "ui/ui_animation.h"
 #include "ui/upgrade_ui.h"
 

@@ -4,6 +4,8 @@
 #include "platform/headless/offline_state.h"
 #include "platform/headless/options.h"
 
+#include "platform/headless/tutorial_state.h"
+
 #include "ads/max_manager.h"
 #include "core/convert_money.h"
 #include "core/game_config.h"
@@ -319,6 +321,17 @@ const std::map<std::string, Operation, std::less<>>& Calls() {
         {"ChangeMusicState", {"", [](const Args&) { Config().ChangeMusicState(); return json(nullptr); }}},
         {"ChangeHapticState", {"", [](const Args&) { Config().ChangeHapticState(); return json(nullptr); }}},
         {"OnShowAds", {"B", [](const Args& a) { Config().OnShowAds(ToBool(Arg(a, 0, "show"))); return json(nullptr); }}},
+        // the tutorial hand
+        {"ShowTutorials", {"LOCATION", [](const Args& a) {
+             using L = Helper::LocationTutorial;
+             const L where = EnumArg<L>(Arg(a, 0, "location"),
+                 {{"start", L::start}, {"FinishLift", L::FinishLift}, {"SellLift", L::SellLift}, {"BuyItem", L::BuyItem},
+                  {"ButtonOpenUpgrade", L::ButtonOpenUpgrade}, {"ButtonUpgrade", L::ButtonUpgrade}});
+             Tutorial* tutorial = UIManager::Instance ? UIManager::Instance->tutorial : nullptr;
+             if (!tutorial) throw CommandError{"there is no tutorial"};
+             tutorial->ShowTutorials(where);
+             return json(nullptr);
+         }}},
     };
     return calls;
 }
@@ -602,6 +615,8 @@ json ScriptDriver::State() {
     s["offer"] = OfferStateJson();
     s["battle"] = BattleStateJson(world);
     s["offline"] = OfflineStateJson();
+
+    s["tutorialTarget"] = TutorialTargetJson();
     return s;
 }
 

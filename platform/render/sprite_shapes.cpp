@@ -33,7 +33,7 @@ SpriteInfo ClassifySprite(std::string_view id) {
         {"ui/coin", SpriteShape::Coin},       {"ui/lift", SpriteShape::Lift},
         {"ui/height", SpriteShape::Height},   {"ui/lock", SpriteShape::Lock},
         {"ui/ad", SpriteShape::Ad},           {"ui/badge", SpriteShape::Badge},
-        {"ui/shadow", SpriteShape::Shadow},
+        {"ui/shadow", SpriteShape::Shadow},   {"ui/hand", SpriteShape::Hand},
     };
     if (id.size() > 3 && id.substr(0, 3) == "ui/") {
         for (const Named& n : kNamed)
@@ -395,6 +395,36 @@ void PaintFlagInto(Painter& painter, int index) {
     }
 }
 
+// A segment from a to b, rounded by r.
+float Capsule(Vec2 p, Vec2 a, Vec2 b, float r) {
+    const Vec2 pa = p - a, ba = b - a;
+    const float h = std::clamp(eng::Dot(pa, ba) / eng::Dot(ba, ba), 0.0f, 1.0f);
+    return Length(pa - ba * h) - r;
+}
+
+// A white glove pointing up with its index finger, a dark outline and an orange cuff; the tip of
+// the finger is at (-0.22, 0.97) of the square.
+void PaintHand(Painter& p) {
+    const Rgba outline{0.10f, 0.11f, 0.20f, 1}, glove{1, 1, 1, 1}, shade{0.80f, 0.84f, 0.93f, 1};
+    const Rgba cuff{1.0f, 0.58f, 0.12f, 1}, crease{0.55f, 0.60f, 0.72f, 1};
+    auto finger = [](Vec2 q) { return Capsule(q, {-0.22f, 0.02f}, {-0.22f, 0.72f}, 0.17f); };
+    auto fist = [](Vec2 q) { return Box(q, {0.10f, -0.36f}, {0.46f, 0.38f}, 0.24f); };
+    auto knuckles = [](Vec2 q) {
+        return std::min({Circle(q, {0.07f, -0.02f}, 0.16f), Circle(q, {0.31f, -0.06f}, 0.15f),
+                         Circle(q, {0.49f, -0.14f}, 0.12f)});
+    };
+    auto thumb = [](Vec2 q) { return Capsule(q, {-0.50f, -0.42f}, {-0.30f, -0.12f}, 0.15f); };
+    auto band = [](Vec2 q) { return Box(q, {0.10f, -0.84f}, {0.42f, 0.13f}, 0.08f); };
+    auto body = [&](Vec2 q) { return std::min({finger(q), fist(q), knuckles(q), thumb(q)}); };
+    p.Fill([&](Vec2 q) { return std::min(body(q), band(q)) - 0.07f; }, outline);
+    p.Fill(body, glove);
+    // The far side of the fist in shadow, and the creases between the folded fingers.
+    p.Fill([&](Vec2 q) { return std::max(fist(q), -(q.x - 0.32f)); }, shade);
+    for (float x : {0.19f, 0.41f})
+        p.Fill([x](Vec2 q) { return Capsule(q, {x, -0.10f}, {x, -0.30f}, 0.02f); }, crease);
+    p.Fill(band, cuff);
+}
+
 } // namespace
 
 void PaintFlag(int index, int size, std::vector<uint8_t>& rgba) {
@@ -413,6 +443,7 @@ void PaintSprite(SpriteShape shape, int size, std::vector<uint8_t>& rgba) {
     case SpriteShape::Ad: PaintAd(painter); break;
     case SpriteShape::Badge: PaintBadge(painter); break;
     case SpriteShape::Shadow: PaintShadow(painter); break;
+    case SpriteShape::Hand: PaintHand(painter); break;
     default: painter.Fill([](Vec2 q) { return Box(q, {0, 0}, {1, 1}, 0); }, kWhite); break;
     }
     painter.Write(rgba);

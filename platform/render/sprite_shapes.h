@@ -1,7 +1,8 @@
 // sprite_shapes.h: the UI's procedural sprites. Rounded panels, pills and circles are drawn as
 // exact signed-distance shapes by the UI shader (any size, crisp corners); the small icons
-// (coin, lift points, height, lock, video, badge, shadow) and the leaderboard's country flags are
-// painted once on the CPU into premultiplied RGBA images for the UI atlas. "tool/<i>" and "skin/<i>" are 3D icons (icon_cache.h).
+// (coin, lift points, height, lock, video, badge, shadow, pointing hand) and the leaderboard's
+// country flags are painted once on the CPU into premultiplied RGBA images for the UI atlas.
+// "tool/<i>" and "skin/<i>" are 3D icons (icon_cache.h).
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -22,6 +23,7 @@ enum class SpriteShape : uint8_t {
     Ad,           // "ui/ad"
     Badge,        // "ui/badge" (own colours)
     Shadow,       // "ui/shadow"
+    Hand,         // "ui/hand" (own colours): a pointing hand, finger up
     ToolIcon,     // "tool/<i>"
     SkinIcon,     // "skin/<i>"
     Flag,         // "flag/<i>", i below kFlagCount (own colours)
@@ -43,7 +45,7 @@ bool IsPaintedSprite(SpriteShape shape);
 // The painted shapes, in atlas order.
 inline constexpr SpriteShape kPaintedSprites[] = {SpriteShape::Coin, SpriteShape::Lift,  SpriteShape::Height,
                                                   SpriteShape::Lock, SpriteShape::Ad,    SpriteShape::Badge,
-                                                  SpriteShape::Shadow};
+                                                  SpriteShape::Shadow, SpriteShape::Hand};
 
 // Paints a sprite into a size x size premultiplied RGBA image, rows top to bottom.
 void PaintSprite(SpriteShape shape, int size, std::vector<uint8_t>& rgba);

@@ -1,0 +1,190 @@
+#include "ui/tutorial.h"
+
+#include "core/game_config.h"
+#include "core/game_events.h"
+#include "economy/game_manager.h"
+#include "engine/log.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+
+#include <cmath>
+
+namespace {
+
+using Step = UIHelper::StepTutorial;
+using Location = Helper::LocationTutorial;
+
+// The tap the hand mimes: one press a second, the tip this far from its target at the top of the
+// swing (in the direction the hand comes from, so it never reaches into the control).
+constexpr float kTapPeriod = 1.0f;
+constexpr float kBobDistance = 24.0f;
+constexpr float kPi = 3.14159265f;
+
+size_t Index(Step step) { return static_cast<size_t>(step); }
+
+} // namespace
+
+UIHelper::StepTutorial Tutorial::CurrentStep() const {
+    const GameConfig* config = GameConfig::Instance;
+    return config ? config->gameData.TutorialShowing() : Step::finish;
+}
+
+void Tutorial::SetStep(UIHelper::StepTutorial step) {
+    if (GameConfig::Instance) GameConfig::Instance->gameData.SetTutorialShowing(step);
+}
+
+void Tutorial::OnSstart() {
+    const Step step = CurrentStep();
+    if (step == Step::tapToPlay) ShowTutorials(Location::start);
+    if (step == Step::finish) {
+        HideTutorial();
+        return;
+    }
+    // A relaunch in the middle of the guidance: the hand stands where the saved step points, so
+    // the player sees what comes next (in the upgrade panel for its last step).
+    if (step == Step::FirstSell || step == Step::FirstBuyItem || step == Step::OpenUpgrade)
+        ShowTutorial(step, false);
+    else if (step == Step::FirstUpgrade)
+        ShowTutorial(step, true);
+    else if (step == Step::Hide)
+        HideTutorial();
+    if (!subscribed_) {
+        GameEvents::OnShowTutorial.Add(this, &Tutorial::ShowTutorials);
+        subscribed_ = true;
+    }
+}
+
+void Tutorial::OnDestroy() {
+    if (subscribed_) GameEvents::OnShowTutorial.Remove(this, &Tutorial::ShowTutorials);
+    subscribed_ = false;
+}
+
+void Tutorial::ShowTutorials(Helper::LocationTutorial location) {
+    const GameConfig* config = GameConfig::Instance;
+    if (!config) return;
+    const int32_t where = static_cast<int32_t>(location);
+    if (where < 0 || where > static_cast<int32_t>(Location::ButtonUpgrade)) return;
+    const int64_t lift = config->gameData.Lift();
+    const int64_t gold = config->gameData.Gold();
+    const Step step = CurrentStep();
+
+    switch (location) {
+    case Location::start: ShowTutorial(Step::tapToPlay, false); break;
+    case Location::FinishLift:
+        if (step == Step::tapToPlay && lift >= kLiftToSell) {
+            ShowTutorial(Step::FirstSell, false);
+            SetStep(Step::FirstSell);
+        }
+        break;
+    case Location::SellLift:
+        // gold + lift >= 10, written so that no sum can overflow
+        if (step == Step::FirstSell && gold >= 1 && lift >= kLiftToSell - gold) {
+            ShowTutorial(Step::FirstBuyItem, false);
+            SetStep(Step::FirstBuyItem);
+        } else if (step == Step::Hide && gold >= kGoldToUpgrade) {
+            ShowTutorial(Step::OpenUpgrade, false);
+            SetStep(Step::OpenUpgrade);
+        }
+        break;
+    case Location::BuyItem: {
+        if (step != Step::FirstBuyItem) break;
+        const auto& tools = config->gameTools.liftTools;
+        const GameManager* gm = GameManager::Instance;
+        const bool second = tools.size() > 1 && gm && gm->toolUsing == &tools[1];
+        if (second) {
+            HideTutorial();
+            SetStep(Step::Hide);
+        }
+        break;
+    }
+    case Location::ButtonOpenUpgrade:
+        if (step == Step::OpenUpgrade && gold >= kGoldToUpgrade) {
+            SetStep(Step::FirstUpgrade);
+            StartTask(ShowUpgradeLater());
+        }
+        break;
+    case Location::ButtonUpgrade:
+        HideTutorial();
+        SetStep(Step::finish);
+        break;
+    }
+}
+
+eng::Task Tutorial::ShowUpgradeLater() {
+    co_await eng::WaitSeconds{kOpenUpgradeDelay};
+    // An upgrade bought in the meantime has ended the guidance: the hand stays away.
+    if (CurrentStep() == Step::FirstUpgrade) ShowTutorial(Step::FirstUpgrade, true);
+}
+
+void Tutorial::ShowTutorial(UIHelper::StepTutorial step, bool setParent) {
+    const size_t i = Index(step);
+    if (!hand || i >= kSteps) return;
+    eng::Transform* target = HandTargets[i];
+    if (!target) {
+        eng::LogLine("no tutorial target for this step");
+        return;
+    }
+    hand->gameObject().SetActive(true);
+    shownStep_ = static_cast<int>(i);
+    if (move_) move_.Kill();
+    move_ = world().tweens().Move(*hand, target->Position(), kMoveSeconds).SetEase(eng::Ease::Linear);
+    if (setParent && target->gameObject().Parent()) {
+        // Into the panel at its own size, whatever the panel's opening scale is at this moment.
+        hand->gameObject().SetParent(target->gameObject().Parent(), true);
+        hand->localScale = {1, 1, 1};
+        hand->localRotation = {};
+    }
+
+    const Pose& pose = poses[i];
+    if (pointer) pointer->SetLocalEulerAngles({0, 0, pose.angle});
+    if (caption) caption->text = pose.caption;
+    if (captionFrame) {
+        captionFrame->gameObject().SetActive(!pose.caption.empty());
+        captionFrame->localPosition = {pose.captionOffset.x, pose.captionOffset.y, 0};
+        auto* rect = captionFrame->gameObject().GetComponent<eng::RectTransform>();
+        if (rect && pose.captionWidth > 0) rect->sizeDelta.x = pose.captionWidth;
+    }
+    if (ripple) ripple->gameObject().SetActive(pose.ripple);
+    animTime_ = 0;
+}
+
+void Tutorial::HideTutorial() {
+    if (hand) hand->gameObject().SetActive(false);
+}
+
+eng::GameObject* Tutorial::PointedControl() const {
+    if (!hand || !hand->gameObject().activeInHierarchy() || shownStep_ < 0) return nullptr;
+    return controls[static_cast<size_t>(shownStep_)];
+}
+
+void Tutorial::Update() {
+    if (!hand || !hand->gameObject().activeInHierarchy() || shownStep_ < 0) return;
+    animTime_ = std::fmod(animTime_ + world().clock().unscaledDeltaTime, kTapPeriod);
+    const float phase = animTime_ / kTapPeriod;
+    // Away from the target and back: the tip touches it at half the period.
+    const float away = kBobDistance * (0.5f + 0.5f * std::cos(2 * kPi * phase));
+    const float angle = poses[static_cast<size_t>(shownStep_)].angle * kPi / 180.0f;
+    const eng::Vec2 fromTip{std::sin(angle), -std::cos(angle)}; // towards the hand's body
+    if (pointer) {
+        pointer->localPosition = {fromTip.x * away, fromTip.y * away, 0};
+        const float squash = 0.94f + 0.06f * away / kBobDistance; // a little smaller as it presses
+        pointer->localScale = {squash, squash, 1};
+    }
+    if (ripple && ripple->gameObject().activeSelf()) {
+        // Each touch sends out a ring that widens and fades before the next.
+        const float since = std::fmod(phase + 0.5f, 1.0f);
+        const float s = 0.4f + 1.3f * since;
+        ripple->localScale = {s, s, 1};
+        if (rippleImage) rippleImage->color.a = 0.55f * (1 - since);
+    }
+    if (captionFrame) {
+        const float beat = 1 + 0.04f * std::sin(2 * kPi * phase);
+        captionFrame->localScale = {beat, beat, 1};
+    }
+}
+
+void Tutorial::LateUpdate() {
+    // Once there, the hand keeps to its target, which may move with a new screen size or a panel.
+    if (!hand || shownStep_ < 0 || move_ || !hand->gameObject().activeInHierarchy()) return;
+    if (eng::Transform* target = HandTargets[static_cast<size_t>(shownStep_)]) hand->SetPosition(target->Position());
+}
