@@ -7,12 +7,6 @@
 
 #include <cstdint>
 
-// Settings panel (music and vibration switches).
-class SettingUI : public eng::Component {
-public:
-    void OnStart() {}
-};
-
 // The tutorial hand of the first session.
 class Tutorial : public eng::Component {
 public:

@@ -15,21 +15,49 @@ float SoftClip(float x) {
     return std::copysign(std::min(bent, 1.0f), x);
 }
 
+namespace {
+bool UsableClip(const Clip& clip) {
+    return (clip.channels == 1 || clip.channels == 2) && !clip.samples.empty() &&
+           clip.samples.size() % static_cast<size_t>(clip.channels) == 0;
+}
+} // namespace
+
 bool Mixer::AddClip(std::string name, Clip clip) {
-    if ((clip.channels != 1 && clip.channels != 2) || clip.samples.empty() ||
-        clip.samples.size() % static_cast<size_t>(clip.channels) != 0)
-        return false;
+    if (!UsableClip(clip)) return false;
     // A damaged sample must not poison the whole mix.
     for (float& s : clip.samples)
         if (!std::isfinite(s)) s = 0;
     auto stored = std::make_unique<const Clip>(std::move(clip));
     std::lock_guard lock(mutex_);
+    if (makers_.find(name) != makers_.end()) return false;
     return clips_.emplace(std::move(name), std::move(stored)).second;
+}
+
+bool Mixer::AddClipMaker(std::string name, std::function<Clip()> make) {
+    if (!make) return false;
+    std::lock_guard lock(mutex_);
+    if (clips_.find(name) != clips_.end()) return false;
+    return makers_.emplace(std::move(name), std::move(make)).second;
+}
+
+void Mixer::MakeClip(std::string_view name) {
+    std::function<Clip()> make;
+    std::string key;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = makers_.find(name);
+        if (it == makers_.end()) return;
+        key = it->first;
+        make = std::move(it->second);
+        makers_.erase(it);
+    }
+    // Made outside the lock: the audio device keeps mixing meanwhile.
+    AddClip(std::move(key), make());
 }
 
 bool Mixer::HasClip(std::string_view name) const {
     std::lock_guard lock(mutex_);
-    return clips_.find(name) != clips_.end();
+    return clips_.find(name) != clips_.end() || makers_.find(name) != makers_.end();
 }
 
 Mixer::Voice* Mixer::FindVoice(int id) {
@@ -42,6 +70,7 @@ Mixer::Voice* Mixer::FindVoice(int id) {
 const Mixer::Voice* Mixer::FindVoice(int id) const { return const_cast<Mixer*>(this)->FindVoice(id); }
 
 int Mixer::Play(std::string_view clip, float volume, bool loop) {
+    MakeClip(clip);
     std::lock_guard lock(mutex_);
     auto it = clips_.find(clip);
     if (it == clips_.end()) return 0;

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,10 @@ public:
     // Adds a clip under a new name. Refuses (false) an empty clip, one that is not mono or
     // stereo, and a name already taken (voices may be playing the clip that holds it).
     bool AddClip(std::string name, Clip clip);
+    // Adds a clip that is made the first time it is played (on the thread that plays it, never
+    // on the audio device's): a long clip then costs nothing until it is wanted. The same
+    // refusals as AddClip; a maker that gives a clip AddClip refuses leaves the name silent.
+    bool AddClipMaker(std::string name, std::function<Clip()> make);
     bool HasClip(std::string_view name) const;
 
     // Starts a clip on a free voice and answers the voice's id (never 0), or 0 when the clip is
@@ -70,11 +75,14 @@ private:
         int fadeLeft = 0; // frames of fade-out still to play while stopping
     };
     void MixVoice(Voice& v, float* out, int frames, int channels);
+    // Makes the clip of that name if it is still waiting for its maker.
+    void MakeClip(std::string_view name);
     Voice* FindVoice(int id);
     const Voice* FindVoice(int id) const;
 
     mutable std::mutex mutex_;
     std::map<std::string, std::unique_ptr<const Clip>, std::less<>> clips_;
+    std::map<std::string, std::function<Clip()>, std::less<>> makers_;
     std::array<Voice, kMaxVoices> voices_{};
     int nextId_ = 1;
     bool muted_ = false;
