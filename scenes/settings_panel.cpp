@@ -18,6 +18,10 @@ using eng::TextAlignment;
 constexpr const char* kTitleText = "SETTINGS";
 constexpr Color kSwitchOff{0.34f, 0.36f, 0.46f, 1.0f};
 constexpr Color kKnob{1.0f, 1.0f, 1.0f, 1.0f};
+// The switch: a 220 x 120 track whose 100 px knob sits 40 px off its middle, leaving 100 px on the
+// other side for the word.
+constexpr float kTrackWidth = 220, kKnobSize = 100;
+constexpr float kWordWidth = kTrackWidth / 2 + SettingUI::kKnobX - kKnobSize / 2;
 
 struct Switch {
     eng::Button* row = nullptr;
@@ -41,10 +45,10 @@ Switch BuildSwitchRow(eng::World& w, eng::GameObject* card, const std::string& n
     eng::Text* about = TextObj(w, row, "About", Place{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {380, 60}, {200, -35}}, hint,
                                style::kMinText, style::kSoftWhite, TextAlignment::MiddleLeft);
     about->minFontSize = style::kMinText;
-    s.track = ImageObj(w, row, "Track", At(1, 0.5f, 220, 120, -150, 0), "ui/pill", style::kSell)->GetComponent<eng::Image>();
+    s.track = ImageObj(w, row, "Track", At(1, 0.5f, kTrackWidth, 120, -150, 0), "ui/pill", style::kSell)->GetComponent<eng::Image>();
     eng::GameObject* track = &s.track->gameObject();
-    s.word = TextObj(w, track, "State", At(0.5f, 0.5f, 110, 70), "", style::kSmall, style::kWhite);
-    s.knob = ImageObj(w, track, "Knob", At(0.5f, 0.5f, 100, 100, SettingUI::kKnobX, 0), "ui/circle", kKnob)
+    s.word = TextObj(w, track, "State", At(0.5f, 0.5f, kWordWidth, 70), "", style::kSmall, style::kWhite);
+    s.knob = ImageObj(w, track, "Knob", At(0.5f, 0.5f, kKnobSize, kKnobSize, SettingUI::kKnobX, 0), "ui/circle", kKnob)
                  ->GetComponent<eng::Image>();
     return s;
 }
@@ -58,8 +62,9 @@ void BuildSettingsPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     ui.settingUI = setting;
     setting->spriteButtons = {"ui/pill", "ui/pill"};
     setting->trackColors = {style::kSell, kSwitchOff};
+    setting->stateWordX = kTrackWidth / 2 - kWordWidth / 2;
 
-    eng::GameObject* card = ImageObj(w, panel, "Card", At(0.5f, 0.5f, 960, 760, 0, 60), "ui/rounded", style::kPanelCard, true);
+    eng::GameObject* card = ImageObj(w, panel, "Card", At(0.5f, 0.5f, 960, 700, 0, 60), "ui/rounded", style::kPanelCard, true);
     TextObj(w, card, "Title", At(0.5f, 1, 700, 110, 0, -90), kTitleText, style::kHeading, style::kGold);
     CloseButton(w, card)->onClick.AddListener([setting] { setting->Exit(); });
 

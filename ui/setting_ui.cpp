@@ -48,7 +48,7 @@ void SettingUI::DisplaySwitch(bool on, eng::Image* track, eng::Image* knob, eng:
     if (word) {
         word->text = stateWords[look];
         // The word sits on the side the knob leaves free.
-        word->transform().localPosition.x = on ? -kKnobX : kKnobX;
+        word->transform().localPosition.x = on ? -stateWordX : stateWordX;
     }
     if (!knob) return;
     eng::Transform& t = knob->transform();

@@ -16,6 +16,9 @@ class Text;
 
 class SettingUI : public eng::Component {
 public:
+    // The knob's local x for on; off is its negative.
+    static constexpr float kKnobX = 40;
+
     eng::Image* backgroundMusic = nullptr; // track of the sound switch
     eng::Image* iconMusic = nullptr;       // its knob
     eng::Image* backgroundHaptic = nullptr;
@@ -27,9 +30,8 @@ public:
     eng::Text* txtMusicState = nullptr;
     eng::Text* txtHapticState = nullptr;
     std::array<std::string, 2> stateWords{"ON", "OFF"};
-
-    // The knob's local x for on; off is its negative.
-    static constexpr float kKnobX = 40;
+    // How far from the track's middle the word sits, on the side the knob leaves free.
+    float stateWordX = kKnobX;
 
     // At start-up, once the settings are loaded: draws both switches, then hides the panel.
     void OnStart();

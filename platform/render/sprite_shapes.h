@@ -1,6 +1,6 @@
 // sprite_shapes.h: the UI's procedural sprites. Rounded panels, pills and circles are drawn as
 // exact signed-distance shapes by the UI shader (any size, crisp corners); the small icons
-// (coin, lift points, height, lock, video, badge, shadow) are painted once on the CPU into
+// (coin, lift points, height, lock, video, badge, shadow, gear, music, vibration) are painted once on the CPU into
 // premultiplied RGBA images for the UI atlas. "tool/<i>" and "skin/<i>" are 3D icons (icon_cache.h).
 #pragma once
 #include <cstdint>
@@ -22,6 +22,9 @@ enum class SpriteShape : uint8_t {
     Ad,           // "ui/ad"
     Badge,        // "ui/badge" (own colours)
     Shadow,       // "ui/shadow"
+    Gear,         // "ui/gear"
+    Music,        // "ui/music"
+    Vibrate,      // "ui/vibrate"
     ToolIcon,     // "tool/<i>"
     SkinIcon,     // "skin/<i>"
 };
@@ -40,9 +43,10 @@ float CornerRadius(SpriteShape shape, float width, float height);
 // Whether the shape is a painted image of the atlas.
 bool IsPaintedSprite(SpriteShape shape);
 // The painted shapes, in atlas order.
-inline constexpr SpriteShape kPaintedSprites[] = {SpriteShape::Coin, SpriteShape::Lift,  SpriteShape::Height,
-                                                  SpriteShape::Lock, SpriteShape::Ad,    SpriteShape::Badge,
-                                                  SpriteShape::Shadow};
+inline constexpr SpriteShape kPaintedSprites[] = {SpriteShape::Coin,   SpriteShape::Lift,  SpriteShape::Height,
+                                                  SpriteShape::Lock,   SpriteShape::Ad,    SpriteShape::Badge,
+                                                  SpriteShape::Shadow, SpriteShape::Gear,  SpriteShape::Music,
+                                                  SpriteShape::Vibrate};
 
 // Paints a sprite into a size x size premultiplied RGBA image, rows top to bottom.
 void PaintSprite(SpriteShape shape, int size, std::vector<uint8_t>& rgba);

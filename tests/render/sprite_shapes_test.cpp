@@ -19,7 +19,9 @@ TEST(SpriteIds, EveryKnownIdHasItsShape) {
         {"ui/coin", SpriteShape::Coin, -1},       {"ui/lift", SpriteShape::Lift, -1},
         {"ui/height", SpriteShape::Height, -1},   {"ui/lock", SpriteShape::Lock, -1},
         {"ui/ad", SpriteShape::Ad, -1},           {"ui/badge", SpriteShape::Badge, -1},
-        {"ui/shadow", SpriteShape::Shadow, -1},   {"tool/0", SpriteShape::ToolIcon, 0},
+        {"ui/shadow", SpriteShape::Shadow, -1},   {"ui/gear", SpriteShape::Gear, -1},
+        {"ui/music", SpriteShape::Music, -1},     {"ui/vibrate", SpriteShape::Vibrate, -1},
+        {"tool/0", SpriteShape::ToolIcon, 0},
         {"tool/39", SpriteShape::ToolIcon, 39},   {"skin/7", SpriteShape::SkinIcon, 7},
         // Anything else is a plain rectangle.
         {"", SpriteShape::Plain, -1},             {"ui/unknown", SpriteShape::Plain, -1},
