@@ -22,12 +22,7 @@ void SettingUI::ChangeHapticState() {
     DisplayHapticState();
 }
 
-void SettingUI::Exit() {
-    if (UIAnimation* anim = gameObject().GetComponent<UIAnimation>(); anim && gameObject().activeInHierarchy())
-        anim->ShowUI(false); // shrinks the card, then hides the panel
-    else
-        gameObject().SetActive(false);
-}
+void SettingUI::Exit() { UIAnimation::Close(gameObject()); }
 
 void SettingUI::DisplayMusicState() {
     const bool on = !GameConfig::Instance || GameConfig::Instance->IsMusicOn;
