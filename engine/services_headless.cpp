@@ -1,5 +1,6 @@
 #include "engine/services_headless.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -60,13 +61,14 @@ void RecordingEvents::SendEvent(std::string_view name) {
     if (timeline) timeline->Add("attribution", name);
 }
 
-int RecordingAudio::Play(std::string_view clip, float volume, bool loop) {
+int RecordingAudio::PlayPitched(std::string_view clip, float volume, float pitch, bool loop) {
     plays.push_back({std::string(clip), volume, loop});
     if (timeline) timeline->Add("sound", clip);
     const int voice = nextVoice_++;
     const auto length = clipSeconds.find(clip);
     if (!loop && (length == clipSeconds.end() || !(length->second > 0))) return voice; // over at once
-    Voice v{voice, loop, loop ? 0.0 : length->second};
+    const double rate = std::isfinite(pitch) && pitch > 0 ? pitch : 1.0;
+    Voice v{voice, loop, loop ? 0.0 : length->second / rate};
     for (Voice& free : voices_)
         if (free.id == 0) {
             free = v;

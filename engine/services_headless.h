@@ -88,7 +88,8 @@ public:
 };
 
 // Plays nothing and keeps a record. A voice that loops plays until it is stopped; a one-shot
-// voice of a clip whose length is in `clipSeconds` plays until Advance() has moved that far, and
+// voice of a clip whose length is in `clipSeconds` plays until Advance() has moved that far (at
+// its pitch), and
 // one of any other clip ends at once.
 class RecordingAudio final : public AudioOutput {
 public:
@@ -97,7 +98,9 @@ public:
         float volume;
         bool loop;
     };
-    int Play(std::string_view clip, float volume, bool loop) override;
+    int Play(std::string_view clip, float volume, bool loop) override { return PlayPitched(clip, volume, 1, loop); }
+    // A one-shot voice at a pitch lasts its clip's length divided by the pitch.
+    int PlayPitched(std::string_view clip, float volume, float pitch, bool loop) override;
     void Stop(int voice) override;
     bool IsPlaying(int voice) const override;
     void SetMuted(bool m) override { muted = m; }

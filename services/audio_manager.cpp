@@ -22,7 +22,7 @@ void AudioManager::Start(Sound& sound) {
         if (sound.startedFrame == frame) return; // restarted within the frame: the same sound
         out->Stop(sound.source);
     }
-    sound.source = out->Play(sound.clip, sound.volume, sound.loop);
+    sound.source = out->PlayPitched(sound.clip, sound.volume, sound.pitch, sound.loop);
     sound.startedFrame = frame;
 }
 

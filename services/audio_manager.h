@@ -18,6 +18,7 @@ struct Sound {
     std::string name; // what the game plays it by
     std::string clip; // the clip's name on the audio output
     float volume = 1;
+    float pitch = 1;
     bool loop = false;
     // The voice it last started on (0: none yet). Set by the manager, not configured.
     int source = 0;

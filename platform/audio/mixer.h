@@ -45,7 +45,10 @@ public:
 
     // Starts a clip on a free voice and answers the voice's id (never 0), or 0 when the clip is
     // unknown. When every voice is busy the oldest one-shot voice makes room; 0 when all loop.
-    int Play(std::string_view clip, float volume, bool loop);
+    // A pitch other than 1 plays the clip faster or slower (kept within kMinPitch..kMaxPitch;
+    // one that is not a number plays at 1).
+    int Play(std::string_view clip, float volume, bool loop, float pitch = 1);
+    static constexpr float kMinPitch = 0.0625f, kMaxPitch = 16;
     // Fades the voice out; from now on it no longer counts as playing. Unknown ids are ignored.
     void Stop(int voice);
     void StopAll();
@@ -68,7 +71,8 @@ private:
     struct Voice {
         int id = 0; // 0: free
         const Clip* clip = nullptr;
-        size_t position = 0; // next frame of the clip
+        double position = 0; // next frame of the clip, between frames at a pitch other than 1
+        double step = 1;     // frames of the clip per frame of output: the pitch
         float volume = 1;
         bool loop = false;
         bool stopping = false;

@@ -76,6 +76,35 @@ TEST(Mixer, OneShotEndsWithItsClipAndLoopWraps) {
     EXPECT_EQ(m.PlayingVoices(), 1);
 }
 
+// Twice the pitch reads every second frame and ends in half the time; half the pitch reads
+// between frames; a pitch that is not a number plays at 1, and Advance keeps to the pitch.
+TEST(Mixer, APitchChangesTheSpeedTheClipIsReadAt) {
+    audio::Mixer m;
+    m.AddClip("ramp", Ramp(100));
+    const int fast = m.Play("ramp", 1.0f, false, 2.0f);
+    std::vector<float> out = MixFrames(m, 60, 1);
+    EXPECT_FLOAT_EQ(out[0], 0.001f);
+    EXPECT_FLOAT_EQ(out[1], 0.003f);
+    EXPECT_FLOAT_EQ(out[49], 0.099f);
+    EXPECT_EQ(out[50], 0.0f);
+    EXPECT_FALSE(m.IsPlaying(fast));
+
+    m.Play("ramp", 1.0f, false, 0.5f);
+    out = MixFrames(m, 4, 1);
+    EXPECT_FLOAT_EQ(out[1], 0.0015f);
+    EXPECT_FLOAT_EQ(out[2], 0.002f);
+    m.StopAll();
+    MixFrames(m, audio::Mixer::kFadeFrames + 1, 1);
+
+    m.Play("ramp", 1.0f, false, std::nanf(""));
+    EXPECT_FLOAT_EQ(MixFrames(m, 2, 1)[1], 0.002f);
+    const int slow = m.Play("ramp", 1.0f, false, 0.5f);
+    m.Advance(150);
+    EXPECT_TRUE(m.IsPlaying(slow)); // 75 of its 100 frames read
+    m.Advance(60);
+    EXPECT_FALSE(m.IsPlaying(slow));
+}
+
 TEST(Mixer, StopFadesOutWithoutAClick) {
     audio::Mixer m;
     m.AddClip("tone", Constant(1, {0.5f}, 10000));

@@ -68,6 +68,16 @@ TEST(AudioManager, ASoundAskedForAgainRestartsOnItsOwnSource) {
     EXPECT_TRUE(a.w.hs.audio.IsPlaying(a.audio.sounds[0].source));
 }
 
+TEST(AudioManager, ASoundPlaysAtItsOwnPitch) {
+    AudioWorld a;
+    a.audio.sounds[2].pitch = 2; // "grunt", half a second at pitch 1
+    a.audio.Play("Lifting");
+    a.Frames(10);
+    EXPECT_TRUE(a.w.hs.audio.IsPlaying(a.audio.sounds[2].source));
+    a.Frames(10);
+    EXPECT_FALSE(a.w.hs.audio.IsPlaying(a.audio.sounds[2].source));
+}
+
 TEST(AudioManager, WithTheSoundOffNothingPlaysAndStopStillWorks) {
     AudioWorld a;
     a.audio.Play("Lifting");
