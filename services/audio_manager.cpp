@@ -75,6 +75,7 @@ eng::Task AudioManager::PlayBgMusic() {
     co_await eng::NextFrame{};
     while (SoundOn() && !backgroundSounds.empty()) {
         eng::AudioOutput* out = Output();
+        if (currentBGMusic >= static_cast<int32_t>(backgroundSounds.size())) currentBGMusic = 0;
         const Sound& track = backgroundSounds[static_cast<size_t>(currentBGMusic)];
         if (!out || !out->IsPlaying(track.source)) {
             currentBGMusic = (currentBGMusic + 1) % static_cast<int32_t>(backgroundSounds.size());

@@ -26,15 +26,15 @@ void SettingUI::Exit() { UIAnimation::Close(gameObject()); }
 
 void SettingUI::DisplayMusicState() {
     const bool on = !GameConfig::Instance || GameConfig::Instance->IsMusicOn;
-    DisplaySwitch(on, backgroundMusic, iconMusic, txtMusicState);
+    DisplaySwitch(on, backgroundMusic, iconMusic, txtMusicState, musicSlide_);
 }
 
 void SettingUI::DisplayHapticState() {
     const bool on = !GameConfig::Instance || GameConfig::Instance->IsHapticOn;
-    DisplaySwitch(on, backgroundHaptic, iconHaptic, txtHapticState);
+    DisplaySwitch(on, backgroundHaptic, iconHaptic, txtHapticState, hapticSlide_);
 }
 
-void SettingUI::DisplaySwitch(bool on, eng::Image* track, eng::Image* knob, eng::Text* word) {
+void SettingUI::DisplaySwitch(bool on, eng::Image* track, eng::Image* knob, eng::Text* word, eng::Tween& slide) {
     const size_t look = on ? 0 : 1;
     if (track) {
         track->sprite = spriteButtons[look];
@@ -46,6 +46,7 @@ void SettingUI::DisplaySwitch(bool on, eng::Image* track, eng::Image* knob, eng:
         word->transform().localPosition.x = on ? -stateWordX : stateWordX;
     }
     if (!knob) return;
+    slide.Kill();
     eng::Transform& t = knob->transform();
     eng::Vec3 target = t.localPosition;
     target.x = on ? kKnobX : -kKnobX;
@@ -54,5 +55,5 @@ void SettingUI::DisplaySwitch(bool on, eng::Image* track, eng::Image* knob, eng:
         return;
     }
     // Over one frame: the knob arrives on the next frame.
-    world().tweens().LocalMove(t, target, world().clock().DeltaTime());
+    slide = world().tweens().LocalMove(t, target, world().clock().DeltaTime());
 }

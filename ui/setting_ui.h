@@ -5,6 +5,7 @@
 #pragma once
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/tween.h"
 
 #include <array>
 #include <string>
@@ -44,5 +45,7 @@ public:
     void DisplayHapticState();
 
 private:
-    void DisplaySwitch(bool on, eng::Image* track, eng::Image* knob, eng::Text* word);
+    // A flip replaces the knob's slide still under way (two flips in a frame end where the second says).
+    void DisplaySwitch(bool on, eng::Image* track, eng::Image* knob, eng::Text* word, eng::Tween& slide);
+    eng::Tween musicSlide_, hapticSlide_;
 };
