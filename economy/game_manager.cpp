@@ -4,6 +4,7 @@
 #include "ads/send_events.h"
 #include "core/game_config.h"
 #include "core/game_events.h"
+#include "core/haptics.h"
 #include "core/numeric.h"
 #include "engine/log.h"
 #include "engine/services.h"
@@ -166,7 +167,7 @@ UpgradeRow UpgradeOf(Helper::IndexUpgradeItem index, bool& known) {
 } // namespace
 
 void GameManager::UpgradeItem(Helper::IndexUpgradeItem _index) {
-    if (eng::Haptics* h = eng::CurrentServices().haptics) h->Pulse(eng::HapticPulse::Success);
+    RequestHaptic(eng::HapticPulse::Success);
     bool known = false;
     const UpgradeRow row = UpgradeOf(_index, known);
     if (!known) return;

@@ -60,6 +60,12 @@ public:
     virtual ~AudioOutput() = default;
     // Starts a clip; answers a voice id (0 when the clip is unknown).
     virtual int Play(std::string_view clip, float volume, bool loop) = 0;
+    // The same at a pitch: above 1 the clip plays faster (higher and shorter), below 1 slower.
+    // An output that cannot change the pitch plays the clip as it is.
+    virtual int PlayPitched(std::string_view clip, float volume, float pitch, bool loop) {
+        (void)pitch;
+        return Play(clip, volume, loop);
+    }
     virtual void Stop(int voice) = 0;
     virtual bool IsPlaying(int voice) const = 0;
     virtual void SetMuted(bool muted) = 0;

@@ -1,5 +1,6 @@
 #include "engine/services_headless.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -60,12 +61,42 @@ void RecordingEvents::SendEvent(std::string_view name) {
     if (timeline) timeline->Add("attribution", name);
 }
 
-int RecordingAudio::Play(std::string_view clip, float volume, bool loop) {
+int RecordingAudio::PlayPitched(std::string_view clip, float volume, float pitch, bool loop) {
     plays.push_back({std::string(clip), volume, loop});
     if (timeline) timeline->Add("sound", clip);
     const int voice = nextVoice_++;
-    if (loop) playing_[voice] = std::string(clip);
+    const auto length = clipSeconds.find(clip);
+    if (!loop && (length == clipSeconds.end() || !(length->second > 0))) return voice; // over at once
+    const double rate = std::isfinite(pitch) && pitch > 0 ? pitch : 1.0;
+    Voice v{voice, loop, loop ? 0.0 : length->second / rate};
+    for (Voice& free : voices_)
+        if (free.id == 0) {
+            free = v;
+            return voice;
+        }
+    voices_.push_back(v);
     return voice;
+}
+
+void RecordingAudio::Stop(int voice) {
+    for (Voice& v : voices_)
+        if (v.id == voice && voice != 0) v = Voice{};
+}
+
+bool RecordingAudio::IsPlaying(int voice) const {
+    if (voice == 0) return false;
+    for (const Voice& v : voices_)
+        if (v.id == voice) return true;
+    return false;
+}
+
+void RecordingAudio::Advance(double seconds) {
+    if (!(seconds > 0)) return;
+    for (Voice& v : voices_) {
+        if (v.id == 0 || v.loop) continue;
+        v.secondsLeft -= seconds;
+        if (v.secondsLeft <= 0) v = Voice{};
+    }
 }
 
 HeadlessServices::HeadlessServices(std::string shippedFolder, std::string storageFolder, DateTime now,

@@ -87,6 +87,10 @@ public:
     EventTimeline* timeline = nullptr; // also told of each pulse when set
 };
 
+// Plays nothing and keeps a record. A voice that loops plays until it is stopped; a one-shot
+// voice of a clip whose length is in `clipSeconds` plays until Advance() has moved that far (at
+// its pitch), and
+// one of any other clip ends at once.
 class RecordingAudio final : public AudioOutput {
 public:
     struct PlayRecord {
@@ -94,16 +98,26 @@ public:
         float volume;
         bool loop;
     };
-    int Play(std::string_view clip, float volume, bool loop) override;
-    void Stop(int voice) override { playing_.erase(voice); }
-    bool IsPlaying(int voice) const override { return playing_.count(voice) != 0; }
+    int Play(std::string_view clip, float volume, bool loop) override { return PlayPitched(clip, volume, 1, loop); }
+    // A one-shot voice at a pitch lasts its clip's length divided by the pitch.
+    int PlayPitched(std::string_view clip, float volume, float pitch, bool loop) override;
+    void Stop(int voice) override;
+    bool IsPlaying(int voice) const override;
     void SetMuted(bool m) override { muted = m; }
+    // Moves the playing voices on by this many seconds of sound.
+    void Advance(double seconds);
     std::vector<PlayRecord> plays;
+    std::map<std::string, double, std::less<>> clipSeconds;
     bool muted = false;
     EventTimeline* timeline = nullptr; // also told of each clip played when set
 
 private:
-    std::map<int, std::string> playing_;
+    struct Voice {
+        int id = 0; // 0: free
+        bool loop = false;
+        double secondsLeft = 0;
+    };
+    std::vector<Voice> voices_; // a free entry is used again, so a steady game allocates nothing here
     int nextVoice_ = 1;
 };
 

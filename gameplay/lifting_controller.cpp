@@ -2,6 +2,7 @@
 
 #include "core/game_config.h"
 #include "core/game_events.h"
+#include "core/haptics.h"
 #include "economy/game_manager.h"
 #include "engine/services.h"
 #include "engine/ui.h"
@@ -67,7 +68,7 @@ void LiftingController::AuToClick() {
 void LiftingController::DoLift() {
     IsLifting = true;
     if (AudioManager::Instance) AudioManager::Instance->Play("Lifting");
-    if (eng::Haptics* h = eng::CurrentServices().haptics) h->Pulse(eng::HapticPulse::Medium);
+    RequestHaptic(eng::HapticPulse::Medium);
     GameEvents::OnStartLiftingMethod();
     if (uiManager) uiManager->StartLifting();
 }

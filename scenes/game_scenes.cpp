@@ -28,7 +28,7 @@ void BuildLoadingScene(eng::World& world) {
     auto* config = game->AddComponent<GameConfig>();
     config->gameTools = MakeCatalog();
     auto* ui = game->AddComponent<UIManager>();
-    game->AddComponent<AudioManager>();
+    SetUpSounds(*game->AddComponent<AudioManager>());
     BuildPools(world, game, *game->AddComponent<Pool>());
     game->AddComponent<MAXManager>();
 
@@ -50,6 +50,13 @@ void BuildMainScene(eng::World& world) {
 }
 
 } // namespace
+
+void SetUpSounds(AudioManager& audio) {
+    // The clips are the device's (synthesised by the window game); the names are the game's.
+    audio.sounds = {{"Lifting", "Lifting", 1.0f}, {"BuyItem", "BuyItem", 1.0f}, {"btnSell", "btnSell", 1.0f},
+                    {"Money", "Money", 1.0f}};
+    audio.backgroundSounds = {{"Music", "Music", 0.6f}, {"Music2", "Music2", 0.6f}};
+}
 
 void ResetGameGlobals() {
     GameEvents::ClearAll();

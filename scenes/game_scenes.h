@@ -6,6 +6,7 @@
 namespace eng {
 class World;
 }
+class AudioManager;
 
 namespace scenes {
 
@@ -18,5 +19,8 @@ void InstallGame(eng::World& world);
 
 // Resets every global of the game: the event bus and the Instance fields.
 void ResetGameGlobals();
+
+// Gives the audio manager the game's sound effects and music tracks.
+void SetUpSounds(AudioManager& audio);
 
 } // namespace scenes

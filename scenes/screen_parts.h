@@ -51,4 +51,7 @@ void BuildUpgradePanel(eng::World& w, eng::GameObject* canvas, UIManager& ui);
 // offline_panel.cpp: the welcome-back panel with the income for the time away
 void BuildOfflinePanel(eng::World& w, eng::GameObject* canvas, UIManager& ui);
 
+// settings_panel.cpp (after the main HUD: its open button joins the HUD)
+void BuildSettingsPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui);
+
 } // namespace scenes

@@ -5,6 +5,7 @@
 #include "core/constants.h"
 #include "core/convert_money.h"
 #include "core/game_config.h"
+#include "core/haptics.h"
 #include "economy/game_manager.h"
 #include "engine/services.h"
 #include "engine/ui.h"
@@ -82,7 +83,7 @@ void OfflineUI::CaculationOfflineIncome(const OfflineData& _offlineData) {
 
 void OfflineUI::Claim() {
     if (paid_) return;
-    if (eng::Haptics* h = eng::CurrentServices().haptics) h->Pulse(eng::HapticPulse::Success);
+    RequestHaptic(eng::HapticPulse::Success);
     Pay(OfflineValue, btnClaim);
 }
 

@@ -7,12 +7,6 @@
 
 #include <cstdint>
 
-// Settings panel (music and vibration switches).
-class SettingUI : public eng::Component {
-public:
-    void OnStart() {}
-};
-
 // The reward buttons and the centre reward offer.
 class RewardUI : public eng::Component {
 public:

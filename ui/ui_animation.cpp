@@ -17,6 +17,13 @@ void UIAnimation::Open() {
     ShowUI(true);
 }
 
+void UIAnimation::Close(eng::GameObject& panel) {
+    if (UIAnimation* anim = panel.GetComponent<UIAnimation>(); anim && panel.activeInHierarchy())
+        anim->ShowUI(false); // shrinks the card, then hides the panel
+    else
+        panel.SetActive(false);
+}
+
 void UIAnimation::ShowUI(bool show) {
     eng::Transform& c = Content();
     eng::TweenSystem& tweens = world().tweens();

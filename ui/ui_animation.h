@@ -18,6 +18,9 @@ public:
     void ShowUI(bool show);
     // Opening as the screens do it: shows the panel's object, then pops it in.
     void Open();
+    // Closing a panel as the screens do it: pops it out when it has this animation and is shown,
+    // else hides it at once.
+    static void Close(eng::GameObject& panel);
 
     void RemapReferences(const eng::CloneMap& map) override;
 

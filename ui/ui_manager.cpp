@@ -22,6 +22,8 @@
 #include "ui/offer_ui.h"
 #include "ui/screen_standins.h"
 #include "ui/tutorial.h"
+
+#include "ui/setting_ui.h"
 #include "ui/ui_animation.h"
 #include "ui/upgrade_ui.h"
 

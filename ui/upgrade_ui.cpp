@@ -208,12 +208,7 @@ void UpgradeUI::Open() {
         gameObject().SetActive(true);
 }
 
-void UpgradeUI::Exit() {
-    if (UIAnimation* anim = gameObject().GetComponent<UIAnimation>(); anim && gameObject().activeInHierarchy())
-        anim->ShowUI(false); // shrinks the card, then hides the panel
-    else
-        gameObject().SetActive(false);
-}
+void UpgradeUI::Exit() { UIAnimation::Close(gameObject()); }
 
 void UpgradeUI::UpgradeSpeed() {
     SendEvents::CustomEvent("button_update_liftspeed");

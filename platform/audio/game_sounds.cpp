@@ -83,7 +83,7 @@ struct Bell {
 } // namespace
 
 Clip SynthLifting() {
-    constexpr double kLength = 0.55, kPeakAt = 0.2;
+    constexpr double kLength = kLiftingSeconds, kPeakAt = 0.2;
     Clip clip = Silence(kLength, 1);
     Noise noise{0x1234567u};
     float breath = 0, buzzSmooth = 0;
@@ -109,7 +109,7 @@ Clip SynthLifting() {
 }
 
 Clip SynthBuyItem() {
-    Clip clip = Silence(0.75, 1);
+    Clip clip = Silence(kBuyItemSeconds, 1);
     // E6 then B6: a bright, rising fifth, with a faint sparkle an octave above the second note.
     AddVoice(clip, 0.0, 0.6, 0, [](double t) { return Bell{1318.5, 6.0}.Sample(t); });
     AddVoice(clip, 0.09, 0.66, 0, [](double t) { return Bell{1975.5, 5.0}.Sample(t); });
@@ -121,7 +121,7 @@ Clip SynthBuyItem() {
 }
 
 Clip SynthSell() {
-    Clip clip = Silence(0.5, 1);
+    Clip clip = Silence(kSellSeconds, 1);
     // The drawer's two mechanical clicks: short bursts of bright noise.
     for (const double at : {0.0, 0.035}) {
         Noise noise{at == 0.0 ? 0xC0FFEEu : 0xBEEF01u};
@@ -140,7 +140,7 @@ Clip SynthSell() {
 }
 
 Clip SynthMoney() {
-    Clip clip = Silence(0.5, 1);
+    Clip clip = Silence(kMoneySeconds, 1);
     struct Clink {
         double at, frequency;
         float loudness;
@@ -157,70 +157,148 @@ Clip SynthMoney() {
     return clip;
 }
 
+namespace {
+
+// The instruments of the music tracks. Each adds one note or hit to a clip at `at` seconds.
+
+// A soft low-passed saw held for `seconds`, fading in and out.
+void AddPad(Clip& clip, double at, double seconds, int note, float pan, float loudness) {
+    const double hz = MidiToHz(note);
+    float smooth = 0;
+    AddVoice(clip, at, seconds, pan, [=](double t) mutable {
+        const double p = hz * t;
+        const float saw = static_cast<float>(2.0 * (p - std::floor(p)) - 1.0);
+        smooth += LowPassFactor(1200.0) * (saw - smooth);
+        const double env = std::min(1.0, t / 0.08) * std::min(1.0, (seconds - t) / 0.15);
+        return loudness * static_cast<float>(env) * smooth;
+    });
+}
+
+// A plucked note: a sine and its octave, dying away at `decay` per second.
+void AddPluck(Clip& clip, double at, double seconds, int note, float pan, float loudness, double decay) {
+    const double hz = MidiToHz(note);
+    AddVoice(clip, at, seconds, pan, [=](double t) {
+        const double s = std::sin(kTwoPi * hz * t) + 0.4 * std::sin(kTwoPi * 2 * hz * t);
+        return loudness * static_cast<float>(std::min(1.0, t / 0.003) * s * std::exp(-decay * t));
+    });
+}
+
+void AddBass(Clip& clip, double at, double seconds, int note, float loudness) {
+    const double hz = MidiToHz(note);
+    AddVoice(clip, at, seconds, 0, [=](double t) {
+        const double s = std::sin(kTwoPi * hz * t) + 0.3 * std::sin(kTwoPi * 2 * hz * t);
+        return loudness * static_cast<float>(std::min(1.0, t / 0.005) * s * std::exp(-4.0 * t));
+    });
+}
+
+// A sine dropping in pitch.
+void AddKick(Clip& clip, double at, float loudness) {
+    double kickPhase = 0;
+    AddVoice(clip, at, 0.2, 0, [=](double t) mutable {
+        kickPhase += (50.0 + 100.0 * std::exp(-30.0 * t)) / kRate;
+        return loudness * static_cast<float>(std::sin(kTwoPi * kickPhase) * std::exp(-18.0 * t));
+    });
+}
+
+void AddSnare(Clip& clip, double at, uint32_t seed, float loudness) {
+    Noise noise{seed};
+    AddVoice(clip, at, 0.2, 0.1f, [=](double t) mutable {
+        const double tone = std::sin(kTwoPi * 190.0 * t) * std::exp(-30.0 * t);
+        return loudness * static_cast<float>(0.22 * noise.Next() * std::exp(-20.0 * t) + 0.15 * tone);
+    });
+}
+
+// A closed hi-hat: high-passed noise, very short.
+void AddHat(Clip& clip, double at, uint32_t seed, float loudness) {
+    Noise hat{seed};
+    float low = 0;
+    AddVoice(clip, at, 0.06, 0.3f, [=](double t) mutable {
+        const float n = hat.Next();
+        low += LowPassFactor(6000.0) * (n - low);
+        return loudness * (n - low) * static_cast<float>(std::exp(-60.0 * t));
+    });
+}
+
+// A sung lead: a sine with a little vibrato that comes in after the attack, and a soft second harmonic.
+void AddLead(Clip& clip, double at, double seconds, int note, float loudness) {
+    const double hz = MidiToHz(note);
+    double phase = 0;
+    AddVoice(clip, at, seconds, -0.1f, [=](double t) mutable {
+        const double vibrato = 1.0 + 0.004 * std::min(1.0, t / 0.3) * std::sin(kTwoPi * 5.5 * t);
+        phase += hz * vibrato / kRate;
+        const double s = std::sin(kTwoPi * phase) + 0.25 * std::sin(2 * kTwoPi * phase);
+        const double env = std::min(1.0, t / 0.02) * std::min(1.0, (seconds - t) / 0.08) * std::exp(-1.2 * t);
+        return loudness * static_cast<float>(env * s);
+    });
+}
+
+} // namespace
+
 Clip SynthMusic() {
     // 120 beats a minute, four bars of four beats: C, G, A minor, F.
     constexpr double kBeat = 0.5, kBar = 4 * kBeat;
+    static_assert(4 * kBar == kMusicSeconds);
     // Mono: on a phone speaker the width is lost, and it halves the loop's memory.
-    Clip clip = Silence(4 * kBar, 1);
+    Clip clip = Silence(kMusicSeconds, 1);
     const int chords[4][3] = {{60, 64, 67}, {55, 59, 62}, {57, 60, 64}, {53, 57, 60}};
     const int bass[4] = {48, 43, 45, 41};
 
     for (int bar = 0; bar < 4; ++bar) {
         const double barStart = bar * kBar;
         // Pad: soft saw chords held through the bar.
-        for (int n = 0; n < 3; ++n) {
-            const double hz = MidiToHz(chords[bar][n]);
-            float smooth = 0;
-            AddVoice(clip, barStart, kBar, -0.3f + 0.3f * static_cast<float>(n), [=](double t) mutable {
-                const double p = hz * t;
-                const float saw = static_cast<float>(2.0 * (p - std::floor(p)) - 1.0);
-                smooth += LowPassFactor(1200.0) * (saw - smooth);
-                const double env = std::min(1.0, t / 0.08) * std::min(1.0, (kBar - t) / 0.15);
-                return 0.07f * static_cast<float>(env) * smooth;
-            });
-        }
+        for (int n = 0; n < 3; ++n) AddPad(clip, barStart, kBar, chords[bar][n], -0.3f + 0.3f * static_cast<float>(n), 0.07f);
         // Plucked arpeggio in eighths, an octave up, bouncing between left and right.
         const int pattern[8] = {0, 1, 2, 1, 0, 1, 2, 1};
-        for (int e = 0; e < 8; ++e) {
-            const double hz = MidiToHz(chords[bar][pattern[e]] + 12);
-            AddVoice(clip, barStart + e * kBeat / 2, 0.3, e % 2 == 0 ? -0.4f : 0.4f, [=](double t) {
-                const double s = std::sin(kTwoPi * hz * t) + 0.4 * std::sin(kTwoPi * 2 * hz * t);
-                return 0.11f * static_cast<float>(std::min(1.0, t / 0.003) * s * std::exp(-11.0 * t));
-            });
-        }
+        for (int e = 0; e < 8; ++e)
+            AddPluck(clip, barStart + e * kBeat / 2, 0.3, chords[bar][pattern[e]] + 12, e % 2 == 0 ? -0.4f : 0.4f, 0.11f, 11.0);
         // Bass on beats one and three, a pickup on the last eighth.
-        const double bassHz = MidiToHz(bass[bar]);
-        for (const double at : {0.0, 2 * kBeat, 3.5 * kBeat})
-            AddVoice(clip, barStart + at, 0.45, 0, [=](double t) {
-                const double s = std::sin(kTwoPi * bassHz * t) + 0.3 * std::sin(kTwoPi * 2 * bassHz * t);
-                return 0.3f * static_cast<float>(std::min(1.0, t / 0.005) * s * std::exp(-4.0 * t));
-            });
+        for (const double at : {0.0, 2 * kBeat, 3.5 * kBeat}) AddBass(clip, barStart + at, 0.45, bass[bar], 0.3f);
         for (int beat = 0; beat < 4; ++beat) {
             const double at = barStart + beat * kBeat;
-            // Kick on every beat: a sine dropping in pitch.
-            double kickPhase = 0;
-            AddVoice(clip, at, 0.2, 0, [=](double t) mutable {
-                kickPhase += (50.0 + 100.0 * std::exp(-30.0 * t)) / kRate;
-                return 0.5f * static_cast<float>(std::sin(kTwoPi * kickPhase) * std::exp(-18.0 * t));
-            });
-            // Snare on two and four.
-            if (beat % 2 == 1) {
-                Noise noise{0x5EED0000u + static_cast<uint32_t>(bar * 4 + beat)};
-                AddVoice(clip, at, 0.2, 0.1f, [=](double t) mutable {
-                    const double tone = std::sin(kTwoPi * 190.0 * t) * std::exp(-30.0 * t);
-                    return static_cast<float>(0.22 * noise.Next() * std::exp(-20.0 * t) + 0.15 * tone);
-                });
-            }
-            // Closed hi-hat on the off-beat.
-            Noise hat{0xA7A7A7u + static_cast<uint32_t>(bar * 4 + beat)};
-            float low = 0;
-            AddVoice(clip, at + kBeat / 2, 0.06, 0.3f, [=](double t) mutable {
-                const float n = hat.Next();
-                low += LowPassFactor(6000.0) * (n - low);
-                return 0.12f * (n - low) * static_cast<float>(std::exp(-60.0 * t));
-            });
+            const uint32_t hit = static_cast<uint32_t>(bar * 4 + beat);
+            AddKick(clip, at, 0.5f); // on every beat
+            if (beat % 2 == 1) AddSnare(clip, at, 0x5EED0000u + hit, 1.0f); // on two and four
+            AddHat(clip, at + kBeat / 2, 0xA7A7A7u + hit, 0.12f); // on the off-beat
         }
     }
+    Normalize(clip, 0.5f);
+    return clip;
+}
+
+Clip SynthMusic2() {
+    // A laid-back second track: 100 beats a minute, F, D minor, B flat, C, with a sung lead.
+    constexpr double kBeat = 0.6, kBar = 4 * kBeat;
+    static_assert(4 * kBar > kMusic2Seconds - 1e-9 && 4 * kBar < kMusic2Seconds + 1e-9);
+    Clip clip = Silence(kMusic2Seconds, 1);
+    const int chords[4][3] = {{65, 69, 72}, {62, 65, 69}, {58, 62, 65}, {60, 64, 67}};
+    const int bass[4] = {41, 38, 46, 48};
+    // The lead: (beat within the bar, beats held, note), a small F-major-pentatonic tune that
+    // climbs over the first two bars and settles back down, ending on the fifth to lead round.
+    struct Note {
+        int bar;
+        double beat, length;
+        int note;
+    };
+    const Note lead[] = {{0, 0, 1.5, 77}, {0, 1.5, 0.5, 79}, {0, 2, 2, 81},   {1, 0, 1, 84},   {1, 1, 1, 81},
+                         {1, 2, 2, 77},   {2, 0, 1.5, 74}, {2, 1.5, 0.5, 77}, {2, 2, 1, 79},  {2, 3, 1, 77},
+                         {3, 0, 2, 76},   {3, 2, 1, 74},   {3, 3, 1, 72}};
+    for (int bar = 0; bar < 4; ++bar) {
+        const double barStart = bar * kBar;
+        for (int n = 0; n < 3; ++n) AddPad(clip, barStart, kBar, chords[bar][n] - 12, -0.25f + 0.25f * static_cast<float>(n), 0.08f);
+        // Off-beat plucked chords, a gentle skank under the lead.
+        for (int beat = 0; beat < 4; ++beat)
+            for (int n = 0; n < 3; ++n)
+                AddPluck(clip, barStart + (beat + 0.5) * kBeat, 0.25, chords[bar][n], n == 1 ? 0.35f : -0.35f, 0.05f, 16.0);
+        for (const double at : {0.0, 1.5 * kBeat, 2 * kBeat}) AddBass(clip, barStart + at, 0.55, bass[bar], 0.32f);
+        for (int beat = 0; beat < 4; ++beat) {
+            const double at = barStart + beat * kBeat;
+            const uint32_t hit = static_cast<uint32_t>(bar * 4 + beat);
+            if (beat % 2 == 0) AddKick(clip, at, 0.45f);
+            else AddSnare(clip, at, 0x51DE0000u + hit, 0.8f);
+            AddHat(clip, at + kBeat * 2 / 3, 0xB0B0B0u + hit, 0.09f); // swung
+        }
+    }
+    for (const Note& n : lead) AddLead(clip, n.bar * kBar + n.beat * kBeat, n.length * kBeat, n.note, 0.09f);
     Normalize(clip, 0.5f);
     return clip;
 }
@@ -230,7 +308,15 @@ void AddGameSounds(Mixer& mixer) {
     mixer.AddClip("BuyItem", SynthBuyItem());
     mixer.AddClip("btnSell", SynthSell());
     mixer.AddClip("Money", SynthMoney());
-    mixer.AddClip("Music", SynthMusic());
+    // The music is made the first time it plays, so it costs nothing at start-up.
+    mixer.AddClipMaker("Music", SynthMusic);
+    mixer.AddClipMaker("Music2", SynthMusic2);
+}
+
+double ClipSeconds(std::string_view name) {
+    for (const ClipLength& c : kGameClips)
+        if (c.name == name) return c.seconds;
+    return 0;
 }
 
 } // namespace audio

@@ -15,21 +15,49 @@ float SoftClip(float x) {
     return std::copysign(std::min(bent, 1.0f), x);
 }
 
+namespace {
+bool UsableClip(const Clip& clip) {
+    return (clip.channels == 1 || clip.channels == 2) && !clip.samples.empty() &&
+           clip.samples.size() % static_cast<size_t>(clip.channels) == 0;
+}
+} // namespace
+
 bool Mixer::AddClip(std::string name, Clip clip) {
-    if ((clip.channels != 1 && clip.channels != 2) || clip.samples.empty() ||
-        clip.samples.size() % static_cast<size_t>(clip.channels) != 0)
-        return false;
+    if (!UsableClip(clip)) return false;
     // A damaged sample must not poison the whole mix.
     for (float& s : clip.samples)
         if (!std::isfinite(s)) s = 0;
     auto stored = std::make_unique<const Clip>(std::move(clip));
     std::lock_guard lock(mutex_);
+    if (makers_.find(name) != makers_.end()) return false;
     return clips_.emplace(std::move(name), std::move(stored)).second;
+}
+
+bool Mixer::AddClipMaker(std::string name, std::function<Clip()> make) {
+    if (!make) return false;
+    std::lock_guard lock(mutex_);
+    if (clips_.find(name) != clips_.end()) return false;
+    return makers_.emplace(std::move(name), std::move(make)).second;
+}
+
+void Mixer::MakeClip(std::string_view name) {
+    std::function<Clip()> make;
+    std::string key;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = makers_.find(name);
+        if (it == makers_.end()) return;
+        key = it->first;
+        make = std::move(it->second);
+        makers_.erase(it);
+    }
+    // Made outside the lock: the audio device keeps mixing meanwhile.
+    AddClip(std::move(key), make());
 }
 
 bool Mixer::HasClip(std::string_view name) const {
     std::lock_guard lock(mutex_);
-    return clips_.find(name) != clips_.end();
+    return clips_.find(name) != clips_.end() || makers_.find(name) != makers_.end();
 }
 
 Mixer::Voice* Mixer::FindVoice(int id) {
@@ -41,7 +69,8 @@ Mixer::Voice* Mixer::FindVoice(int id) {
 
 const Mixer::Voice* Mixer::FindVoice(int id) const { return const_cast<Mixer*>(this)->FindVoice(id); }
 
-int Mixer::Play(std::string_view clip, float volume, bool loop) {
+int Mixer::Play(std::string_view clip, float volume, bool loop, float pitch) {
+    MakeClip(clip);
     std::lock_guard lock(mutex_);
     auto it = clips_.find(clip);
     if (it == clips_.end()) return 0;
@@ -64,6 +93,7 @@ int Mixer::Play(std::string_view clip, float volume, bool loop) {
     slot->clip = it->second.get();
     slot->volume = std::isfinite(volume) ? std::max(volume, 0.0f) : 0.0f;
     slot->loop = loop;
+    slot->step = std::isfinite(pitch) ? std::clamp(pitch, kMinPitch, kMaxPitch) : 1.0f;
     return slot->id;
 }
 
@@ -109,14 +139,15 @@ int Mixer::PlayingVoices() const {
 void Mixer::MixVoice(Voice& v, float* out, int frames, int channels) {
     const Clip& clip = *v.clip;
     const size_t total = clip.Frames();
+    const double end = static_cast<double>(total);
     const size_t step = static_cast<size_t>(clip.channels);
     for (int f = 0; f < frames; ++f) {
-        if (v.position >= total) {
+        if (v.position >= end) {
             if (!v.loop) {
                 v = Voice{};
                 return;
             }
-            v.position = 0;
+            v.position = std::fmod(v.position, end);
         }
         float gain = v.volume;
         if (v.stopping) {
@@ -127,10 +158,15 @@ void Mixer::MixVoice(Voice& v, float* out, int frames, int channels) {
             gain *= static_cast<float>(v.fadeLeft) / static_cast<float>(kFadeFrames);
             --v.fadeLeft;
         }
-        const float* s = &clip.samples[v.position * step];
-        const float left = s[0];
-        const float right = step == 2 ? s[1] : s[0];
-        ++v.position;
+        // Between two frames of the clip (at pitch 1 always on one): the line between them.
+        const size_t at = static_cast<size_t>(v.position);
+        const size_t next = at + 1 < total ? at + 1 : (v.loop ? 0 : at);
+        const float t = static_cast<float>(v.position - static_cast<double>(at));
+        const float* s = &clip.samples[at * step];
+        const float* n = &clip.samples[next * step];
+        const float left = s[0] + (n[0] - s[0]) * t;
+        const float right = step == 2 ? s[1] + (n[1] - s[1]) * t : left;
+        v.position += v.step;
         float* o = out + static_cast<size_t>(f) * static_cast<size_t>(channels);
         if (channels == 1) {
             o[0] += 0.5f * (left + right) * gain;
@@ -173,10 +209,10 @@ void Mixer::Advance(int frames) {
             if (v.fadeLeft <= 0) v = Voice{};
             continue;
         }
-        const size_t total = v.clip->Frames();
-        v.position += static_cast<size_t>(frames);
+        const double total = static_cast<double>(v.clip->Frames());
+        v.position += static_cast<double>(frames) * v.step;
         if (v.position >= total) {
-            if (v.loop) v.position %= total;
+            if (v.loop) v.position = std::fmod(v.position, total);
             else v = Voice{};
         }
     }

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,11 +37,18 @@ public:
     // Adds a clip under a new name. Refuses (false) an empty clip, one that is not mono or
     // stereo, and a name already taken (voices may be playing the clip that holds it).
     bool AddClip(std::string name, Clip clip);
+    // Adds a clip that is made the first time it is played (on the thread that plays it, never
+    // on the audio device's): a long clip then costs nothing until it is wanted. The same
+    // refusals as AddClip; a maker that gives a clip AddClip refuses leaves the name silent.
+    bool AddClipMaker(std::string name, std::function<Clip()> make);
     bool HasClip(std::string_view name) const;
 
     // Starts a clip on a free voice and answers the voice's id (never 0), or 0 when the clip is
     // unknown. When every voice is busy the oldest one-shot voice makes room; 0 when all loop.
-    int Play(std::string_view clip, float volume, bool loop);
+    // A pitch other than 1 plays the clip faster or slower (kept within kMinPitch..kMaxPitch;
+    // one that is not a number plays at 1).
+    int Play(std::string_view clip, float volume, bool loop, float pitch = 1);
+    static constexpr float kMinPitch = 0.0625f, kMaxPitch = 16;
     // Fades the voice out; from now on it no longer counts as playing. Unknown ids are ignored.
     void Stop(int voice);
     void StopAll();
@@ -63,18 +71,22 @@ private:
     struct Voice {
         int id = 0; // 0: free
         const Clip* clip = nullptr;
-        size_t position = 0; // next frame of the clip
+        double position = 0; // next frame of the clip, between frames at a pitch other than 1
+        double step = 1;     // frames of the clip per frame of output: the pitch
         float volume = 1;
         bool loop = false;
         bool stopping = false;
         int fadeLeft = 0; // frames of fade-out still to play while stopping
     };
     void MixVoice(Voice& v, float* out, int frames, int channels);
+    // Makes the clip of that name if it is still waiting for its maker.
+    void MakeClip(std::string_view name);
     Voice* FindVoice(int id);
     const Voice* FindVoice(int id) const;
 
     mutable std::mutex mutex_;
     std::map<std::string, std::unique_ptr<const Clip>, std::less<>> clips_;
+    std::map<std::string, std::function<Clip()>, std::less<>> makers_;
     std::array<Voice, kMaxVoices> voices_{};
     int nextId_ = 1;
     bool muted_ = false;

@@ -10,9 +10,10 @@ namespace audio {
 class MixerOutput final : public eng::AudioOutput {
 public:
     explicit MixerOutput(Mixer& mixer) : mixer_(mixer) {}
-    int Play(std::string_view clip, float volume, bool loop) override {
+    int Play(std::string_view clip, float volume, bool loop) override { return PlayPitched(clip, volume, 1, loop); }
+    int PlayPitched(std::string_view clip, float volume, float pitch, bool loop) override {
         if (timeline) timeline->Add("sound", clip);
-        return mixer_.Play(clip, volume, loop);
+        return mixer_.Play(clip, volume, loop, pitch);
     }
     void Stop(int voice) override { mixer_.Stop(voice); }
     bool IsPlaying(int voice) const override { return mixer_.IsPlaying(voice); }

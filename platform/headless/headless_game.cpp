@@ -2,6 +2,7 @@
 
 #include "core/game_events.h"
 #include "engine/log.h"
+#include "platform/audio/game_sounds.h"
 #include "scenes/game_scenes.h"
 
 #include <cmath>
@@ -43,6 +44,9 @@ void Game::Boot(eng::DateTime now) {
     eng::ResetLog();
     services_ = std::make_unique<eng::HeadlessServices>(options_.shippedDir, options_.dataDir, now, options_.seed);
     services_->ads.settings.outcome = options_.ads;
+    // The recorded sounds last as long as the game's clips would, so the music's playlist moves on.
+    for (const audio::ClipLength& clip : audio::kGameClips)
+        services_->audio.clipSeconds.emplace(std::string(clip.name), clip.seconds);
     world_ = std::make_unique<eng::World>(services_->services);
     scenes::InstallGame(*world_);
     RecordBusEvents(services_->timeline);
@@ -53,6 +57,7 @@ void Game::Frames(int count) {
     for (int i = 0; i < count; ++i) {
         world_->Frame(options_.frameTime);
         services_->clock.AdvanceSeconds(options_.frameTime);
+        services_->audio.Advance(options_.frameTime);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/headless/script_driver.h"
 #include "platform/headless/offer_state.h"
+
+#include "platform/headless/audio_state.h"
 #include "platform/headless/battle_state.h"
 #include "platform/headless/offline_state.h"
 #include "platform/headless/options.h"
@@ -617,6 +619,8 @@ json ScriptDriver::State() {
     s["offline"] = OfflineStateJson();
 
     s["tutorialTarget"] = TutorialTargetJson();
+
+    s["music"] = MusicStateJson();
     return s;
 }
 

@@ -34,6 +34,8 @@ SpriteInfo ClassifySprite(std::string_view id) {
         {"ui/height", SpriteShape::Height},   {"ui/lock", SpriteShape::Lock},
         {"ui/ad", SpriteShape::Ad},           {"ui/badge", SpriteShape::Badge},
         {"ui/shadow", SpriteShape::Shadow},   {"ui/hand", SpriteShape::Hand},
+        {"ui/shadow", SpriteShape::Shadow},   {"ui/gear", SpriteShape::Gear},
+        {"ui/music", SpriteShape::Music},     {"ui/vibrate", SpriteShape::Vibrate},
     };
     if (id.size() > 3 && id.substr(0, 3) == "ui/") {
         for (const Named& n : kNamed)
@@ -425,6 +427,42 @@ void PaintHand(Painter& p) {
     p.Fill(band, cuff);
 }
 
+// The settings: a cog with eight teeth and a hole.
+void PaintGear(Painter& p) {
+    p.Fill([](Vec2 q) {
+        float d = Circle(q, {0, 0}, 0.64f);
+        for (int i = 0; i < 8; ++i) d = std::min(d, Box(Rotate(q, -45.0f * static_cast<float>(i)), {0, 0.74f}, {0.16f, 0.22f}, 0.05f));
+        return std::max(d, -Circle(q, {0, 0}, 0.27f));
+    }, kWhite);
+}
+
+// Two beamed eighth notes.
+void PaintMusic(Painter& p) {
+    const std::array<Vec2, 4> beam{Vec2{-0.26f, 0.40f}, Vec2{0.62f, 0.58f}, Vec2{0.62f, 0.86f}, Vec2{-0.26f, 0.68f}};
+    p.Fill([&](Vec2 q) {
+        auto head = [&](Vec2 c) { return Circle(Rotate(q - c, 25) * Vec2{0.78f, 1.0f}, {0, 0}, 0.2f); };
+        float d = std::min(head({-0.45f, -0.60f}), head({0.43f, -0.42f}));
+        d = std::min(d, Box(q, {-0.20f, 0.04f}, {0.065f, 0.62f}, 0.03f));
+        d = std::min(d, Box(q, {0.68f, 0.22f}, {0.065f, 0.62f}, 0.03f));
+        return std::min(d, Polygon(q, beam) - 0.01f);
+    }, kWhite);
+}
+
+// A phone shaking: its outline with a button, and two arcs on each side.
+void PaintVibrate(Painter& p) {
+    p.Fill([](Vec2 q) {
+        const float body = Box(q, {0, 0}, {0.32f, 0.62f}, 0.12f);
+        const float screen = Box(q, {0, 0.05f}, {0.21f, 0.42f}, 0.04f);
+        float d = std::min(std::max(body, -screen), Circle(q, {0, -0.52f}, 0.05f));
+        for (float side : {-1.0f, 1.0f})
+            for (float r : {0.58f, 0.80f}) {
+                const float arc = std::fabs(Length(q) - r) - 0.05f;
+                d = std::min(d, std::max({arc, std::fabs(q.y) - 0.26f, 0.36f - side * q.x}));
+            }
+        return d;
+    }, kWhite);
+}
+
 } // namespace
 
 void PaintFlag(int index, int size, std::vector<uint8_t>& rgba) {
@@ -444,6 +482,9 @@ void PaintSprite(SpriteShape shape, int size, std::vector<uint8_t>& rgba) {
     case SpriteShape::Badge: PaintBadge(painter); break;
     case SpriteShape::Shadow: PaintShadow(painter); break;
     case SpriteShape::Hand: PaintHand(painter); break;
+    case SpriteShape::Gear: PaintGear(painter); break;
+    case SpriteShape::Music: PaintMusic(painter); break;
+    case SpriteShape::Vibrate: PaintVibrate(painter); break;
     default: painter.Fill([](Vec2 q) { return Box(q, {0, 0}, {1, 1}, 0); }, kWhite); break;
     }
     painter.Write(rgba);

@@ -1,8 +1,8 @@
 // sprite_shapes.h: the UI's procedural sprites. Rounded panels, pills and circles are drawn as
 // exact signed-distance shapes by the UI shader (any size, crisp corners); the small icons
-// (coin, lift points, height, lock, video, badge, shadow, pointing hand) and the leaderboard's
-// country flags are painted once on the CPU into premultiplied RGBA images for the UI atlas.
-// "tool/<i>" and "skin/<i>" are 3D icons (icon_cache.h).
+// (coin, lift points, height, lock, video, badge, shadow, pointing hand, gear, music, vibration) and
+// the leaderboard's country flags are painted once on the CPU into premultiplied RGBA images for the
+// UI atlas. "tool/<i>" and "skin/<i>" are 3D icons (icon_cache.h).
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -24,6 +24,9 @@ enum class SpriteShape : uint8_t {
     Badge,        // "ui/badge" (own colours)
     Shadow,       // "ui/shadow"
     Hand,         // "ui/hand" (own colours): a pointing hand, finger up
+    Gear,         // "ui/gear"
+    Music,        // "ui/music"
+    Vibrate,      // "ui/vibrate"
     ToolIcon,     // "tool/<i>"
     SkinIcon,     // "skin/<i>"
     Flag,         // "flag/<i>", i below kFlagCount (own colours)
@@ -43,9 +46,10 @@ float CornerRadius(SpriteShape shape, float width, float height);
 // Whether the shape is a painted image of the atlas.
 bool IsPaintedSprite(SpriteShape shape);
 // The painted shapes, in atlas order.
-inline constexpr SpriteShape kPaintedSprites[] = {SpriteShape::Coin, SpriteShape::Lift,  SpriteShape::Height,
-                                                  SpriteShape::Lock, SpriteShape::Ad,    SpriteShape::Badge,
-                                                  SpriteShape::Shadow, SpriteShape::Hand};
+inline constexpr SpriteShape kPaintedSprites[] = {SpriteShape::Coin,   SpriteShape::Lift,  SpriteShape::Height,
+                                                  SpriteShape::Lock,   SpriteShape::Ad,    SpriteShape::Badge,
+                                                  SpriteShape::Shadow, SpriteShape::Hand,  SpriteShape::Gear,
+                                                  SpriteShape::Music,  SpriteShape::Vibrate};
 
 // Paints a sprite into a size x size premultiplied RGBA image, rows top to bottom.
 void PaintSprite(SpriteShape shape, int size, std::vector<uint8_t>& rgba);

@@ -76,6 +76,35 @@ TEST(Mixer, OneShotEndsWithItsClipAndLoopWraps) {
     EXPECT_EQ(m.PlayingVoices(), 1);
 }
 
+// Twice the pitch reads every second frame and ends in half the time; half the pitch reads
+// between frames; a pitch that is not a number plays at 1, and Advance keeps to the pitch.
+TEST(Mixer, APitchChangesTheSpeedTheClipIsReadAt) {
+    audio::Mixer m;
+    m.AddClip("ramp", Ramp(100));
+    const int fast = m.Play("ramp", 1.0f, false, 2.0f);
+    std::vector<float> out = MixFrames(m, 60, 1);
+    EXPECT_FLOAT_EQ(out[0], 0.001f);
+    EXPECT_FLOAT_EQ(out[1], 0.003f);
+    EXPECT_FLOAT_EQ(out[49], 0.099f);
+    EXPECT_EQ(out[50], 0.0f);
+    EXPECT_FALSE(m.IsPlaying(fast));
+
+    m.Play("ramp", 1.0f, false, 0.5f);
+    out = MixFrames(m, 4, 1);
+    EXPECT_FLOAT_EQ(out[1], 0.0015f);
+    EXPECT_FLOAT_EQ(out[2], 0.002f);
+    m.StopAll();
+    MixFrames(m, audio::Mixer::kFadeFrames + 1, 1);
+
+    m.Play("ramp", 1.0f, false, std::nanf(""));
+    EXPECT_FLOAT_EQ(MixFrames(m, 2, 1)[1], 0.002f);
+    const int slow = m.Play("ramp", 1.0f, false, 0.5f);
+    m.Advance(150);
+    EXPECT_TRUE(m.IsPlaying(slow)); // 75 of its 100 frames read
+    m.Advance(60);
+    EXPECT_FALSE(m.IsPlaying(slow));
+}
+
 TEST(Mixer, StopFadesOutWithoutAClick) {
     audio::Mixer m;
     m.AddClip("tone", Constant(1, {0.5f}, 10000));
@@ -215,7 +244,7 @@ TEST(Mixer, GameThreadAndCallbackShareTheVoices) {
 TEST(GameSounds, AllFiveAreAudibleInRangeAndRepeatable) {
     audio::Mixer m;
     audio::AddGameSounds(m);
-    for (const char* name : {"Lifting", "BuyItem", "btnSell", "Money", "Music"}) EXPECT_TRUE(m.HasClip(name)) << name;
+    for (const char* name : {"Lifting", "BuyItem", "btnSell", "Money", "Music", "Music2"}) EXPECT_TRUE(m.HasClip(name)) << name;
 
     struct Case {
         const char* name;
@@ -225,12 +254,14 @@ TEST(GameSounds, AllFiveAreAudibleInRangeAndRepeatable) {
     };
     const Case cases[] = {{"Lifting", audio::SynthLifting, 1, 0.2, 1.0}, {"BuyItem", audio::SynthBuyItem, 1, 0.2, 1.0},
                           {"btnSell", audio::SynthSell, 1, 0.2, 1.0},     {"Money", audio::SynthMoney, 1, 0.2, 1.0},
-                          {"Music", audio::SynthMusic, 1, 4.0, 12.0}};
+                          {"Music", audio::SynthMusic, 1, 4.0, 12.0},     {"Music2", audio::SynthMusic2, 1, 4.0, 12.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const audio::Clip clip = c.make();
         EXPECT_EQ(clip.channels, c.channels);
         const double seconds = static_cast<double>(clip.Frames()) / audio::kSampleRate;
+        // The length the headless device times the sound by is the clip's own, to the frame.
+        EXPECT_NEAR(audio::ClipSeconds(c.name), seconds, 1.0 / audio::kSampleRate);
         EXPECT_GE(seconds, c.minSeconds);
         EXPECT_LE(seconds, c.maxSeconds);
         float peak = 0;
@@ -244,6 +275,28 @@ TEST(GameSounds, AllFiveAreAudibleInRangeAndRepeatable) {
         EXPECT_GT(std::sqrt(energy / static_cast<double>(clip.samples.size())), 0.01);
         EXPECT_EQ(clip.samples, c.make().samples);
     }
+}
+
+// A clip with a maker is made once, on its first play, and its name cannot be taken meanwhile.
+TEST(Mixer, AClipMakerRunsAtTheFirstPlayOnly) {
+    audio::Mixer m;
+    int made = 0;
+    ASSERT_TRUE(m.AddClipMaker("Later", [&made] {
+        ++made;
+        return Constant(1, {0.5f}, 100);
+    }));
+    EXPECT_TRUE(m.HasClip("Later"));
+    EXPECT_FALSE(m.AddClip("Later", Constant(1, {0.1f}, 10)));
+    EXPECT_FALSE(m.AddClipMaker("Later", [] { return audio::Clip{}; }));
+    EXPECT_EQ(made, 0);
+    const int voice = m.Play("Later", 1, false);
+    EXPECT_NE(voice, 0);
+    m.Play("Later", 1, false);
+    EXPECT_EQ(made, 1);
+    EXPECT_FLOAT_EQ(MixFrames(m, 1, 1)[0], audio::SoftClip(1.0f));
+    // A maker that gives an unusable clip leaves the name silent.
+    ASSERT_TRUE(m.AddClipMaker("Broken", [] { return audio::Clip{}; }));
+    EXPECT_EQ(m.Play("Broken", 1, false), 0);
 }
 
 } // namespace

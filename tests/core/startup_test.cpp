@@ -6,6 +6,7 @@
 #include "engine/utf8.h"
 #include "platform/headless/script_driver.h"
 #include "save/save_system.h"
+#include "services/audio_manager.h"
 #include "support/booted_game.h"
 #include "support/pipe_watchdog.h"
 #include "ui/main_ui.h"
@@ -231,10 +232,12 @@ TEST(Switches, MusicAndHapticsAreSavedAndMusicStops) {
         Boot(g);
         GameConfig& c = *GameConfig::Instance;
         int musicVoices = 0;
-        for (const auto& p : g.services().audio.plays) musicVoices += p.clip == "Music" && p.loop;
+        for (const auto& p : g.services().audio.plays) musicVoices += p.clip == "Music";
         EXPECT_EQ(musicVoices, 1);
+        ASSERT_NE(AudioManager::Instance->PlayingTrack(), nullptr);
         c.ChangeMusicState();
         EXPECT_FALSE(c.IsMusicOn);
+        EXPECT_EQ(AudioManager::Instance->PlayingTrack(), nullptr);
         c.ChangeHapticState();
         EXPECT_FALSE(c.IsHapticOn);
         std::optional<SettingsData> s = SaveSystem::LoadSettingsData();

@@ -66,7 +66,7 @@ struct RulesWorld {
         eng::GameObject* game = world.CreateObject("Game");
         config = game->AddComponent<GameConfig>();
         ui = game->AddComponent<UIManager>();
-        game->AddComponent<AudioManager>();
+        scenes::SetUpSounds(*game->AddComponent<AudioManager>());
         // Play is started by hand below, not by the main scene's start.
         config->IsFirstTime = true;
         config->gameTools = std::move(catalog);

@@ -1,0 +1,51 @@
+// setting_ui.h: the settings panel: the sound switch (music and effects) and the haptic switch,
+// each a track and a knob, and the exit. Flipping a switch changes and saves the setting through
+// GameConfig and redraws it: the track shows the state and the knob slides right for on, left
+// for off.
+#pragma once
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/tween.h"
+
+#include <array>
+#include <string>
+
+namespace eng {
+class Image;
+class Text;
+} // namespace eng
+
+class SettingUI : public eng::Component {
+public:
+    // The knob's local x for on; off is its negative.
+    static constexpr float kKnobX = 40;
+
+    eng::Image* backgroundMusic = nullptr; // track of the sound switch
+    eng::Image* iconMusic = nullptr;       // its knob
+    eng::Image* backgroundHaptic = nullptr;
+    eng::Image* iconHaptic = nullptr;
+    // Track sprites: [0] on, [1] off.
+    std::array<std::string, 2> spriteButtons{};
+    // The track's colour and the word on it: [0] on, [1] off (the scene may leave the words out).
+    std::array<eng::Color, 2> trackColors{eng::Color{1, 1, 1, 1}, eng::Color{1, 1, 1, 1}};
+    eng::Text* txtMusicState = nullptr;
+    eng::Text* txtHapticState = nullptr;
+    std::array<std::string, 2> stateWords{"ON", "OFF"};
+    // How far from the track's middle the word sits, on the side the knob leaves free.
+    float stateWordX = kKnobX;
+
+    // At start-up, once the settings are loaded: draws both switches, then hides the panel.
+    void OnStart();
+    // Controls: the two switches and the exit button.
+    void ChangeMusicState();
+    void ChangeHapticState();
+    void Exit();
+
+    void DisplayMusicState();
+    void DisplayHapticState();
+
+private:
+    // A flip replaces the knob's slide still under way (two flips in a frame end where the second says).
+    void DisplaySwitch(bool on, eng::Image* track, eng::Image* knob, eng::Text* word, eng::Tween& slide);
+    eng::Tween musicSlide_, hapticSlide_;
+};
