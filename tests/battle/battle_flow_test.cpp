@@ -195,6 +195,13 @@ TEST(FinishPanel, BackPaysAWinOnceRetryOnlyLogsAndTheAdvertisementWaitsForItsRew
     b.finish().WatchAds(); // no advertisement is ready: nothing happens
     b.game.Frames(2);
     EXPECT_EQ(b.config().Lift(), 0);
+    // and the doubling button shows it cannot be pressed until one has loaded
+    EXPECT_FALSE(b.finish().btnRewardAds->Click());
+    EXPECT_TRUE(b.game.world().Find("Game/Canvas/BattleUI/FinishBattle/BtnRewardAds/Loading")->activeSelf());
+    GameEvents::OnRewardAdsReadyMethod(true);
+    EXPECT_TRUE(b.finish().btnRewardAds->IsInteractable());
+    EXPECT_FALSE(b.game.world().Find("Game/Canvas/BattleUI/FinishBattle/BtnRewardAds/Loading")->activeSelf());
+    GameEvents::OnRewardAdsReadyMethod(false);
     EXPECT_TRUE(b.finish().gameObject().activeInHierarchy());
     b.finish().btnBack->Click();
     EXPECT_EQ(b.config().Lift(), 17);
