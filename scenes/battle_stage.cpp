@@ -11,6 +11,7 @@
 #include "scenes/hud_style.h"
 #include "scenes/ui_build.h"
 
+#include <cmath>
 #include <string>
 
 namespace scenes {
@@ -38,10 +39,15 @@ void AddBattleOpponent(eng::World& world) {
 
 namespace {
 
+// Rivals look smaller than their heights say, so that beside a new player they stay under the
+// counters along the top edge.
+constexpr float kRivalScale = 0.27f;
+
 // The rivals keep their places around the player as it grows: their spots spread out with the
 // player's height, as the camera sits back with it, so their feet stay where they were on the
-// screen while the rivals themselves keep their own size (a tall player towers over them). Runs
-// before the rivals, which hang their bubbles from their feet after it.
+// screen. They grow much more slowly than the spread (a tall player towers over them) but stay
+// large enough to see who is talking. Runs before the rivals, which hang their bubbles from their
+// feet after it.
 class RivalsLayout : public eng::Component {
 public:
     eng::Transform* player = nullptr; // the player's body model: its scale is its height
@@ -50,7 +56,11 @@ public:
     void LateUpdate() override {
         const float h = player ? player->localScale.y : kNewPlayerHeight;
         const float spread = h > kNewPlayerHeight ? h / kNewPlayerHeight : 1.0f;
-        for (auto& [rival, spot] : spots) rival->localPosition = spot * spread;
+        const float size = kRivalScale * std::sqrt(spread);
+        for (auto& [rival, spot] : spots) {
+            rival->localPosition = spot * spread;
+            rival->localScale = {size, size, size};
+        }
     }
 };
 
@@ -63,8 +73,6 @@ struct RivalPlace {
 };
 
 } // namespace
-
-constexpr float kRivalScale = 0.27f;
 
 // Two rivals stand behind the player's platform, one to each side, so neither covers the player
 // or the HUD; their bubbles float over their heads on the main HUD.
@@ -83,8 +91,6 @@ void AddRivals(eng::World& world, AIsManager& manager) {
         eng::GameObject* rival = BuildCharacter(world, &manager.gameObject(), p.girl);
         rival->SetName("Rival" + std::to_string(index));
         rival->transform().localPosition = {p.x, 0, p.z};
-        // Smaller than their heights say, so that standing beside a new player they stay under
-        // the counters along the top edge.
         rival->transform().localScale = {kRivalScale, kRivalScale, kRivalScale};
         layout->spots.emplace_back(&rival->transform(), rival->transform().localPosition);
         auto* ai = rival->AddComponent<AIController>();
