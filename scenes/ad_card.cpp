@@ -12,7 +12,7 @@ namespace {
 
 eng::SimulatedAdsSdk* SimulatedSdk(eng::World& world) { return dynamic_cast<eng::SimulatedAdsSdk*>(world.services().ads); }
 
-constexpr eng::Color kAdVeil{0.04f, 0.03f, 0.10f, 0.97f};
+constexpr eng::Color kAdVeil{0.04f, 0.03f, 0.10f, 1.0f};
 constexpr eng::Color kBannerStrip{0.5f, 0.5f, 0.5f, 1.0f};
 
 } // namespace
@@ -63,9 +63,14 @@ void BuildAdCard(eng::World& w, eng::GameObject* canvas) {
 
     eng::GameObject* card = ImageObj(w, layer, "AdCard", Fill(), "", kAdVeil, true);
     TextObj(w, card, "Mark", At(0.5f, 1, 900, 110, 0, -120), "ADVERTISEMENT", style::kHeading, style::kGold);
-    ad->txtKind = TextObj(w, card, "Kind", At(0.5f, 0.5f, 900, 120, 0, 260), "", style::kBody, style::kSoftWhite);
-    TextObj(w, card, "Pitch", At(0.5f, 0.5f, 900, 200, 0, 60), "Protein shakes for giants", style::kHeading, style::kWhite);
-    ad->txtCount = TextObj(w, card, "Count", At(0.5f, 0.5f, 300, 160, 0, -200), "", style::kTitle, style::kGold);
+    ad->txtKind = TextObj(w, card, "Kind", At(0.5f, 1, 900, 80, 0, -220), "", style::kBody, style::kSoftWhite);
+    // The sponsor's poster.
+    eng::GameObject* poster = ImageObj(w, card, "Poster", At(0.5f, 0.5f, 860, 760, 0, 120), "ui/rounded", style::kPanelLight);
+    ImageObj(w, poster, "IconBack", At(0.5f, 1, 300, 300, 0, -210), "ui/circle", style::kGold);
+    ImageObj(w, poster, "Icon", At(0.5f, 1, 220, 220, 0, -210), "ui/lift", style::kWhite);
+    TextObj(w, poster, "Pitch", At(0.5f, 0, 800, 200, 0, 200), "Protein shakes for giants", style::kHeading, style::kWhite);
+    ImageObj(w, card, "CountBack", At(0.5f, 0, 220, 220, 0, 520), "ui/circle", style::kPanelLight);
+    ad->txtCount = TextObj(w, card, "Count", At(0.5f, 0, 220, 160, 0, 520), "", style::kTitle, style::kGold);
     eng::Button* close = ButtonObj(w, card, "BtnClose", At(0.5f, 0, 480, 130, 0, 220), style::kAds, "Close",
                                    style::kButton, style::kWhite, "ui/pill");
     close->onClick.AddListener([ad] { ad->Close(); });

@@ -1,6 +1,7 @@
 // bag_panel.cpp: the bag shop (a card over a dimmed screen with the lift-tools and skins tabs, a
 // grid of rounded item cards and a details panel under each grid), the template of the pooled
 // lift-tool item, and the main screen's "BAG" button.
+#include "scenes/ad_button.h"
 #include "scenes/hud_style.h"
 #include "scenes/screen_parts.h"
 #include "scenes/ui_build.h"
@@ -96,6 +97,7 @@ void BuildToolsTab(eng::World& w, eng::GameObject* content, BagUI& bag) {
     details->btnWatchAds = ButtonObj(w, buy, "BtnWatchAds", At(0.5f, 0.5f, 420, 120, 230, 0), style::kAds, kBagFree,
                                      style::kButtonSmall, style::kWhite, "ui/pill");
     ImageObj(w, &details->btnWatchAds->gameObject(), "AdIcon", At(0, 0.5f, 70, 70, 62, 0), "ui/ad", style::kWhite);
+    NeedsRewardedAd(w, details->btnWatchAds);
     details->functions = {equip, buy};
     panel->SetActive(false);
     equip->SetActive(false);
@@ -142,6 +144,7 @@ void BuildSkinsTab(eng::World& w, eng::GameObject* content, BagUI& bag) {
     details->btnWatchAds = ButtonObj(w, watch, "BtnWatchAds", At(0.5f, 0.5f, 520, 120), style::kAds, kUnlock,
                                      style::kButtonSmall, style::kWhite, "ui/pill");
     ImageObj(w, &details->btnWatchAds->gameObject(), "AdIcon", At(0, 0.5f, 70, 70, 62, 0), "ui/ad", style::kWhite);
+    NeedsRewardedAd(w, details->btnWatchAds);
     details->functions = {equip, watch};
     panel->SetActive(false);
     equip->SetActive(false);

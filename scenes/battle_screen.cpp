@@ -1,6 +1,7 @@
 // battle_screen.cpp: the battle screen (start panel, battle HUD, finish panel) and the main
 // screen's battle button.
 #include "gameplay/lift_tools.h"
+#include "scenes/ad_button.h"
 #include "scenes/hud_style.h"
 #include "scenes/screen_parts.h"
 #include "scenes/ui_build.h"
@@ -32,6 +33,26 @@ void Contestant(eng::World& w, eng::GameObject* panel, float x, const char* side
                     style::kWhite);
     TextObj(w, panel, std::string(side) + "TimeCaption", At(0.5f, 0.5f, 440, 50, x, -210), "SECONDS A LIFT", style::kSmall,
             style::kSoftWhite);
+}
+
+// The player's tool along the bottom edge, a smaller copy of the main screen's: the icon, the
+// name and reward per lift, the bar that fills with every lift.
+BattleLiftTool* BattleToolPanel(eng::World& w, eng::GameObject* hud) {
+    eng::GameObject* panel = ImageObj(w, hud, "BattleLiftTool",
+                                      Place{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {1020, 250}, {0, 40}}, "ui/rounded", style::kPanel);
+    auto* tool = panel->AddComponent<BattleLiftTool>();
+    ImageObj(w, panel, "ToolBack", At(0, 0.5f, 190, 190, 135, 0), "ui/circle", style::kIconBack);
+    tool->imgTool = ImageObj(w, panel, "ToolIcon", At(0, 0.5f, 160, 160, 135, 0), "", style::kWhite)->GetComponent<eng::Image>();
+    tool->valueTool = TextObj(w, panel, "ToolValue", Place{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {700, 120}, {265, 38}}, "",
+                              style::kBody, style::kWhite, eng::TextAlignment::MiddleLeft);
+    ImageObj(w, panel, "ProgressBack", Place{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {705, 50}, {265, -60}}, "ui/pill",
+             style::kBarBack);
+    tool->fillProcess = ImageObj(w, panel, "Progress", Place{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {695, 40}, {270, -60}},
+                                 "ui/pill", style::kBarFill)
+                            ->GetComponent<eng::Image>();
+    tool->fillProcess->fillMethod = eng::FillMethod::Horizontal;
+    tool->fillProcess->fillAmount = 0;
+    return tool;
 }
 
 } // namespace
@@ -71,7 +92,7 @@ void BuildBattleScreen(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     play->pnlTapToStart = &TextObj(w, hud, "TapToStart", At(0.5f, 0.5f, 900, 140, 0, -200), "TAP TO START!", style::kHeading,
                                   style::kWhite)
         ->gameObject();
-    ui.battleLiftTool = w.CreateObject("BattleLiftTool", hud)->AddComponent<BattleLiftTool>();
+    ui.battleLiftTool = BattleToolPanel(w, hud);
     root->liftTool = ui.battleLiftTool;
 
     // Finish panel: the lower half, under the two characters.
@@ -91,6 +112,7 @@ void BuildBattleScreen(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     fin->txtX2Reward = TextObj(w, &fin->btnRewardAds->gameObject(), "Label", At(0.5f, 0.5f, 640, 80, 0, -22), "",
                                style::kButton, style::kWhite);
     fin->btnRewardAds->onClick.AddListener([fin] { fin->WatchAds(); });
+    NeedsRewardedAd(w, fin->btnRewardAds);
     fin->btnTryAgain = ButtonObj(w, finish, "BtnTryAgain", At(0.5f, 0, 720, 160, 0, 300), style::kBuy, "RETRY",
                                  style::kButton, style::kWhite, "ui/pill");
     fin->btnTryAgain->onClick.AddListener([fin] { fin->Retry(); });

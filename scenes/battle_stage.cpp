@@ -11,6 +11,7 @@
 #include "scenes/hud_style.h"
 #include "scenes/ui_build.h"
 
+#include <cmath>
 #include <string>
 
 namespace scenes {
@@ -38,6 +39,31 @@ void AddBattleOpponent(eng::World& world) {
 
 namespace {
 
+// Rivals look smaller than their heights say, so that beside a new player they stay under the
+// counters along the top edge.
+constexpr float kRivalScale = 0.27f;
+
+// The rivals keep their places around the player as it grows: their spots spread out with the
+// player's height, as the camera sits back with it, so their feet stay where they were on the
+// screen. They grow much more slowly than the spread (a tall player towers over them) but stay
+// large enough to see who is talking. Runs before the rivals, which hang their bubbles from their
+// feet after it.
+class RivalsLayout : public eng::Component {
+public:
+    eng::Transform* player = nullptr; // the player's body model: its scale is its height
+    std::vector<std::pair<eng::Transform*, eng::Vec3>> spots; // each rival and its spot at a new player's size
+
+    void LateUpdate() override {
+        const float h = player ? player->localScale.y : kNewPlayerHeight;
+        const float spread = h > kNewPlayerHeight ? h / kNewPlayerHeight : 1.0f;
+        const float size = kRivalScale * std::sqrt(spread);
+        for (auto& [rival, spot] : spots) {
+            rival->localPosition = spot * spread;
+            rival->localScale = {size, size, size};
+        }
+    }
+};
+
 struct RivalPlace {
     float x, z;
     bool girl;
@@ -55,13 +81,18 @@ void AddRivals(eng::World& world, AIsManager& manager) {
     eng::GameObject* hud = world.Find("Game/Canvas/MainUI/Gameplay");
     const RivalPlace places[] = {
         {-0.55f, 1.4f, false, 40, AIController::AILift::Guitar, {"Too easy!", "Is that all?", "Lift more!"}},
-        {0.55f, 1.4f, true, 120, AIController::AILift::Bench, {"Nice try!", "Still taller!", "Catch me!"}},
+        {0.55f, 1.4f, true, 120, AIController::AILift::Bench, {"Nice try!", "Beat that!", "Catch me!"}},
     };
+    auto* layout = world.CreateObject("RivalsLayout")->AddComponent<RivalsLayout>();
+    if (eng::GameObject* player = world.Find("Player"))
+        if (auto* rig = player->GetComponent<CharacterRig>(); rig && rig->modelTrans) layout->player = &rig->modelTrans->transform();
     int index = 0;
     for (const RivalPlace& p : places) {
         eng::GameObject* rival = BuildCharacter(world, &manager.gameObject(), p.girl);
         rival->SetName("Rival" + std::to_string(index));
         rival->transform().localPosition = {p.x, 0, p.z};
+        rival->transform().localScale = {kRivalScale, kRivalScale, kRivalScale};
+        layout->spots.emplace_back(&rival->transform(), rival->transform().localPosition);
         auto* ai = rival->AddComponent<AIController>();
         if (auto* rig = rival->GetComponent<CharacterRig>()) {
             ai->model = rig->modelTrans;

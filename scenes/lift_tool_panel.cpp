@@ -4,6 +4,7 @@
 #include "economy/game_manager.h"
 #include "gameplay/lift_tools.h"
 #include "gameplay/next_lift_ui.h"
+#include "scenes/ad_button.h"
 #include "scenes/hud_style.h"
 #include "scenes/row_layout.h"
 #include "scenes/screen_parts.h"
@@ -95,7 +96,7 @@ void BuildLiftToolPanel(eng::World& w, eng::GameObject* mainUI, UIManager& ui) {
     ImageObj(w, &ads->gameObject(), "AdIcon", At(0, 0.5f, 56, 56, 44, 0), "ui/ad", style::kWhite);
     ads->onClick.AddListener([tool] { tool->WatAdsToTakeNewLiftTool(); });
     tool->btnAds = ads;
-    ads->gameObject().SetActive(false); // no advertisements yet
+    NeedsRewardedAd(w, ads);
 }
 
 } // namespace scenes

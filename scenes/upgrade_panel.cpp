@@ -2,6 +2,7 @@
 // the main screen's upgrade button with its badge.
 #include "core/enums.h"
 #include "core/game_events.h"
+#include "scenes/ad_button.h"
 #include "scenes/hud_style.h"
 #include "scenes/screen_parts.h"
 #include "scenes/ui_build.h"
@@ -62,6 +63,7 @@ UpgradeItem* BuildRow(eng::World& w, eng::GameObject* content, int i, float y) {
                                  style::kWhite, "ui/pill");
     ImageObj(w, &ads->gameObject(), "AdIcon", At(0, 0.5f, 70, 70, 60, 0), "ui/ad", style::kWhite);
     item->btnAds = ads;
+    NeedsRewardedAd(w, ads);
     return item;
 }
 

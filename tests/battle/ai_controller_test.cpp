@@ -7,8 +7,10 @@
 #include "core/game_config.h"
 #include "core/game_events.h"
 #include "economy/game_manager.h"
+#include "engine/camera.h"
 #include "engine/ui.h"
 #include "gameplay/ais_manager.h"
+#include "scenes/character_rig.h"
 #include "support/booted_game.h"
 #include "ui/battle_ui.h"
 #include "ui/ui_manager.h"
@@ -132,6 +134,38 @@ TEST(Rivals, HideForABattleAndComeBackTalkingAfterIt) {
     }
     EXPECT_EQ(ai.talkBox->indexSaying, next + 1); // the sayings go on from where they were
     EXPECT_TRUE(ai.IsDoingAnimation);             // still grown until the next sale
+}
+
+// On the main screen the rivals stand in sight behind the player, their heads under the counters
+// along the top edge, for a new player and a grown one alike (the camera sits back as the
+// player grows; the rivals' places spread with it).
+TEST(Rivals, StandInSightBehindThePlayerAndUnderTheCounters) {
+    Booted b;
+    eng::World& world = b.game.world();
+    const float countersBottom = world.ui().CanvasRect(*world.Find("Game/Canvas/MainUI/Gold")).min.y;
+    eng::GameObject* player = world.Find("Player");
+    for (const int64_t lift : {0, 60, 600, 9000}) {
+        SCOPED_TRACE(lift);
+        GameConfig::Instance->SetLift(lift);
+        b.game.Seconds(3);
+        const eng::Camera& cam = *eng::Camera::Main(world);
+        const float playerDepth = cam.WorldToCanvasPoint(player->transform().Position()).z;
+        for (AIController* r : b.manager().ais) {
+            auto* rig = r->gameObject().GetComponent<scenes::CharacterRig>();
+            ASSERT_NE(rig, nullptr);
+            // The body model is about one unit of body scale tall, standing on its origin.
+            const eng::Vec3 top = rig->modelTrans->transform().TransformPoint({0, scenes::kCharacterBodyScale, 0});
+            const eng::Vec3 head = cam.WorldToCanvasPoint(top);
+            const eng::Vec3 feet = cam.WorldToCanvasPoint(r->gameObject().transform().Position());
+            EXPECT_GT(feet.z, playerDepth); // behind the player
+            EXPECT_LT(head.y, countersBottom);
+            for (const eng::Vec3& p : {head, feet}) {
+                EXPECT_GT(p.x, 0);
+                EXPECT_LT(p.x, eng::kCanvasWidth);
+                EXPECT_GT(p.y, 0);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -111,6 +111,27 @@ TEST(BattleClock, EnteringArmsTheBattleAndTheClockWaitsForTheFirstPress) {
     EXPECT_NEAR(b.gm().timeBattle, 15, 0.1);
 }
 
+// The battle HUD shows the tool in hand with its reward in plain digits, and its bar fills with
+// each lift.
+TEST(BattleHud, ShowsThePlayersToolAndItsBarFillsWithALift) {
+    Booted b;
+    b.config().gameTools.Earnings[0].value = 1234.0f;
+    b.EnterAndFight();
+    const std::string panel = "Game/Canvas/BattleUI/Gameplay/BattleLiftTool/";
+    const LiftTool& tool = *b.gm().toolUsing;
+    EXPECT_EQ(b.game.world().Find(panel + "ToolValue")->GetComponent<eng::Text>()->text, tool.name + "\n1234");
+    EXPECT_EQ(b.game.world().Find(panel + "ToolIcon")->GetComponent<eng::Image>()->sprite, tool.icon);
+    eng::GameObject* bar = b.game.world().Find(panel + "Progress");
+    ASSERT_TRUE(bar->activeInHierarchy());
+    EXPECT_FLOAT_EQ(bar->GetComponent<eng::Image>()->fillAmount, 0);
+    b.PressToStart();
+    b.PressToStart();
+    b.game.Frames(10);
+    EXPECT_GT(bar->GetComponent<eng::Image>()->fillAmount, 0);
+    b.game.Seconds(3);
+    EXPECT_GT(b.gm().battleLift, 0);
+}
+
 TEST(BattleClock, RunningOutFinishesWithTheResultAndAPausedGameStopsIt) {
     struct Case {
         int64_t player, ai;
@@ -174,6 +195,13 @@ TEST(FinishPanel, BackPaysAWinOnceRetryOnlyLogsAndTheAdvertisementWaitsForItsRew
     b.finish().WatchAds(); // no advertisement is ready: nothing happens
     b.game.Frames(2);
     EXPECT_EQ(b.config().Lift(), 0);
+    // and the doubling button shows it cannot be pressed until one has loaded
+    EXPECT_FALSE(b.finish().btnRewardAds->Click());
+    EXPECT_TRUE(b.game.world().Find("Game/Canvas/BattleUI/FinishBattle/BtnRewardAds/Loading")->activeSelf());
+    GameEvents::OnRewardAdsReadyMethod(true);
+    EXPECT_TRUE(b.finish().btnRewardAds->IsInteractable());
+    EXPECT_FALSE(b.game.world().Find("Game/Canvas/BattleUI/FinishBattle/BtnRewardAds/Loading")->activeSelf());
+    GameEvents::OnRewardAdsReadyMethod(false);
     EXPECT_TRUE(b.finish().gameObject().activeInHierarchy());
     b.finish().btnBack->Click();
     EXPECT_EQ(b.config().Lift(), 17);

@@ -163,8 +163,9 @@ TEST(BagUI, ItemStatesAndTheDetailsPanel) {
     EXPECT_FALSE(b.Shown(kBottom + "Equip"));
     EXPECT_EQ(b.Text(kBottom + "Buy/BtnBuy/Label"), "12.5K");
     EXPECT_FALSE(b.Button(kBottom + "Buy/BtnBuy").IsInteractable());
-    // No advertisement is ready: watching changes nothing.
-    EXPECT_TRUE(b.Button(kBottom + "Buy/BtnWatchAds").Click());
+    // No advertisement is ready: the watch button cannot be pressed and shows it is loading.
+    EXPECT_FALSE(b.Button(kBottom + "Buy/BtnWatchAds").Click());
+    EXPECT_TRUE(b.Shown(kBottom + "Buy/BtnWatchAds/Loading"));
     EXPECT_FALSE(b.tools()[2].Owned);
 }
 
@@ -215,10 +216,11 @@ TEST(BagUI, SkinsTabHidesTheOtherDefaultForEachGender) {
         EXPECT_NE(b.game.world().Find(kSkins + c.shown), nullptr);
         EXPECT_EQ(b.Text(kSkins + "Skin2/Content/Title"), "FREE");
         EXPECT_TRUE(b.Shown(kSkins + "Skin2/Content/AdMark"));
-        // No advertisement is ready: the unlock does nothing.
+        // No advertisement is ready: the unlock cannot be pressed.
         ASSERT_TRUE(b.Button(kSkins + "Skin2").Click());
         EXPECT_TRUE(b.Shown(kSkinDetails + "WatchAds"));
-        EXPECT_TRUE(b.Button(kSkinDetails + "WatchAds/BtnWatchAds").Click());
+        EXPECT_FALSE(b.Button(kSkinDetails + "WatchAds/BtnWatchAds").Click());
+        EXPECT_TRUE(b.Shown(kSkinDetails + "WatchAds/BtnWatchAds/Loading"));
         EXPECT_FALSE(b.config().gameTools.models[2].Owned);
     }
 }

@@ -202,8 +202,8 @@ TEST(LiftToolPanel, RewardTextsFollowTheMuscleBoost) {
 TEST(BattleLiftPanel, WritesTheRewardInPlainDigits) {
     Hud h;
     BattleLiftTool& b = *UIManager::Instance->battleLiftTool;
-    b.valueTool = b.gameObject().AddComponent<eng::Text>();
-    b.imgTool = b.gameObject().AddComponent<eng::Image>();
+    ASSERT_NE(b.valueTool, nullptr);
+    ASSERT_NE(b.imgTool, nullptr);
     const LiftTool& tool = h.config().gameTools.liftTools[0]; // value 1
     h.config().gameTools.Earnings[0].value = 1234.0f;
     b.DisplayTool(tool);

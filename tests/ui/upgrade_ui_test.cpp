@@ -174,18 +174,18 @@ TEST(UpgradePanel, TheTopLevelShowsMaxAndBuysNothing) {
     EXPECT_TRUE(p.Find(row + "/BtnAds")->activeInHierarchy());
 }
 
-// No advertisement is ever ready: the tap is reported, nothing else happens.
-TEST(UpgradePanel, AnAdvertisementButtonWithNoAdReadyOnlyReports) {
+// No advertisement is ever ready: the buttons cannot be pressed, nothing is reported or paid.
+TEST(UpgradePanel, AnAdvertisementButtonWithNoAdReadyCannotBePressed) {
     Panel p;
     p.manager().ChangeGold(100);
     p.Open();
     const size_t before = p.Analytics().size();
-    for (const char* row : kRows)
-        ASSERT_TRUE(p.Button("Game/Canvas/PnlUpgrade/Card/Content/" + std::string(row) + "/BtnAds").Click());
-    const std::vector<std::string> names = p.Analytics();
-    EXPECT_EQ(std::vector<std::string>(names.begin() + static_cast<std::ptrdiff_t>(before), names.end()),
-              (std::vector<std::string>{"button_update_liftspeed_ads", "button_update_earning_ads",
-                                        "button_update_offline_ads"}));
+    for (const char* row : kRows) {
+        const std::string button = "Game/Canvas/PnlUpgrade/Card/Content/" + std::string(row) + "/BtnAds";
+        EXPECT_FALSE(p.Button(button).Click());
+        EXPECT_TRUE(p.Find(button + "/Loading")->activeInHierarchy());
+    }
+    EXPECT_EQ(p.Analytics().size(), before);
     EXPECT_EQ(p.data().LevelLift(), 0);
     EXPECT_EQ(p.data().LevelEarning(), 0);
     EXPECT_EQ(p.data().LevelOfflineIncome(), 0);

@@ -1,0 +1,30 @@
+#include "scenes/ad_button.h"
+
+#include "ads/ads_status.h"
+#include "ads/max_manager.h"
+#include "scenes/hud_style.h"
+#include "scenes/ui_build.h"
+
+namespace scenes {
+
+namespace {
+constexpr eng::Color kLoadingTag{0.04f, 0.05f, 0.12f, 1.0f};
+constexpr const char* kLoadingAd = "LOADING…";
+} // namespace
+
+void NeedsRewardedAd(eng::World& w, eng::Button* button) {
+    if (!button) return;
+    eng::GameObject& o = button->gameObject();
+    // A tag on the button's top edge; the button itself greys out while it cannot be pressed.
+    eng::GameObject* tag = ImageObj(w, &o, "Loading", At(1, 1, 190, 46, -100, -2), "ui/pill", kLoadingTag);
+    eng::Text* label = TextObj(w, tag, "Text", Fill(4), kLoadingAd, style::kMinText, style::kWhite);
+    label->minFontSize = 20;
+    auto* status = o.AddComponent<AdsStatus>();
+    status->button = button;
+    status->imgLoadAds = tag;
+    // Applied now (the manager may already have one ready); the status follows every change
+    // from here on while the button is shown, and looks again each time it is shown.
+    status->IsRewardedAdReady(MAXManager::Instance && MAXManager::Instance->IsRewardedAdReady());
+}
+
+} // namespace scenes
