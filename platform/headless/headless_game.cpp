@@ -44,7 +44,7 @@ void Game::Boot(eng::DateTime now) {
     services_ = std::make_unique<eng::HeadlessServices>(options_.shippedDir, options_.dataDir, now, options_.seed);
     services_->ads.settings.outcome = options_.ads;
     world_ = std::make_unique<eng::World>(services_->services);
-    scenes::InstallGame(*world_);
+    scenes::InstallGame(*world_, options_.showFps);
     RecordBusEvents(services_->timeline);
     world_->LoadSceneNow(scenes::kLoadingScene);
 }
