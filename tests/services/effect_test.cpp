@@ -1,8 +1,12 @@
 // The frame-rate label of --show-fps on the real game: absent without the option, an average over
-// the last 50 frames with it; and a burst taken again from its pool lives its full time again.
+// the last 50 frames with it; a burst taken again from its pool lives its full time again; and the
+// tool just obtained pops into the hand.
 #include "services/effect.h"
 
+#include "core/game_config.h"
 #include "core/game_events.h"
+#include "economy/game_manager.h"
+#include "gameplay/char_controller.h"
 #include "engine/mesh.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -61,6 +65,40 @@ TEST(Effect, ABurstTakenAgainLivesItsWholeTimeAndThrowsItsParticles) {
     game.Frames(2);
     EXPECT_EQ(pool.IdleCount(Helper::PoolIndex::buyNewItemEffect), 1);
     EXPECT_FALSE(effect->gameObject().activeSelf());
+}
+
+} // namespace
+
+namespace {
+
+// The celebration's other half: the tool just obtained scales into the hand, then stays at its
+// size; equipping a tool already owned just puts it there.
+TEST(Effect, AToolObtainedPopsIntoTheHand) {
+    testing_support::TempDir dir;
+    headless::Game game(testing_support::TestOptions(dir));
+    testing_support::BootAndStart(game, "Ada", Helper::Gender::Girl);
+    game.Frames(2);
+    CharController* player = GameManager::Instance->charController;
+    ASSERT_NE(player, nullptr);
+    const auto held = [player]() -> eng::GameObject* {
+        for (eng::GameObject* c : player->liftTrans->Children())
+            if (!c->PendingDestroy()) return c;
+        return nullptr;
+    };
+    const auto rest = [player](const char* name) {
+        for (eng::GameObject* t : player->toolTemplates->Children())
+            if (t->Name() == name) return t->transform().localScale.x;
+        return -1.0f;
+    };
+    GameManager::Instance->GetNewLiftTool(GameConfig::Instance->gameTools.liftTools[1], false);
+    ASSERT_NE(held(), nullptr);
+    EXPECT_LT(held()->transform().localScale.x, rest("tool/1") * 0.5f);
+    game.Frames(16);
+    EXPECT_GT(held()->transform().localScale.x, rest("tool/1"));
+    game.Frames(30);
+    EXPECT_FLOAT_EQ(held()->transform().localScale.x, rest("tool/1"));
+    GameManager::Instance->EquipToolOwned(GameConfig::Instance->gameTools.liftTools[0]);
+    EXPECT_FLOAT_EQ(held()->transform().localScale.x, rest("tool/0"));
 }
 
 } // namespace
