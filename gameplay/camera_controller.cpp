@@ -17,6 +17,15 @@ constexpr float kSmoothFrames = 20;
 void CameraController::Start() {
     cam = gameObject().GetComponent<eng::Camera>();
     transform().localRotation = eng::Quat::Euler(pitch, 0, 0);
+    FitClipPlanes();
+}
+
+void CameraController::FitClipPlanes() {
+    if (!cam) return;
+    // The clipping planes grow with the picture, so a giant is neither cut nor flickers.
+    const float d = transform().localPosition.Length() / std::max(0.001f, startPos.Length());
+    cam->nearClipPlane = std::max(0.01f, 0.08f * d);
+    cam->farClipPlane = 5000 + 300 * d;
 }
 
 void CameraController::OnStart() {
@@ -42,12 +51,7 @@ void CameraController::Follow() {
     eng::Transform& t = transform();
     t.localPosition = eng::SmoothDamp(t.localPosition, startPos * h, velocity, dt * kSmoothFrames, dt);
     t.localRotation = eng::Quat::Euler(pitch, 0, 0);
-    if (cam) {
-        // The clipping planes grow with the picture, so a giant is neither cut nor flickers.
-        const float d = t.localPosition.Length() / std::max(0.001f, startPos.Length());
-        cam->nearClipPlane = std::max(0.01f, 0.08f * d);
-        cam->farClipPlane = 5000 + 300 * d;
-    }
+    FitClipPlanes();
     if (skyMat && gameConfig) skyMat->SetColor("_Tint", SkyTint(gameConfig->gameData.Lift()));
 }
 

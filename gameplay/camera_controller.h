@@ -50,4 +50,5 @@ public:
 
 private:
     void Follow();
+    void FitClipPlanes();
 };
