@@ -24,7 +24,7 @@ constexpr const char* kUsage =
     "usage: tallorder [--data-dir DIR] [--offline] [--seed N] [--now YYYY-MM-DDTHH:MM:SS]\n"
     "                 [--screenshot FILE --frames N] [--script FILE [--strict]]\n"
     "                 [--shipped-dir DIR] [--frame-time S | --fps N] [--echo-log]\n"
-    "                 [--window WxH] [--ads fill|none|fail]\n"
+    "                 [--window WxH] [--ads fill|none|fail] [--show-fps]\n"
     "\n"
     "Plays Tall Order in a window: click or touch to lift.\n"
     "  --data-dir DIR       where the saves go (default $XDG_DATA_HOME/TallOrder or\n"
@@ -37,13 +37,14 @@ constexpr const char* kUsage =
     "  --script FILE        play the driver commands of FILE ('-': standard input) in the\n"
     "                       window, one JSON reply a line; besides the commands of\n"
     "                       docs/headless.md: 'screenshot FILE', 'click X Y' or\n"
-    "                       'click PATH', 'text TEXT' and 'key NAME'\n"
+    "                       'click PATH', 'text TEXT', 'key NAME' and 'wheel N'\n"
     "  --strict             with --script: exit 1 when any command failed\n"
     "  --shipped-dir DIR    the balance tables (default: data/ next to the program, or the\n"
     "                       source tree's)\n"
     "  --echo-log           copy the game's debug log to standard error\n"
     "  --window WxH         the window's size in points (default 540x960)\n"
     "  --ads OUTCOME        what advertisement loads do: fill (default), none or fail\n"
+    "  --show-fps           show the frame rate (\"fps: 60\") over every screen\n"
     "Without a display, SDL_VIDEODRIVER=offscreen renders through EGL.\n";
 
 struct Command {

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         if (a == "--help" || a == "-h") {
             std::cout << "usage: tallorder-headless [--data-dir DIR] [--shipped-dir DIR] [--seed N]\n"
                          "                          [--frame-time S | --fps N] [--now YYYY-MM-DDTHH:MM:SS]\n"
-                         "                          [--ads fill|none|fail] [--strict] [--echo-log] [SCRIPT]\n"
+                         "                          [--ads fill|none|fail] [--strict] [--echo-log] [--show-fps] [SCRIPT]\n"
                          "Reads commands from SCRIPT or standard input; see docs/headless.md.\n";
             return 0;
         }

@@ -32,6 +32,8 @@ struct Input {
     bool pointerDownThisFrame = false;
     bool pointerUpThisFrame = false;
     bool pointerHeld = false;
+    // Mouse-wheel notches of this frame: positive rolls away from the player (zoom in).
+    float wheel = 0;
     // Touches of this frame, in the order the fingers went down (see Touch::slot for a stable
     // index). A finger that ended or was cancelled is listed in that frame and gone in the next.
     std::vector<Touch> touches;
@@ -77,6 +79,7 @@ struct Input {
     void EndFrame() {
         pointerDownThisFrame = false;
         pointerUpThisFrame = false;
+        wheel = 0;
         std::erase_if(touches,
                       [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
         for (Touch& t : touches) t.phase = TouchPhase::Stationary;

@@ -43,6 +43,26 @@ inline Vec2 Lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
 inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 inline float Clamp01(float t) { return t < 0 ? 0 : t > 1 ? 1 : t; }
 
+// Critically damped approach of current to target (a spring that never overshoots): it covers
+// most of the way in about smoothTime seconds, keeping its speed in velocity between calls. No
+// speed limit. A step of 0 seconds stays put.
+inline Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime) {
+    smoothTime = smoothTime > 0.0001f ? smoothTime : 0.0001f;
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * deltaTime;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const Vec3 change = current - target;
+    const Vec3 temp = (velocity + change * omega) * deltaTime;
+    velocity = (velocity - temp * omega) * decay;
+    Vec3 out = target + (change + temp) * decay;
+    // Never past the target.
+    if (Dot(target - current, out - target) > 0) {
+        out = target;
+        velocity = deltaTime > 0 ? (out - target) * (1.0f / deltaTime) : Vec3{};
+    }
+    return out;
+}
+
 // Unit quaternion.
 struct Quat {
     float x = 0, y = 0, z = 0, w = 1;

@@ -54,6 +54,18 @@ public:
     }
 };
 
+// Round glowing dots (sparks, confetti) drawn over the picture: each at a point of its object's
+// local space, `size` world units across (scaled with the object), in its colour (alpha fades it).
+struct Particle {
+    Vec3 position{};
+    float size = 0;
+    Color color{};
+};
+class ParticleSet : public Copyable<ParticleSet> {
+public:
+    std::vector<Particle> particles;
+};
+
 // The sky behind everything: a vertical gradient from the horizon colour to the top colour,
 // both multiplied by the material's "_Tint".
 class Sky : public Copyable<Sky> {

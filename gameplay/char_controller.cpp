@@ -6,6 +6,7 @@
 #include "core/numeric.h"
 #include "economy/game_manager.h"
 #include "engine/animator.h"
+#include "engine/tween.h"
 #include "engine/world.h"
 #include "gameplay/hand_click.h"
 #include "gameplay/model_infor.h"
@@ -112,6 +113,22 @@ void CharController::HoldCopy(eng::GameObject* holder, eng::GameObject* templ) {
     copy->transform().localPosition = held ? (right ? held->positionRight : held->positionLeft) : eng::Vec3{};
     copy->transform().localRotation = held ? (right ? held->rotationRight : held->rotationLeft) : eng::Quat{};
     copy->SetActive(true);
+    if (popToolFrame_ == world().clock().frameCount) PopIntoHand(*copy);
+}
+
+void CharController::OnCreateEffect(Helper::TypeEffect typeEffect) {
+    // The tool just obtained is put in the hand in this frame: it pops in rather than appears.
+    if (typeEffect == Helper::TypeEffect::BuyNewItem) popToolFrame_ = world().clock().frameCount;
+}
+
+void CharController::PopIntoHand(eng::GameObject& tool) {
+    eng::Transform& t = tool.transform();
+    const eng::Vec3 size = t.localScale;
+    t.localScale = size * 0.2f;
+    eng::Transform* target = &t;
+    world().tweens().Scale(t, size * 1.2f, 0.28f).OnComplete([target, size] {
+        if (eng::TweenSystem* tweens = eng::TweenSystem::Current()) tweens->Scale(*target, size, 0.14f);
+    });
 }
 
 void CharController::SetCarry(bool rightHand, bool carried) {
@@ -244,6 +261,7 @@ void CharController::OnEnable() {
     GameEvents::OnRewardAutoClick.Add(this, &CharController::OnRewardAutoClick);
     GameEvents::OnRewardX5AutoClick.Add(this, &CharController::OnRewardX5AutoClick);
     GameEvents::OnRewardDoubleHand.Add(this, &CharController::OnRewardDoubleHand);
+    GameEvents::OnCreateEffect.Add(this, &CharController::OnCreateEffect);
 }
 
 void CharController::OnDisable() {
@@ -255,4 +273,5 @@ void CharController::OnDisable() {
     GameEvents::OnRewardAutoClick.Remove(this, &CharController::OnRewardAutoClick);
     GameEvents::OnRewardX5AutoClick.Remove(this, &CharController::OnRewardX5AutoClick);
     GameEvents::OnRewardDoubleHand.Remove(this, &CharController::OnRewardDoubleHand);
+    GameEvents::OnCreateEffect.Remove(this, &CharController::OnCreateEffect);
 }

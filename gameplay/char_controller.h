@@ -3,6 +3,7 @@
 // shows a lift pop-up at the hand that lifted, places the floating labels, steps aside in a battle
 // and shows the tapping hands of the automatic-lift boosts.
 #pragma once
+#include "core/enums.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/task.h"
@@ -71,6 +72,8 @@ public:
     void OnRewardAutoClick(bool start);
     void OnRewardX5AutoClick(bool start);
     void OnRewardDoubleHand(bool start);
+    // A lift tool obtained: the one put in the hand now scales into it.
+    void OnCreateEffect(Helper::TypeEffect typeEffect);
 
     // Anchor height above the feet for a model of local y scale s.
     float AnchorHeight(float s) const;
@@ -89,4 +92,6 @@ private:
     void HoldCopy(eng::GameObject* holder, eng::GameObject* templ);
     void SetCarry(bool rightHand, bool carried);
     void updateLiftPos();
+    void PopIntoHand(eng::GameObject& tool);
+    uint64_t popToolFrame_ = 0; // the frame a tool was obtained in (0: none yet)
 };

@@ -7,8 +7,10 @@
 #include "gameplay/camera_controller.h"
 #include "gameplay/char_controller.h"
 #include "gameplay/model_infor.h"
+#include "gameplay/pinch_detection.h"
 #include "scenes/character_rig.h"
 #include "scenes/models/models.h"
+#include "services/effect.h"
 
 #include <string>
 
@@ -90,8 +92,19 @@ CharController* AddPlayerStage(eng::World& world) {
     // Frame the player in the upper half, clear of the sell button and the lift-tool panel.
     follow->pitch = 27.5f;
     follow->target = rig ? rig->modelTrans : nullptr;
-    camera->transform().localPosition = follow->offsetPerFoot * kNewPlayerHeight;
+    // A clear day sky for a beginner; a giant lifts under a golden evening sky.
+    follow->skyColors = {{1, 1, 1, 1}, {1.25f, 0.78f, 0.62f, 1}};
+    camera->transform().localPosition = follow->startPos * kNewPlayerHeight;
     camera->transform().localRotation = eng::Quat::Euler(follow->pitch, 0, 0);
+    // The effect anchor floats in front of the camera, over the character's chest,
+    // so a burst looks the same at every height.
+    eng::GameObject* fx = world.CreateObject("FxCamera", camera);
+    fx->transform().localPosition = {0, 0.14f, 1};
+    fx->AddComponent<FxCamera>();
+    // The rig carries the view: in a battle it steps right and back, so both contestants fit.
+    auto* pinch = cameraRig->AddComponent<PinchDetection>();
+    pinch->mainPos = {0, 0, 0};
+    pinch->battlePos = kBattleFraming;
     return controller;
 }
 

@@ -14,6 +14,7 @@
 #include "gameplay/char_controller.h"
 #include "scenes/battle_stage.h"
 #include "scenes/character_stage.h"
+#include "scenes/fps_label.h"
 #include "scenes/pool_templates.h"
 #include "scenes/screens.h"
 #include "services/pool.h"
@@ -22,7 +23,7 @@
 namespace scenes {
 namespace {
 
-void BuildLoadingScene(eng::World& world) {
+void BuildLoadingScene(eng::World& world, bool showFps) {
     // The kept object: everything that lives for the whole run.
     eng::GameObject* game = world.CreateObject("Game");
     auto* config = game->AddComponent<GameConfig>();
@@ -35,6 +36,7 @@ void BuildLoadingScene(eng::World& world) {
     // Screens live under the kept object so the hub can show them from the loading scene on.
     BuildKeptScreens(world, game, *ui);
     BuildLoadingScreen(world);
+    if (showFps) AddFrameRateLabel(world, game);
 }
 
 void BuildMainScene(eng::World& world) {
@@ -63,9 +65,9 @@ void ResetGameGlobals() {
     eng::ResetAllInstances();
 }
 
-void InstallGame(eng::World& world) {
+void InstallGame(eng::World& world, bool showFps) {
     ResetGameGlobals();
-    world.RegisterScene(kLoadingScene, BuildLoadingScene);
+    world.RegisterScene(kLoadingScene, [showFps](eng::World& w) { BuildLoadingScene(w, showFps); });
     world.RegisterScene(kMainScene, BuildMainScene);
     world.AddTeardownHook(ResetGameGlobals);
 }

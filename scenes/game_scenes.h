@@ -15,7 +15,8 @@ inline constexpr const char* kMainScene = "Main";
 
 // Registers both scenes with the world and the teardown that resets the game's globals (event
 // handlers, single instances), so a world that ends leaves nothing behind.
-void InstallGame(eng::World& world);
+// With showFps the frame-rate label is shown over every screen.
+void InstallGame(eng::World& world, bool showFps = false);
 
 // Resets every global of the game: the event bus and the Instance fields.
 void ResetGameGlobals();

@@ -92,6 +92,45 @@ void DressLiftToolItem(eng::World& w, LiftToolUI& item) {
                             ->GetComponent<eng::Image>();
 }
 
+// A burst's template: the particles it throws, and how they look.
+EffectPool* MakeEffectPool(eng::World& world, eng::GameObject* parent, const char* name, const EffectLook& look) {
+    auto* pool = MakePool<EffectPool, Effect>(world, parent, name);
+    pool->prefab->look = look;
+    pool->prefab->particles = pool->prefab->gameObject().AddComponent<eng::ParticleSet>();
+    return pool;
+}
+
+// A new lift tool: confetti in the HUD's gold and bright party colours bursting out and
+// drifting down.
+EffectLook PurchaseBurst() {
+    EffectLook look;
+    look.count = 110;
+    look.colors = {{1.0f, 0.84f, 0.25f, 1}, {1, 1, 1, 1}, {1.0f, 0.45f, 0.62f, 1}, {0.35f, 0.85f, 1.0f, 1},
+                   {0.55f, 0.95f, 0.45f, 1}, {1.0f, 0.7f, 0.2f, 1}};
+    look.minSpeed = 0.45f;
+    look.maxSpeed = 1.5f;
+    look.drag = 2.6f;
+    look.gravity = -0.22f;
+    look.minSize = 0.012f;
+    look.maxSize = 0.03f;
+    return look;
+}
+
+// The battle opens: a ring of hot sparks spreading out.
+EffectLook BattleBurst() {
+    EffectLook look;
+    look.count = 70;
+    look.colors = {{1.0f, 0.42f, 0.18f, 1}, {1.0f, 0.78f, 0.22f, 1}, {1.0f, 0.25f, 0.2f, 1}, {1, 0.95f, 0.8f, 1}};
+    look.minSpeed = 0.8f;
+    look.maxSpeed = 1.3f;
+    look.drag = 2.2f;
+    look.gravity = 0.08f;
+    look.minSize = 0.016f;
+    look.maxSize = 0.032f;
+    look.ring = true;
+    return look;
+}
+
 } // namespace
 
 void BuildPools(eng::World& world, eng::GameObject* parent, Pool& registry) {
@@ -105,8 +144,8 @@ void BuildPools(eng::World& world, eng::GameObject* parent, Pool& registry) {
     registry.handClickPool = MakeHandPool(world, pools);
     registry.notifTimePool = MakePool<NotifTimePool, NotifTime>(world, pools, "NotifTimePool", "NotifTime");
     DressNotifTime(world, *registry.notifTimePool->prefab);
-    registry.effectBuyNewItemPool = MakePool<EffectPool, Effect>(world, pools, "EffectBuyNewItemPool");
-    registry.effectOpenBattlePool = MakePool<EffectPool, Effect>(world, pools, "EffectOpenBattlePool");
+    registry.effectBuyNewItemPool = MakeEffectPool(world, pools, "EffectBuyNewItemPool", PurchaseBurst());
+    registry.effectOpenBattlePool = MakeEffectPool(world, pools, "EffectOpenBattlePool", BattleBurst());
     registry.HatBoy = MakeHatPool(world, pools, "HatBoy");
     registry.HatGirl = MakeHatPool(world, pools, "HatGirl");
     registry.hatCat = MakeHatPool(world, pools, "HatCat");

@@ -48,7 +48,7 @@ void Game::Boot(eng::DateTime now) {
     for (const audio::ClipLength& clip : audio::kGameClips)
         services_->audio.clipSeconds.emplace(std::string(clip.name), clip.seconds);
     world_ = std::make_unique<eng::World>(services_->services);
-    scenes::InstallGame(*world_);
+    scenes::InstallGame(*world_, options_.showFps);
     RecordBusEvents(services_->timeline);
     world_->LoadSceneNow(scenes::kLoadingScene);
 }

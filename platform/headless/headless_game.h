@@ -16,6 +16,7 @@ struct Options {
     uint64_t seed = 1;                   // random source
     float frameTime = 1.0f / 60.0f;      // seconds per frame
     eng::AdOutcome ads = eng::AdOutcome::Fill; // what the simulated advertisement SDK's loads do
+    bool showFps = false;                // the frame-rate label over every screen
 };
 
 // Writes every game event raised on the bus into the timeline (sink "bus", by the event's name)

@@ -77,6 +77,8 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             out.game.ads = *o;
         } else if (a == "--strict") {
             out.strict = true;
+        } else if (a == "--show-fps") {
+            out.game.showFps = true;
         } else if (a == "--echo-log") {
             out.echoLog = true;
         } else if (!a.empty() && a[0] == '-' && a != "-") {

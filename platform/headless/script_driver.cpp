@@ -1,12 +1,11 @@
 #include "platform/headless/script_driver.h"
-#include "platform/headless/offer_state.h"
-
 #include "platform/headless/audio_state.h"
 #include "platform/headless/battle_state.h"
+#include "platform/headless/offer_state.h"
 #include "platform/headless/offline_state.h"
 #include "platform/headless/options.h"
-
 #include "platform/headless/tutorial_state.h"
+#include "platform/headless/view_state.h"
 
 #include "ads/max_manager.h"
 #include "core/convert_money.h"
@@ -370,7 +369,9 @@ std::optional<std::string_view> CommandUsage(std::string_view cmd) {
     static const std::map<std::string, const char*, std::less<>> usages = {
         {"frames", "N"}, {"seconds", "S"}, {"state", ""}, {"log", ""}, {"events", ""},
         {"tap", "[X Y]"}, // or PATH
-        {"swipe", "X1 Y1 X2 Y2 FRAMES"}, {"pause", ""}, {"resume", ""}, {"restart", ""},
+        {"swipe", "X1 Y1 X2 Y2 FRAMES"},
+        {"pinch", "X Y SPREAD1 SPREAD2 FRAMES"},
+        {"pause", ""}, {"resume", ""}, {"restart", ""},
         {"network", "on|off"}, {"ads", "ready|none|fail|reward|close"}, {"press", "PATH"}, {"type", "PATH TEXT"}, {"ui", ""}, {"snapshot", ""},
         {"same", "FIELD..."}, {"quit", ""}, {"set", "FIELD VALUE"}, {"call", "NAME [ARGS...]"},
         {"format", "money|lift N DIGITS"}, {"expect", "FIELD OP VALUE"}, {"result", "OP VALUE"},
@@ -555,6 +556,33 @@ void ScriptDriver::Release(eng::Vec2 at) {
     in.touches = {eng::Touch{0, at, eng::TouchPhase::Ended}};
 }
 
+namespace {
+// Two fingers on a horizontal line through `centre`, `from` pixels apart, moving to `to` apart
+// over `frames` frames, then lifting. The first finger down is the primary pointer, as on a phone.
+void Pinch(GameHost& game, eng::Vec2 centre, float from, float to, int64_t frames) {
+    eng::Input& in = game.world().input();
+    const auto place = [&](float spread, eng::TouchPhase phase) {
+        const eng::Vec2 a{centre.x - spread * 0.5f, centre.y}, b{centre.x + spread * 0.5f, centre.y};
+        in.SetTouch(0, a, phase);
+        in.SetTouch(1, b, phase);
+        in.pointerPosition = a;
+    };
+    in.touches.clear();
+    place(from, eng::TouchPhase::Began);
+    in.pointerDownThisFrame = true;
+    in.pointerHeld = true;
+    game.Frames(1);
+    for (int64_t i = 1; i <= frames; ++i) {
+        place(from + (to - from) * static_cast<float>(i) / static_cast<float>(frames), eng::TouchPhase::Moved);
+        game.Frames(1);
+    }
+    place(to, eng::TouchPhase::Ended);
+    in.pointerHeld = false;
+    in.pointerUpThisFrame = true;
+    game.Frames(1);
+}
+} // namespace
+
 json ScriptDriver::State() {
     json s;
     eng::World& world = game_.world();
@@ -617,10 +645,10 @@ json ScriptDriver::State() {
     s["offer"] = OfferStateJson();
     s["battle"] = BattleStateJson(world);
     s["offline"] = OfflineStateJson();
-
     s["tutorialTarget"] = TutorialTargetJson();
-
     s["music"] = MusicStateJson();
+    s["camera"] = CameraStateJson(world);
+    s["fps"] = FpsLabelJson(world);
     return s;
 }
 
@@ -774,6 +802,10 @@ json ScriptDriver::Command(const std::string& cmd, const std::vector<Word>& word
         }
         Release(to);
         game_.Frames(1);
+    } else if (cmd == "pinch") {
+        const eng::Vec2 centre{ToFloat(Arg(args, 0, "X")), ToFloat(Arg(args, 1, "Y"))};
+        const float from = ToFloat(Arg(args, 2, "SPREAD1")), to = ToFloat(Arg(args, 3, "SPREAD2"));
+        Pinch(game_, centre, from, to, ToIntIn(Arg(args, 4, "FRAMES"), 1, kMaxFrames));
     } else if (cmd == "pause") {
         game_.world().ApplicationPause(true);
     } else if (cmd == "resume") {

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/world.h"
 #include "platform/render/gl_api.h"
+#include "platform/render/particles.h"
 #include "platform/render/scene_builder.h"
 #include "platform/render/shaders.h"
 #include "platform/render/text_layout.h"
@@ -212,6 +213,8 @@ void Renderer::BuildFrame(eng::World& world, int framebufferWidth, int framebuff
     BuildScene(s.scan, s.scene, s.frame, s.frameNumber);
     s.frame.viewProjection = FitProjection(s.frame.viewProjection, s.frame.view.canvas);
     s.ui.Build(world, s.scan.canvases, s.frame.ui, s.frameNumber);
+    // Effects glow over everything, screens included (a purchase is celebrated where it happens).
+    BuildParticles(s.scan, s.frame, s.frame.ui);
 }
 
 View ComputeView(int width, int height) {

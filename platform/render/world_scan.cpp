@@ -15,6 +15,7 @@ ComponentKind ComponentKinds::Classify(const eng::Component& c) {
     if (dynamic_cast<const eng::MeshRenderer*>(&c)) return ComponentKind::MeshRenderer;
     if (dynamic_cast<const eng::Camera*>(&c)) return ComponentKind::Camera;
     if (dynamic_cast<const eng::Sky*>(&c)) return ComponentKind::Sky;
+    if (dynamic_cast<const eng::ParticleSet*>(&c)) return ComponentKind::Particles;
     return ComponentKind::Other;
 }
 
@@ -39,6 +40,7 @@ void ScanWorld(const eng::World& world, ComponentKinds& kinds, WorldScan& scan) 
     scan.skies.clear();
     scan.renderers.clear();
     scan.canvases.clear();
+    scan.particles.clear();
     world.ForEachComponent<eng::Component>([&](const eng::Component& c) {
         switch (kinds.Of(c)) {
         case ComponentKind::Camera: {
@@ -48,6 +50,9 @@ void ScanWorld(const eng::World& world, ComponentKinds& kinds, WorldScan& scan) 
         }
         case ComponentKind::Sky:
             if (c.isActiveAndEnabled()) scan.skies.push_back(static_cast<const eng::Sky*>(&c));
+            break;
+        case ComponentKind::Particles:
+            if (c.isActiveAndEnabled()) scan.particles.push_back(static_cast<const eng::ParticleSet*>(&c));
             break;
         case ComponentKind::MeshRenderer: scan.renderers.push_back(static_cast<const eng::MeshRenderer*>(&c)); break;
         case ComponentKind::Canvas: {

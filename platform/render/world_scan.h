@@ -15,7 +15,7 @@
 
 namespace render {
 
-enum class ComponentKind : uint8_t { Other, Camera, Sky, MeshRenderer, Canvas, RectTransform, Image, Text, Button, InputField };
+enum class ComponentKind : uint8_t { Other, Camera, Sky, MeshRenderer, Canvas, RectTransform, Image, Text, Button, InputField, Particles };
 
 class ComponentKinds {
 public:
@@ -35,6 +35,7 @@ struct WorldScan {
     std::vector<const eng::Sky*> skies;  // active and enabled, in creation order
     std::vector<const eng::MeshRenderer*> renderers;
     std::vector<const eng::Canvas*> canvases; // root canvases, in creation order
+    std::vector<const eng::ParticleSet*> particles; // active and enabled
 };
 
 // Fills scan (reusing its storage).

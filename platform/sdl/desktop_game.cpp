@@ -180,7 +180,7 @@ void DesktopGame::Boot(eng::DateTime now) {
     services_ = std::make_unique<DesktopServices>(o.shippedDir, o.dataDir, now, o.seed, options_.offline, mixer_, *haptics_);
     services_->ads.settings.outcome = o.ads;
     world_ = std::make_unique<eng::World>(services_->services);
-    scenes::InstallGame(*world_);
+    scenes::InstallGame(*world_, o.showFps);
     headless::RecordBusEvents(services_->timeline);
     UpdateScreenSize();
     world_->LoadSceneNow(scenes::kLoadingScene);
@@ -377,6 +377,18 @@ void DesktopGame::TypeText(std::string_view utf8) {
         SDL_PushEvent(&e);
         i += n;
     }
+    Frames(1);
+}
+
+void DesktopGame::Wheel(int notches) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.timestamp = SDL_GetTicks();
+    e.wheel.windowID = SDL_GetWindowID(window_);
+    e.wheel.which = 0;
+    e.wheel.y = notches;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&e);
     Frames(1);
 }
 

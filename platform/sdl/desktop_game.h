@@ -68,6 +68,8 @@ public:
     void Click(float x, float y);
     // Typing as the keyboard delivers it: one text event a character, then a frame.
     void TypeText(std::string_view utf8);
+    // The mouse wheel rolled by whole notches (positive: away from the player), then a frame.
+    void Wheel(int notches);
     // A key pressed and released (e.g. SDLK_RETURN), then a frame.
     void PressKey(SDL_Keycode key);
     // A point of the game's screen (pixels, bottom-left origin) as a window point (points,

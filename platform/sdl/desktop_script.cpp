@@ -27,7 +27,8 @@ nlohmann::json DesktopScript::Execute(std::string_view line) {
     std::vector<std::string> words;
     for (const headless::Word& w : tokens.words) words.push_back(w.text);
     if (!tokens.ok() || words.empty() ||
-        (words[0] != "screenshot" && words[0] != "click" && words[0] != "text" && words[0] != "key"))
+        (words[0] != "screenshot" && words[0] != "click" && words[0] != "text" && words[0] != "key" &&
+         words[0] != "wheel"))
         return driver_.Execute(line);
     nlohmann::json reply{{"cmd", words[0]}};
     const auto fail = [&](std::string message) {
@@ -63,6 +64,13 @@ nlohmann::json DesktopScript::Execute(std::string_view line) {
         const SDL_Keycode key = words.size() == 2 ? SDL_GetKeyFromName(words[1].c_str()) : SDLK_UNKNOWN;
         if (key == SDLK_UNKNOWN) return fail("key takes a key name such as Return or Backspace");
         game_.PressKey(key);
+        return succeed(nullptr);
+    }
+    if (words[0] == "wheel") {
+        float notches = 0;
+        if (words.size() != 2 || !ToFloat(words[1], notches) || notches != std::trunc(notches) || std::abs(notches) > 100)
+            return fail("wheel takes whole notches from -100 to 100");
+        game_.Wheel(static_cast<int>(notches));
         return succeed(nullptr);
     }
     eng::Vec2 at;

@@ -8,6 +8,8 @@
 //                     event queue, as a player's click arrives: press, a frame, release, a frame
 //   click PATH        the same at the middle of a UI object ("Game/Canvas/MainUI/BtnSell")
 //   text TEXT         typing TEXT on the keyboard (text events through SDL's queue), then a frame
+//   wheel N           rolling the mouse wheel N notches (positive: away from the player, which
+//                     zooms in) through SDL's queue, then a frame
 //   key NAME          pressing and releasing a key by SDL's name ("Return", "Backspace"), then
 //                     a frame
 #pragma once

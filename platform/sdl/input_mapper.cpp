@@ -26,6 +26,9 @@ bool InputMapper::Queue(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID) pending_.push_back(e);
         return true;
+    case SDL_MOUSEWHEEL:
+        if (e.wheel.which != SDL_TOUCH_MOUSEID) pending_.push_back(e);
+        return true;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION:
@@ -124,6 +127,12 @@ bool InputMapper::ApplyOne(const SDL_Event& e, eng::World& world, const ScreenMa
         in.SetTouch(it->second, p,
                     t && t->phase == eng::TouchPhase::Began ? eng::TouchPhase::Began : eng::TouchPhase::Moved);
         if (hasPrimaryFinger_ && primaryFinger_ == e.tfinger.fingerId) in.PointerMove(p);
+        return true;
+    }
+    case SDL_MOUSEWHEEL: {
+        // The wheel zooms as a pinch does: a notch away from the player spreads (zooms in).
+        const float notches = static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+        in.wheel = std::clamp(in.wheel + notches, -100.0f, 100.0f);
         return true;
     }
     case SDL_TEXTINPUT:

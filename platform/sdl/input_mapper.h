@@ -1,6 +1,7 @@
 // input_mapper.h: SDL's mouse, touch and keyboard events into the game's input of a frame.
 //
 // The left mouse button is the primary pointer and touch 0, so a drag with the mouse is a swipe.
+// The mouse wheel's notches go to Input::wheel (the pinch zoom takes them).
 // Fingers become touches with small ids (the lowest free one) and the first finger down drives
 // the primary pointer. Window coordinates (top-left origin, points) become screen pixels of the
 // drawable (bottom-left origin, y up). A press and its release that arrive within one frame are

@@ -2,6 +2,7 @@
 // builds them without touching the allocator.
 #include "support/allocation_counter.h"
 #include "core/game_config.h"
+#include "core/game_events.h"
 #include "platform/headless/headless_game.h"
 #include "engine/camera.h"
 #include "engine/mesh.h"
@@ -42,6 +43,29 @@ TEST(MainScreenDrawLists, TheHudIsDrawnInOneBatchOfQuads) {
         sprites = sprites || f.ui[i].mode == static_cast<float>(render::UiMode::Sprite);
     }
     EXPECT_TRUE(glyphs && shapes && sprites);
+}
+
+// A purchase's burst: round dots over the picture, on the screen, gone once the burst has ended.
+TEST(MainScreenDrawLists, APurchaseBurstIsDrawnAsDotsUntilItEnds) {
+    MainScreen s;
+    const auto dots = [&s] {
+        s.renderer.BuildFrame(s.game->world(), 540, 960);
+        const render::FrameData& f = s.renderer.frame();
+        int count = 0;
+        for (size_t i = 0; i < f.ui.size(); i += 4) {
+            const render::UiVertex& v = f.ui[i];
+            if (v.mode != static_cast<float>(render::UiMode::Shape) || v.halfWidth != v.halfHeight || v.radius != v.halfWidth) continue;
+            const float cx = v.x + v.halfWidth, cy = v.y + v.halfHeight; // the first corner is bottom-left
+            if (cx >= f.view.canvas.min.x && cx <= f.view.canvas.max.x && cy >= f.view.canvas.min.y && cy <= f.view.canvas.max.y) ++count;
+        }
+        return count;
+    };
+    const int before = dots();
+    GameEvents::OnCreateEffectMethod(Helper::TypeEffect::BuyNewItem);
+    s.game->Frames(20);
+    EXPECT_GT(dots() - before, 60) << "most of the confetti is in sight";
+    s.game->Frames(140);
+    EXPECT_EQ(dots(), before);
 }
 
 TEST(MainScreenDrawLists, ASteadyFrameBuildsWithoutAllocating) {
