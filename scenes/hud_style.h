@@ -61,4 +61,14 @@ inline constexpr const char* kTryAgain = "TRY AGAIN";
 inline constexpr const char* kUpgradeLabel = "UPGRADE";
 inline constexpr const char* kAllToolsOwned = "EVERY WEIGHT IS YOURS!\nKeep lifting to grow taller.";
 
+// The boosts for advertisements.
+inline constexpr const char* kAdTag = "AD";
+inline constexpr const char* kWatchToGet = "Watch an ad: 30 s";
+inline constexpr const char* kOfferX5AutoClick = "5x AUTO LIFT";
+inline constexpr const char* kOfferLiftSpeed = "+5 LIFT SPEED";
+inline constexpr const char* kOfferEarning = "+5 EARNING";
+inline constexpr const char* kRewardAutoClick = "AUTO";
+inline constexpr const char* kRewardDoubleHand = "2 HANDS";
+inline constexpr const char* kRewardX2Muscle = "X2";
+
 } // namespace style

@@ -44,5 +44,7 @@ BagCard DressBagCard(eng::World& w, eng::GameObject* o);
 void BuildBagPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui);
 // upgrade_panel.cpp (after the main HUD: its open button joins the HUD)
 void BuildUpgradePanel(eng::World& w, eng::GameObject* canvas, UIManager& ui);
+// reward_panel.cpp (after the main HUD: it moves the sell button)
+void BuildRewardPanel(eng::World& w, eng::GameObject* mainObj, UIManager& ui);
 
 } // namespace scenes

@@ -71,6 +71,7 @@ void BuildKeptScreens(eng::World& w, eng::GameObject* parent, UIManager& ui) {
     BuildOnboarding(w, canvas, ui);
     BuildUpgradePanel(w, canvas, ui);
     BuildBagPanel(w, canvas, ui);
+    BuildRewardPanel(w, &ui.mainUI->gameObject(), ui);
     BuildAdsPanels(w, canvas, ui);
     BuildConnectionPanel(w, canvas, ui); // over every screen
     BuildAdCard(w, canvas);              // but an advertisement covers even that

@@ -9,6 +9,7 @@
 #include "engine/world.h"
 #include "gameplay/lift_tools.h"
 #include "ui/bag_ui.h"
+#include "ui/reward_ui.h"
 #include "ui/screen_standins.h"
 #include "ui/ui_animation.h"
 #include "ui/ui_manager.h"

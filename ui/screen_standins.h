@@ -27,20 +27,6 @@ public:
     void OnBuyNewItem(int32_t /*index*/, bool /*isBuy*/) {}
 };
 
-// The reward buttons and the centre reward offer.
-class RewardUI : public eng::Component {
-public:
-    eng::GameObject* btnAutoClick = nullptr;
-    eng::GameObject* btnX2Muscle = nullptr;
-    eng::GameObject* btnDoubleHand = nullptr;
-    void OnStart() {}
-    void OnUpdate() {}
-    void OnBuyNewItem(int32_t /*index*/) {}
-    void AutoClick() {}
-    void DoubleHand() {}
-    void X2Muscle() {}
-};
-
 // The leaderboard panel.
 class LeaderBoardUI : public eng::Component {
 public:

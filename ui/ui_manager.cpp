@@ -17,6 +17,7 @@
 #include "ui/money_popup.h"
 #include "ui/button_battle_state.h"
 #include "ui/battle_ui.h"
+#include "ui/reward_ui.h"
 #include "ui/screen_standins.h"
 #include "ui/ui_animation.h"
 #include "ui/upgrade_ui.h"

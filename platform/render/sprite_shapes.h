@@ -22,6 +22,14 @@ enum class SpriteShape : uint8_t {
     Ad,           // "ui/ad"
     Badge,        // "ui/badge" (own colours)
     Shadow,       // "ui/shadow"
+    // The boosts (own colours): auto-click, double muscle, double hand, five-times auto-click,
+    // more lift-speed levels, more earning levels.
+    BoostAuto,    // "ui/boost_auto"
+    BoostMuscle,  // "ui/boost_muscle"
+    BoostHands,   // "ui/boost_hands"
+    BoostX5,      // "ui/boost_x5"
+    BoostSpeed,   // "ui/boost_speed"
+    BoostEarning, // "ui/boost_earning"
     ToolIcon,     // "tool/<i>"
     SkinIcon,     // "skin/<i>"
 };
@@ -42,7 +50,10 @@ bool IsPaintedSprite(SpriteShape shape);
 // The painted shapes, in atlas order.
 inline constexpr SpriteShape kPaintedSprites[] = {SpriteShape::Coin, SpriteShape::Lift,  SpriteShape::Height,
                                                   SpriteShape::Lock, SpriteShape::Ad,    SpriteShape::Badge,
-                                                  SpriteShape::Shadow};
+                                                  SpriteShape::Shadow, SpriteShape::BoostAuto,
+                                                  SpriteShape::BoostMuscle, SpriteShape::BoostHands,
+                                                  SpriteShape::BoostX5, SpriteShape::BoostSpeed,
+                                                  SpriteShape::BoostEarning};
 
 // Paints a sprite into a size x size premultiplied RGBA image, rows top to bottom.
 void PaintSprite(SpriteShape shape, int size, std::vector<uint8_t>& rgba);
