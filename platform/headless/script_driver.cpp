@@ -1,5 +1,6 @@
 #include "platform/headless/script_driver.h"
 #include "platform/headless/battle_state.h"
+#include "platform/headless/reward_state.h"
 
 #include "ads/max_manager.h"
 #include "core/convert_money.h"
@@ -556,6 +557,7 @@ json ScriptDriver::State() {
     s["popups"] = UIManager::Instance ? UIManager::Instance->PopupsInFlight() : 0;
     s["adShowing"] = MAXManager::Instance && MAXManager::Instance->AdOnScreen();
     s["battle"] = BattleStateJson(world);
+    AddRewardState(s);
     return s;
 }
 
