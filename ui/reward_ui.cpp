@@ -59,13 +59,14 @@ void CenterRewardAds::Setup(Helper::CenterRewardAdsIndex _centerRewardIndex, std
     T.Kill();
     process->fillAmount = 1;
     T = world().tweens().Fill(*process, 0, Constants::timeShowingCenterAds).SetEase(eng::Ease::Linear).OnComplete([this] {
-        if (button) button->onClick.RemoveAllListeners();
         DisableObject();
     });
 }
 
 void CenterRewardAds::DisableObject() {
     T.Kill();
+    // A card that is going takes no second tap while it shrinks away.
+    if (button) button->onClick.RemoveAllListeners();
     if (finishShowAds) {
         std::function<void()> finish = std::move(finishShowAds);
         finishShowAds = nullptr;
