@@ -21,6 +21,9 @@ TEST(SpriteIds, EveryKnownIdHasItsShape) {
         {"ui/ad", SpriteShape::Ad, -1},           {"ui/badge", SpriteShape::Badge, -1},
         {"ui/shadow", SpriteShape::Shadow, -1},   {"tool/0", SpriteShape::ToolIcon, 0},
         {"tool/39", SpriteShape::ToolIcon, 39},   {"skin/7", SpriteShape::SkinIcon, 7},
+        {"ui/boost_auto", SpriteShape::BoostAuto, -1}, {"ui/boost_muscle", SpriteShape::BoostMuscle, -1},
+        {"ui/boost_hands", SpriteShape::BoostHands, -1}, {"ui/boost_x5", SpriteShape::BoostX5, -1},
+        {"ui/boost_speed", SpriteShape::BoostSpeed, -1}, {"ui/boost_earning", SpriteShape::BoostEarning, -1},
         // Anything else is a plain rectangle.
         {"", SpriteShape::Plain, -1},             {"ui/unknown", SpriteShape::Plain, -1},
         {"ui/", SpriteShape::Plain, -1},          {"tool/", SpriteShape::Plain, -1},
