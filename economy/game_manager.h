@@ -6,6 +6,8 @@
 #include "engine/object.h"
 #include "engine/single_instance.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class GameConfig;
@@ -104,10 +106,24 @@ public:
     void EquipModel(Model& _model);
 
     // --- timed boosts
+    // The seven boosts. Each run is one entry of activeBoosts until its timed task ends it.
+    enum class BoostKind : uint8_t { AutoClick, X2Muscle, Doublehand, x5AutoClick, more5lvlLiftSpeed, more5lvlEarning, next5item };
+    static constexpr size_t kBoostKinds = 7;
+    struct ActiveBoost {
+        uint32_t id = 0;
+        BoostKind kind = BoostKind::AutoClick;
+        double endTime = 0; // on the game clock
+        int32_t levels = 0; // the levels a five-level boost really added
+    };
     void RewardAds(Helper::TypeReward _type);
     void RewardX5AutoClick();
     void RewardMore5levelLiftSpeed();
     void Reward5levelEarning();
+    // The boosts running now, oldest first (a boost started twice is there twice).
+    const std::vector<ActiveBoost>& ActiveBoosts() const { return activeBoosts; }
+    // Seconds of game clock until a running boost ends.
+    float BoostTimeLeft(const ActiveBoost& boost) const;
+    static const char* BoostName(BoostKind kind);
 
     // --- life cycle
     void Awake() override;
@@ -119,9 +135,36 @@ public:
     void OnBattle(bool start);
 
 private:
-    eng::Task CancelReward(Helper::TypeReward type, float time);
-    // `levels` is how many levels a five-level reward actually added (it never passes the table).
-    eng::Task CancelCenterReward(Helper::CenterRewardAdsIndex _index, float _time, int32_t levels = 0);
+    // One boost of the table: how long it lasts, what it changes at its start (false: it cannot
+    // start now, and nothing runs) and how its end takes that back.
+    struct BoostRule {
+        BoostKind kind;
+        float duration;
+        bool (GameManager::*apply)(ActiveBoost& run);
+        void (GameManager::*takeBack)(const ActiveBoost& run);
+    };
+    static const BoostRule kBoosts[kBoostKinds];
+    void StartBoost(BoostKind kind);
+    // The timed tasks that end a boost run.
+    eng::Task CancelReward(Helper::TypeReward type, float time, uint32_t run);
+    eng::Task CancelCenterReward(Helper::CenterRewardAdsIndex _index, float _time, uint32_t run);
+    void EndBoost(uint32_t run);
+    bool StartAutoClick(ActiveBoost&);
+    void EndAutoClick(const ActiveBoost&);
+    bool StartX2Muscle(ActiveBoost&);
+    void EndX2Muscle(const ActiveBoost&);
+    bool StartDoubleHand(ActiveBoost&);
+    void EndDoubleHand(const ActiveBoost&);
+    bool StartX5AutoClick(ActiveBoost&);
+    void EndX5AutoClick(const ActiveBoost&);
+    bool StartMoreLiftLevels(ActiveBoost& run);
+    void EndMoreLiftLevels(const ActiveBoost& run);
+    bool StartMoreEarningLevels(ActiveBoost& run);
+    void EndMoreEarningLevels(const ActiveBoost& run);
+    bool StartLentTool(ActiveBoost&);
+    void EndLentTool(const ActiveBoost&);
+    std::vector<ActiveBoost> activeBoosts;
+    uint32_t nextBoostId = 1;
     void HandBackLentTool();
     // The catalog (through GameConfig.Instance).
     std::vector<LiftTool>& Catalog() const;

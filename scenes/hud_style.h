@@ -71,4 +71,14 @@ inline constexpr const char* kTutorialBuy = "BUY A WEIGHT!";
 inline constexpr const char* kTutorialOpenUpgrade = "TAP UPGRADE!";
 inline constexpr const char* kTutorialUpgrade = "BUY AN UPGRADE!";
 
+// The boosts for advertisements.
+inline constexpr const char* kAdTag = "AD";
+inline constexpr const char* kWatchToGet = "Watch an ad: 30 s";
+inline constexpr const char* kOfferX5AutoClick = "5x AUTO LIFT";
+inline constexpr const char* kOfferLiftSpeed = "+5 LIFT SPEED";
+inline constexpr const char* kOfferEarning = "+5 EARNING";
+inline constexpr const char* kRewardAutoClick = "AUTO";
+inline constexpr const char* kRewardDoubleHand = "2 HANDS";
+inline constexpr const char* kRewardX2Muscle = "X2";
+
 } // namespace style

@@ -50,8 +50,9 @@ void BuildLeaderBoardPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui
 void BuildUpgradePanel(eng::World& w, eng::GameObject* canvas, UIManager& ui);
 // offline_panel.cpp: the welcome-back panel with the income for the time away
 void BuildOfflinePanel(eng::World& w, eng::GameObject* canvas, UIManager& ui);
-
 // settings_panel.cpp (after the main HUD: its open button joins the HUD)
 void BuildSettingsPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui);
+// reward_panel.cpp (after the main HUD: it moves the sell button)
+void BuildRewardPanel(eng::World& w, eng::GameObject* mainObj, UIManager& ui);
 
 } // namespace scenes

@@ -73,8 +73,8 @@ void BuildKeptScreens(eng::World& w, eng::GameObject* parent, UIManager& ui) {
     BuildUpgradePanel(w, canvas, ui);
     BuildBagPanel(w, canvas, ui);
     BuildLeaderBoardPanel(w, canvas, ui);
-
     BuildSettingsPanel(w, canvas, ui);
+    BuildRewardPanel(w, &ui.mainUI->gameObject(), ui);
     BuildAdsPanels(w, canvas, ui);
     BuildTutorial(w, canvas, ui); // after the screens whose controls it points at
     BuildOfflinePanel(w, canvas, ui);

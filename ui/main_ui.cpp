@@ -10,7 +10,7 @@
 #include "gameplay/lift_tools.h"
 #include "ui/bag_ui.h"
 #include "ui/offer_ui.h"
-#include "ui/screen_standins.h"
+#include "ui/reward_ui.h"
 #include "ui/ui_animation.h"
 #include "ui/ui_manager.h"
 #include "ui/upgrade_ui.h"

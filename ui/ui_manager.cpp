@@ -20,9 +20,8 @@
 #include "ui/button_battle_state.h"
 #include "ui/battle_ui.h"
 #include "ui/offer_ui.h"
-#include "ui/screen_standins.h"
+#include "ui/reward_ui.h"
 #include "ui/tutorial.h"
-
 #include "ui/setting_ui.h"
 #include "ui/ui_animation.h"
 #include "ui/upgrade_ui.h"

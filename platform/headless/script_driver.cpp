@@ -7,6 +7,8 @@
 #include "platform/headless/tutorial_state.h"
 #include "platform/headless/view_state.h"
 
+#include "platform/headless/reward_state.h"
+
 #include "ads/max_manager.h"
 #include "core/convert_money.h"
 #include "core/game_config.h"
@@ -649,6 +651,8 @@ json ScriptDriver::State() {
     s["music"] = MusicStateJson();
     s["camera"] = CameraStateJson(world);
     s["fps"] = FpsLabelJson(world);
+
+    AddRewardState(s);
     return s;
 }
 

@@ -34,8 +34,11 @@ SpriteInfo ClassifySprite(std::string_view id) {
         {"ui/height", SpriteShape::Height},   {"ui/lock", SpriteShape::Lock},
         {"ui/ad", SpriteShape::Ad},           {"ui/badge", SpriteShape::Badge},
         {"ui/shadow", SpriteShape::Shadow},   {"ui/hand", SpriteShape::Hand},
-        {"ui/shadow", SpriteShape::Shadow},   {"ui/gear", SpriteShape::Gear},
-        {"ui/music", SpriteShape::Music},     {"ui/vibrate", SpriteShape::Vibrate},
+        {"ui/gear", SpriteShape::Gear},       {"ui/music", SpriteShape::Music},
+        {"ui/vibrate", SpriteShape::Vibrate},
+        {"ui/boost_auto", SpriteShape::BoostAuto}, {"ui/boost_muscle", SpriteShape::BoostMuscle},
+        {"ui/boost_hands", SpriteShape::BoostHands}, {"ui/boost_x5", SpriteShape::BoostX5},
+        {"ui/boost_speed", SpriteShape::BoostSpeed}, {"ui/boost_earning", SpriteShape::BoostEarning},
     };
     if (id.size() > 3 && id.substr(0, 3) == "ui/") {
         for (const Named& n : kNamed)
@@ -463,6 +466,99 @@ void PaintVibrate(Painter& p) {
     }, kWhite);
 }
 
+// ---------------------------------------------------------------- boost icons
+
+constexpr Rgba kInk{0.16f, 0.10f, 0.12f, 1};
+constexpr Rgba kBolt{1.0f, 0.86f, 0.25f, 1};
+constexpr Rgba kBoltDeep{1.0f, 0.55f, 0.10f, 1};
+constexpr Rgba kSkin{1.0f, 0.78f, 0.60f, 1};
+constexpr Rgba kGreen{0.35f, 0.90f, 0.45f, 1};
+
+// A lightning bolt, scaled by s about c.
+std::array<Vec2, 6> BoltPoints(Vec2 c, float s) {
+    const std::array<Vec2, 6> unit{Vec2{0.22f, 0.95f}, Vec2{-0.50f, -0.08f}, Vec2{-0.02f, -0.08f},
+                                   Vec2{-0.22f, -0.95f}, Vec2{0.50f, 0.12f}, Vec2{0.02f, 0.12f}};
+    std::array<Vec2, 6> pts{};
+    for (size_t i = 0; i < pts.size(); ++i) pts[i] = {c.x + unit[i].x * s, c.y + unit[i].y * s};
+    return pts;
+}
+
+void PaintBolt(Painter& p, Vec2 c, float s, Rgba fill) {
+    const auto bolt = BoltPoints(c, s);
+    p.Fill([&](Vec2 q) { return Polygon(q, bolt) - 0.07f; }, kInk);
+    p.Fill([&](Vec2 q) { return Polygon(q, bolt); }, fill);
+}
+
+// Auto-click: a tap ring with a bolt through it.
+void PaintBoostAuto(Painter& p) {
+    p.Fill([](Vec2 q) { return std::fabs(Circle(q, {0, 0}, 0.80f)) - 0.08f; }, Rgba{1, 1, 1, 0.85f});
+    PaintBolt(p, {0, 0}, 0.78f, kBolt);
+}
+
+// Five-times auto-click: two bolts, one behind the other.
+void PaintBoostX5(Painter& p) {
+    PaintBolt(p, {-0.30f, 0.05f}, 0.72f, kBoltDeep);
+    PaintBolt(p, {0.28f, -0.05f}, 0.72f, kBolt);
+}
+
+// A fist seen from the front: four finger knuckles over a palm, in skin colour with an outline.
+float Fist(Vec2 q, Vec2 c, float s) {
+    const Vec2 l{(q.x - c.x) / s, (q.y - c.y) / s};
+    float d = Box(l, {0, -0.15f}, {0.62f, 0.50f}, 0.25f);
+    for (int i = 0; i < 4; ++i) d = std::min(d, Circle(l, {-0.45f + 0.30f * static_cast<float>(i), 0.38f}, 0.20f));
+    return d * s;
+}
+
+// Double hand: two fists side by side.
+void PaintBoostHands(Painter& p) {
+    for (float x : {-0.45f, 0.45f}) {
+        p.Fill([&](Vec2 q) { return Fist(q, {x, 0}, 0.62f) - 0.07f; }, kInk);
+        p.Fill([&](Vec2 q) { return Fist(q, {x, 0}, 0.62f); }, kSkin);
+    }
+}
+
+// Double muscle: a flexed arm (upper arm, forearm raised, the biceps bulge).
+void PaintBoostMuscle(Painter& p) {
+    auto arm = [](Vec2 q) {
+        float d = Box(q, {-0.15f, -0.45f}, {0.62f, 0.22f}, 0.20f);                // upper arm
+        d = std::min(d, Box(Rotate(q - Vec2{0.38f, 0.05f}, -15), {0, 0}, {0.20f, 0.55f}, 0.18f)); // forearm
+        d = std::min(d, Circle(q, {-0.08f, -0.22f}, 0.36f));                      // biceps
+        d = std::min(d, Circle(q, {0.42f, 0.66f}, 0.26f));                        // fist
+        return d;
+    };
+    p.Fill([&](Vec2 q) { return arm(q) - 0.07f; }, kInk);
+    p.Fill(arm, kSkin);
+    p.Fill([](Vec2 q) { return std::max(Circle(q, {-0.08f, -0.22f}, 0.36f), Circle(q, {-0.20f, -0.05f}, 0.20f)); },
+           Rgba{1, 1, 1, 0.45f});
+}
+
+// More lift-speed levels: two rising chevrons.
+void PaintBoostSpeed(Painter& p) {
+    auto chevron = [](Vec2 q, float y) {
+        const std::array<Vec2, 6> pts{Vec2{0, y + 0.45f}, Vec2{0.75f, y - 0.20f}, Vec2{0.48f, y - 0.42f},
+                                      Vec2{0, y + 0.02f}, Vec2{-0.48f, y - 0.42f}, Vec2{-0.75f, y - 0.20f}};
+        return Polygon(q, pts);
+    };
+    for (float y : {-0.38f, 0.30f}) {
+        p.Fill([&](Vec2 q) { return chevron(q, y) - 0.07f; }, kInk);
+        p.Fill([&](Vec2 q) { return chevron(q, y); }, kGreen);
+    }
+}
+
+// More earning levels: a stack of coins and an arrow up.
+void PaintBoostEarning(Painter& p) {
+    const Rgba rim{0.78f, 0.47f, 0.05f, 1}, face{1.0f, 0.80f, 0.25f, 1};
+    for (int i = 0; i < 3; ++i) {
+        const float y = -0.62f + 0.30f * static_cast<float>(i);
+        p.Fill([&](Vec2 q) { return Box(q, {-0.25f, y}, {0.52f, 0.16f}, 0.15f) - 0.05f; }, kInk);
+        p.Fill([&](Vec2 q) { return Box(q, {-0.25f, y}, {0.52f, 0.16f}, 0.15f); }, i == 2 ? face : rim);
+    }
+    const std::array<Vec2, 3> head{Vec2{0.62f, 0.95f}, Vec2{0.22f, 0.42f}, Vec2{1.0f, 0.42f}};
+    auto arrow = [&](Vec2 q) { return std::min(Polygon(q, head), Box(q, {0.61f, 0.05f}, {0.13f, 0.42f}, 0.04f)); };
+    p.Fill([&](Vec2 q) { return arrow(q) - 0.07f; }, kInk);
+    p.Fill(arrow, kGreen);
+}
+
 } // namespace
 
 void PaintFlag(int index, int size, std::vector<uint8_t>& rgba) {
@@ -485,6 +581,12 @@ void PaintSprite(SpriteShape shape, int size, std::vector<uint8_t>& rgba) {
     case SpriteShape::Gear: PaintGear(painter); break;
     case SpriteShape::Music: PaintMusic(painter); break;
     case SpriteShape::Vibrate: PaintVibrate(painter); break;
+    case SpriteShape::BoostAuto: PaintBoostAuto(painter); break;
+    case SpriteShape::BoostMuscle: PaintBoostMuscle(painter); break;
+    case SpriteShape::BoostHands: PaintBoostHands(painter); break;
+    case SpriteShape::BoostX5: PaintBoostX5(painter); break;
+    case SpriteShape::BoostSpeed: PaintBoostSpeed(painter); break;
+    case SpriteShape::BoostEarning: PaintBoostEarning(painter); break;
     default: painter.Fill([](Vec2 q) { return Box(q, {0, 0}, {1, 1}, 0); }, kWhite); break;
     }
     painter.Write(rgba);

@@ -27,6 +27,14 @@ enum class SpriteShape : uint8_t {
     Gear,         // "ui/gear"
     Music,        // "ui/music"
     Vibrate,      // "ui/vibrate"
+    // The boosts (own colours): auto-click, double muscle, double hand, five-times auto-click,
+    // more lift-speed levels, more earning levels.
+    BoostAuto,    // "ui/boost_auto"
+    BoostMuscle,  // "ui/boost_muscle"
+    BoostHands,   // "ui/boost_hands"
+    BoostX5,      // "ui/boost_x5"
+    BoostSpeed,   // "ui/boost_speed"
+    BoostEarning, // "ui/boost_earning"
     ToolIcon,     // "tool/<i>"
     SkinIcon,     // "skin/<i>"
     Flag,         // "flag/<i>", i below kFlagCount (own colours)
@@ -46,10 +54,12 @@ float CornerRadius(SpriteShape shape, float width, float height);
 // Whether the shape is a painted image of the atlas.
 bool IsPaintedSprite(SpriteShape shape);
 // The painted shapes, in atlas order.
-inline constexpr SpriteShape kPaintedSprites[] = {SpriteShape::Coin,   SpriteShape::Lift,  SpriteShape::Height,
-                                                  SpriteShape::Lock,   SpriteShape::Ad,    SpriteShape::Badge,
-                                                  SpriteShape::Shadow, SpriteShape::Hand,  SpriteShape::Gear,
-                                                  SpriteShape::Music,  SpriteShape::Vibrate};
+inline constexpr SpriteShape kPaintedSprites[] = {
+    SpriteShape::Coin,        SpriteShape::Lift,       SpriteShape::Height,  SpriteShape::Lock,
+    SpriteShape::Ad,          SpriteShape::Badge,      SpriteShape::Shadow,  SpriteShape::Hand,
+    SpriteShape::Gear,        SpriteShape::Music,      SpriteShape::Vibrate, SpriteShape::BoostAuto,
+    SpriteShape::BoostMuscle, SpriteShape::BoostHands, SpriteShape::BoostX5, SpriteShape::BoostSpeed,
+    SpriteShape::BoostEarning};
 
 // Paints a sprite into a size x size premultiplied RGBA image, rows top to bottom.
 void PaintSprite(SpriteShape shape, int size, std::vector<uint8_t>& rgba);

@@ -75,7 +75,7 @@ private:
     struct SpriteCell {
         int x = 0, y = 0, size = 0;
     };
-    std::array<SpriteCell, 16> spriteCells_{};
+    std::array<SpriteCell, 32> spriteCells_{}; // by SpriteShape
     std::array<SpriteCell, kFlagCount> flagCells_{};
 };
 

@@ -25,6 +25,10 @@ TEST(SpriteIds, EveryKnownIdHasItsShape) {
         {"tool/39", SpriteShape::ToolIcon, 39},   {"skin/7", SpriteShape::SkinIcon, 7},
         {"flag/0", SpriteShape::Flag, 0},         {"flag/15", SpriteShape::Flag, 15},
         {"flag/16", SpriteShape::Plain, -1},      {"flag/-1", SpriteShape::Plain, -1},
+
+        {"ui/boost_auto", SpriteShape::BoostAuto, -1}, {"ui/boost_muscle", SpriteShape::BoostMuscle, -1},
+        {"ui/boost_hands", SpriteShape::BoostHands, -1}, {"ui/boost_x5", SpriteShape::BoostX5, -1},
+        {"ui/boost_speed", SpriteShape::BoostSpeed, -1}, {"ui/boost_earning", SpriteShape::BoostEarning, -1},
         // Anything else is a plain rectangle.
         {"", SpriteShape::Plain, -1},             {"ui/unknown", SpriteShape::Plain, -1},
         {"ui/", SpriteShape::Plain, -1},          {"tool/", SpriteShape::Plain, -1},

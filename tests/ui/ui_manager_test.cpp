@@ -11,7 +11,6 @@
 #include "support/booted_game.h"
 #include "ui/main_ui.h"
 #include "ui/button_battle_state.h"
-#include "ui/screen_standins.h"
 #include "ui/ui_manager.h"
 
 #include "ui/ui_animation.h"
