@@ -23,10 +23,23 @@ void AdCard::Close() {
     sdk->Finish(true);
 }
 
+// The screens keep their top edge and give up the strip along the bottom edge to the banner.
+void AdCard::KeepAboveBanner(bool bannerShown) {
+    for (eng::GameObject* screen : aboveBanner) {
+        auto* rect = screen ? screen->GetComponent<eng::RectTransform>() : nullptr;
+        if (!rect) continue;
+        if (bannerShown) rect->Set({0, 0}, {1, 1}, {0.5f, 1}, {0, -kBannerHeight}, {0, 0});
+        else rect->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    }
+}
+
 void AdCard::Update() {
     eng::SimulatedAdsSdk* sdk = SimulatedSdk(world());
     if (!sdk) return;
-    if (banner && banner->activeSelf() != sdk->BannerShown()) banner->SetActive(sdk->BannerShown());
+    if (banner && banner->activeSelf() != sdk->BannerShown()) {
+        banner->SetActive(sdk->BannerShown());
+        KeepAboveBanner(sdk->BannerShown());
+    }
     const auto showing = sdk->Showing();
     if (showing && !shown_) {
         shown_ = true;
@@ -55,11 +68,13 @@ void BuildAdCard(eng::World& w, eng::GameObject* canvas) {
     auto* ad = layer->AddComponent<AdCard>();
 
     // The banner: a strip at the bottom edge that takes no taps.
-    eng::GameObject* banner = ImageObj(w, layer, "Banner", Place{{0, 0}, {1, 0}, {0.5f, 0}, {0, 110}, {0, 0}}, "",
-                                       kBannerStrip, false);
+    eng::GameObject* banner = ImageObj(w, layer, "Banner", Place{{0, 0}, {1, 0}, {0.5f, 0}, {0, AdCard::kBannerHeight}, {0, 0}},
+                                       "", kBannerStrip, false);
     TextObj(w, banner, "Label", Fill(), "Ad  \xC2\xB7  Tall Order Gym Club", style::kBody, style::kWhite);
     banner->SetActive(false);
     ad->banner = banner;
+    for (const char* screen : {"MainUI", "BattleUI"})
+        if (eng::GameObject* o = canvas->Find(screen)) ad->aboveBanner.push_back(o);
 
     eng::GameObject* card = ImageObj(w, layer, "AdCard", Fill(), "", kAdVeil, true);
     TextObj(w, card, "Mark", At(0.5f, 1, 900, 110, 0, -120), "ADVERTISEMENT", style::kHeading, style::kGold);

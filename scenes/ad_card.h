@@ -7,6 +7,8 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 
+#include <vector>
+
 namespace scenes {
 
 class AdCard : public eng::Component {
@@ -18,12 +20,17 @@ public:
     eng::Text* txtCount = nullptr;
     eng::Button* btnClose = nullptr;
     eng::GameObject* banner = nullptr;
+    // The screens laid out above the banner while it shows, so that it never covers a control.
+    std::vector<eng::GameObject*> aboveBanner;
+    static constexpr float kBannerHeight = 110; // reference pixels
 
     // Ends the advertisement on screen: watched to the end once the count-down is over.
     void Close();
     void Update() override;
 
 private:
+    void KeepAboveBanner(bool bannerShown);
+
     bool shown_ = false;
     float left_ = 0;
     int lastShown_ = -1;

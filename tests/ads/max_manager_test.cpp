@@ -226,3 +226,21 @@ TEST_F(MAXManagerTest, AdsStatusGreysItsButtonWhileNoRewardedAdvertisementIsRead
 }
 
 } // namespace
+
+TEST_F(MAXManagerTest, TheBannerCoversNoControlOfTheMainOrBattleScreen) {
+    const auto lowestControl = [this](std::string_view screen) {
+        float lowest = 1e9f;
+        for (const eng::ControlInfo& c : world().ui().VisibleControls())
+            if (c.path.rfind(screen, 0) == 0) lowest = std::min(lowest, c.canvasRect.min.y);
+        return lowest;
+    };
+    const float bottom = eng::VisibleCanvas(1080, 1920).min.y;
+    EXPECT_LT(lowestControl("Game/Canvas/MainUI/"), bottom + 110) << "the main screen uses the bottom strip without a banner";
+    Seconds(91);
+    ASSERT_TRUE(sdk().BannerShown());
+    game_->Frames(2);
+    EXPECT_GE(lowestControl("Game/Canvas/MainUI/"), bottom + 110);
+    UIManager::Instance->Battle();
+    game_->Frames(2);
+    EXPECT_GE(lowestControl("Game/Canvas/BattleUI/"), bottom + 110);
+}
