@@ -59,10 +59,10 @@ bool MAXManager::IsRewardedAdReady() const {
     return sdkInitialized_ && sdk && sdk->IsAdReady(eng::AdFormat::Rewarded, adUnitId);
 }
 
-void MAXManager::ShowRewardAds(std::function<void()> action, const std::string& placement) {
+void MAXManager::ShowRewardAds(std::function<void()> _rewardAction, const std::string& _plance) {
     if (!IsRewardedAdReady()) return;
-    SendEvents::CustomEvent("ad_reward_shown_" + placement);
-    rewardAction = std::move(action);
+    SendEvents::CustomEvent("ad_reward_shown_" + _plance);
+    rewardAction = std::move(_rewardAction);
     Sdk()->ShowAd(eng::AdFormat::Rewarded, adUnitId);
     ShowAds(true);
 }
@@ -130,7 +130,7 @@ void MAXManager::Handle(const eng::AdNotice& n) {
         return;
     }
     if (n.kind == eng::AdNoticeKind::RevenuePaid) {
-        OnAdRevenuePaid(n.info);
+        OnAdRevenuePaidEvent(n.info);
         return;
     }
     switch (n.format) {
@@ -146,15 +146,8 @@ void MAXManager::Handle(const eng::AdNotice& n) {
 void MAXManager::HandleRewarded(const eng::AdNotice& n) {
     switch (n.kind) {
     case eng::AdNoticeKind::Loaded: GameEvents::OnRewardAdsReadyMethod(true); break;
-    case eng::AdNoticeKind::LoadFailed:
-        SendEvents::CustomEvent("Ad_Reward_Load_failed_" + n.errorName);
-        rewardedRetry_ = kRetryDelay;
-        break;
-    case eng::AdNoticeKind::DisplayFailed:
-        SendEvents::CustomEvent("Ad_Reward_failed_diplay_" + n.errorName + "_" + n.info.networkName);
-        LoadRewardedAd();
-        ShowAds(false);
-        break;
+    case eng::AdNoticeKind::LoadFailed: OnRewardedAdLoadFailedEvent(n); break;
+    case eng::AdNoticeKind::DisplayFailed: OnRewardedAdFailedToDisplayEvent(n); break;
     case eng::AdNoticeKind::Hidden:
         LoadRewardedAd();
         ShowAds(false);
@@ -173,30 +166,50 @@ void MAXManager::HandleRewarded(const eng::AdNotice& n) {
 
 void MAXManager::HandleInterstitial(const eng::AdNotice& n) {
     switch (n.kind) {
-    case eng::AdNoticeKind::LoadFailed:
-        SendEvents::CustomEvent("Ad_fs_Load_failed_" + n.errorName);
-        interRetry_ = kRetryDelay;
-        break;
-    case eng::AdNoticeKind::Displayed: SendEvents::CustomEvent("ad_fs_shown"); break;
-    case eng::AdNoticeKind::Clicked: SendEvents::CustomEvent("ad_fs_clicked"); break;
+    case eng::AdNoticeKind::LoadFailed: OnInterstitialLoadFailedEvent(n); break;
+    case eng::AdNoticeKind::Displayed: OnInterstitialDisplayedEvent(); break;
+    case eng::AdNoticeKind::Clicked: OnInterstitialClickedEvent(); break;
     case eng::AdNoticeKind::Hidden:
         showInterstitial = false;
         timeWait = timeShowInterstitialAds;
         LoadInterstitial();
         ShowAds(false);
         break;
-    case eng::AdNoticeKind::DisplayFailed:
-        SendEvents::CustomEvent("Ad_fs_failed_diplay_" + n.errorName + "_" + n.info.networkName);
-        LoadInterstitial();
-        ShowAds(false);
-        timeWait = kWaitAfterNoInter;
-        showInterstitial = false;
-        break;
+    case eng::AdNoticeKind::DisplayFailed: OnInterstitialAdFailedToDisplayEvent(n); break;
     default: break;
     }
 }
 
-void MAXManager::OnAdRevenuePaid(const eng::AdInfo& info) {
+void MAXManager::OnRewardedAdLoadFailedEvent(const eng::AdNotice& n) {
+    SendEvents::CustomEvent("Ad_Reward_Load_failed_" + n.errorName);
+    rewardedRetry_ = kRetryDelay;
+}
+
+// The stored reward action stays until the next shown advertisement replaces it.
+void MAXManager::OnRewardedAdFailedToDisplayEvent(const eng::AdNotice& n) {
+    SendEvents::CustomEvent("Ad_Reward_failed_diplay_" + n.errorName + "_" + n.info.networkName);
+    LoadRewardedAd();
+    ShowAds(false);
+}
+
+void MAXManager::OnInterstitialLoadFailedEvent(const eng::AdNotice& n) {
+    SendEvents::CustomEvent("Ad_fs_Load_failed_" + n.errorName);
+    interRetry_ = kRetryDelay;
+}
+
+void MAXManager::OnInterstitialAdFailedToDisplayEvent(const eng::AdNotice& n) {
+    SendEvents::CustomEvent("Ad_fs_failed_diplay_" + n.errorName + "_" + n.info.networkName);
+    LoadInterstitial();
+    ShowAds(false);
+    timeWait = kWaitAfterNoInter;
+    showInterstitial = false;
+}
+
+void MAXManager::OnInterstitialDisplayedEvent() { SendEvents::CustomEvent("ad_fs_shown"); }
+
+void MAXManager::OnInterstitialClickedEvent() { SendEvents::CustomEvent("ad_fs_clicked"); }
+
+void MAXManager::OnAdRevenuePaidEvent(const eng::AdInfo& info) {
     eng::AdsSdk* sdk = Sdk();
     eng::AnalyticsSink* analytics = world().services().analytics;
     if (!analytics) return;

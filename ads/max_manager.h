@@ -31,7 +31,7 @@ public:
     static constexpr float kWaitAfterNoInter = 15;  // when none was ready or it failed
 
     void OnStart();
-    void ShowRewardAds(std::function<void()> rewardAction, const std::string& placement);
+    void ShowRewardAds(std::function<void()> _rewardAction, const std::string& _plance);
     bool IsRewardedAdReady() const;
     // Called by the count-down panel when it runs out.
     void ShowInterstitialsAds();
@@ -52,7 +52,14 @@ private:
     void Handle(const eng::AdNotice& notice);
     void HandleRewarded(const eng::AdNotice& notice);
     void HandleInterstitial(const eng::AdNotice& notice);
-    void OnAdRevenuePaid(const eng::AdInfo& info);
+    // The SDK's notices that report to analytics.
+    void OnRewardedAdLoadFailedEvent(const eng::AdNotice& notice);
+    void OnRewardedAdFailedToDisplayEvent(const eng::AdNotice& notice);
+    void OnInterstitialLoadFailedEvent(const eng::AdNotice& notice);
+    void OnInterstitialAdFailedToDisplayEvent(const eng::AdNotice& notice);
+    void OnInterstitialDisplayedEvent();
+    void OnInterstitialClickedEvent();
+    void OnAdRevenuePaidEvent(const eng::AdInfo& info);
     void ShowAds(bool show);
     void UpdateInterstitialCycle(float dt);
 

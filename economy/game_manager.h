@@ -45,6 +45,10 @@ public:
     int64_t BattleAILift() const { return battleAILift; }
     float TimeBattle() const { return timeBattle; }
     Helper::BattleState GetBattleState() const { return battleState; }
+    void SetBattleLift(int64_t v) { battleLift = v; }
+    void SetBattleAILift(int64_t v) { battleAILift = v; }
+    void SetTimeBattle(float v) { timeBattle = v; }
+    void SetBattleState(Helper::BattleState v) { battleState = v; }
 
     // --- start of play
     void OnStart();

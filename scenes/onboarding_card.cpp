@@ -36,7 +36,7 @@ eng::Button* GenderButton(eng::World& w, eng::GameObject* card, const std::strin
 // changes as the player picks boy or girl.
 void BuildOnboarding(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     eng::GameObject* start = ImageObj(w, canvas, "StartUI", Fill(), "", style::kVeil, true);
-    auto* screen = start->AddComponent<OnboardingScreen>();
+    auto* screen = start->AddComponent<GenderUI>();
     ui.startUI = start;
     eng::GameObject* card = ImageObj(w, start, "Card", Place{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {920, 820}, {0, 90}},
                                      "ui/rounded", style::kPanel, true);
@@ -48,7 +48,7 @@ void BuildOnboarding(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     field->placeholder = style::kNamePlaceholder;
     field->characterLimit = kNameFieldLimit;
     TextObj(w, fieldObj, "Text", Fill(20), "", style::kBody, Color{0.1f, 0.1f, 0.2f, 1});
-    screen->inputName = field;
+    screen->inputField = field;
     field->onValueChanged.AddListener([screen](const std::string&) { screen->OnInputFieldChange(); });
     screen->btnBoy = GenderButton(w, card, "BtnBoy", -190, style::kBoyBlue, style::kBoy, &screen->checkBoy);
     screen->btnGirl = GenderButton(w, card, "BtnGirl", 190, style::kGirlPink, style::kGirl, &screen->checkGirl);

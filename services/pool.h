@@ -12,6 +12,7 @@
 #include "engine/object.h"
 #include "engine/single_instance.h"
 
+#include <algorithm>
 #include <vector>
 
 class IObjectPool;
@@ -81,9 +82,11 @@ public:
         return instance;
     }
 
-    // Gives an instance back: hidden, under the pool's object, on top of the idle ones.
+    // Gives an instance back: hidden, under the pool's object, on top of the idle ones. A second
+    // give-back of an idle instance is ignored, or two users would later share it.
     void ReturnToPool(T* instance) {
         if (!instance) return;
+        if (std::find(reusableInstances.begin(), reusableInstances.end(), instance) != reusableInstances.end()) return;
         eng::GameObject& object = instance->gameObject();
         object.SetActive(false);
         object.SetParent(&gameObject());

@@ -72,7 +72,7 @@ void MainUI::OnDisable() {
 void MainUI::OnStart() {
     gameConfig = GameConfig::Instance;
     if (offerUI) offerUI->gameObject().SetActive(true);
-    // The upgrade panel sets its rows up when it opens; it has no start of its own here yet.
+    if (pnlUpgrade) pnlUpgrade->OnStart(); // the upgrade rows, while the panel is still hidden
     if (offerUI) offerUI->OnStart();
     if (rewardUI) rewardUI->OnStart();
     // A button whose panel is not on the screen stays hidden.

@@ -7,25 +7,25 @@
 #include <algorithm>
 #include <cctype>
 
-void OnboardingScreen::SelectBoy() {
+void GenderUI::SelectBoy() {
     gender = Helper::Gender::Boy;
     GameEvents::OnChangeGenderMethod(Helper::Gender::Boy, false);
     ShowChoice();
 }
 
-void OnboardingScreen::SelectGirl() {
+void GenderUI::SelectGirl() {
     gender = Helper::Gender::Girl;
     GameEvents::OnChangeGenderMethod(Helper::Gender::Girl, false);
     ShowChoice();
 }
 
-void OnboardingScreen::OnInputFieldChange() {
-    if (inputName && GameConfig::Instance) GameConfig::Instance->gameData.SetName(inputName->text());
+void GenderUI::OnInputFieldChange() {
+    if (inputField && GameConfig::Instance) GameConfig::Instance->gameData.SetName(inputField->text());
 }
 
-void OnboardingScreen::OnEnable() { ShowChoice(); }
+void GenderUI::OnEnable() { ShowChoice(); }
 
-void OnboardingScreen::ShowChoice() {
+void GenderUI::ShowChoice() {
     // The chosen button gets a white outline and a check and stands a little larger; the other
     // one stays in its colours, only quieter.
     auto mark = [](eng::Button* b, eng::GameObject* check, bool chosen) {
@@ -40,8 +40,8 @@ void OnboardingScreen::ShowChoice() {
     mark(btnGirl, checkGirl, gender == Helper::Gender::Girl);
 }
 
-void OnboardingScreen::StartGame() {
-    std::string name = inputName ? inputName->text() : std::string();
+void GenderUI::StartGame() {
+    std::string name = inputField ? inputField->text() : std::string();
     if (IsBlankText(name)) name = "Player";
     if (GameConfig::Instance) GameConfig::Instance->StartGame(name, gender);
 }

@@ -9,9 +9,9 @@ class InputField;
 class Button;
 } // namespace eng
 
-class OnboardingScreen : public eng::Component {
+class GenderUI : public eng::Component {
 public:
-    eng::InputField* inputName = nullptr;
+    eng::InputField* inputField = nullptr;
     eng::Button* btnBoy = nullptr;
     eng::Button* btnGirl = nullptr;
     // The check badges on the gender buttons (the button's own image is the outline).

@@ -110,7 +110,7 @@ void UIManager::StartGame(bool _isFirstTime) {
 void UIManager::startMain() {
     if (mainUI && !mainUI->pnlUpgrade) mainUI->pnlUpgrade = pnlUpgrade;
     if (mainUI) mainUI->OnStart();
-    if (pnlUpgrade) pnlUpgrade->OnStart(); // the upgrade rows, while the panel is still hidden
+    else if (pnlUpgrade) pnlUpgrade->OnStart();
     const bool firstRun = GameConfig::Instance && GameConfig::Instance->IsFirstTime;
     if (mainUI) {
         mainUI->DisplayHigh(!firstRun);

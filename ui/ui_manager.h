@@ -31,8 +31,7 @@ class OfflineUI;
 
 class UIManager : public eng::Component, public eng::SingleInstance<UIManager> {
 public:
-    // Screens, panels and labels, set by the scene (any may be missing in a test world, and the
-    // panels not on screen yet are left empty).
+    // Screens, panels and labels, set by the scene (any may be missing in a test world).
     SettingUI* settingUI = nullptr;
     eng::GameObject* pnlInternetState = nullptr; // the connection panel; its button: internetTryAgain
     std::vector<eng::GameObject*> shopUIs;        // shown once the second lift tool is owned

@@ -2,40 +2,16 @@
 #include "platform/render/icon_cache.h"
 
 #include "engine/log.h"
+#include "scenes/models/models.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <string>
 
-// The models are built by the scenes; until their header lands, icons show a stand-in shape.
-#if __has_include("scenes/models/models.h")
-#include "scenes/models/models.h"
-#endif
-
 namespace render {
 
 IconMeshSource DefaultIconMeshSource() {
-#if __has_include("scenes/models/models.h")
     return [](std::string_view id) { return models::IconMesh(id); };
-#else
-    // A plain box stands in for every model.
-    return [](std::string_view) -> std::shared_ptr<const eng::Mesh> {
-        static const std::shared_ptr<const eng::Mesh> standIn = [] {
-            auto mesh = std::make_shared<eng::Mesh>();
-            const eng::Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-            for (int a = 0; a < 3; ++a)
-                for (float side : {-1.0f, 1.0f}) {
-                    const eng::Vec3 n = axes[a] * side, u = axes[(a + 1) % 3], v = axes[(a + 2) % 3] * side;
-                    const uint32_t base = static_cast<uint32_t>(mesh->vertices.size());
-                    for (auto [su, sv] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}})
-                        mesh->vertices.push_back({(n + u * su + v * sv) * 0.4f, n, {0.85f, 0.45f, 0.2f, 1}});
-                    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) mesh->indices.push_back(base + i);
-                }
-            return mesh;
-        }();
-        return standIn;
-    };
-#endif
 }
 
 int IconCache::CellFor(std::string_view spriteId, const SpriteInfo& info, uint64_t frame) {

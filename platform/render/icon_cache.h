@@ -16,7 +16,7 @@
 namespace render {
 
 using IconMeshSource = std::function<std::shared_ptr<const eng::Mesh>(std::string_view spriteId)>;
-// The game's models (or a stand-in shape while they are not built).
+// The game's models, drawn as icons.
 IconMeshSource DefaultIconMeshSource();
 
 class IconCache {

@@ -85,6 +85,20 @@ TEST(Pools, TheLastGivenBackIsHandedOutFirstAndAnEmptyPoolGrows) {
     EXPECT_TRUE(d != a && d != b && d != c);
 }
 
+// A second give-back of the same instance is ignored: it must not be handed out to two users.
+TEST(Pools, AnInstanceGivenBackTwiceIsIdleOnceAndGoesToOneUser) {
+    PoolWorld w;
+    Counted* a = w.pool->GetPrefabInstance();
+    ASSERT_NE(a, nullptr);
+    a->ReturnToPool();
+    a->ReturnToPool();
+    EXPECT_EQ(w.pool->reusableInstances.size(), 1u);
+    Counted* first = w.pool->GetPrefabInstance();
+    Counted* second = w.pool->GetPrefabInstance();
+    EXPECT_EQ(first, a);
+    EXPECT_NE(second, a);
+}
+
 TEST(Pools, TheUntypedGiveBackTakesOnlyItsOwnClass) {
     PoolWorld w;
     eng::GameObject* other = w.world.CreateObject("Other");
