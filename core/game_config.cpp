@@ -115,6 +115,16 @@ bool GameConfig::EnoughGoldUpgrade(Helper::IndexUpgradeItem index) const {
 
 // ---------------------------------------------------------------- start-up
 
+std::vector<std::string> GameConfig::ReadFile(const std::string& _fileNmae) const {
+    eng::ShippedData* shipped = eng::CurrentServices().shipped;
+    std::optional<std::vector<std::string>> lines = shipped ? ReadTableLines(*shipped, _fileNmae) : std::nullopt;
+    if (!lines) {
+        eng::LogLine("the game's data file \"" + _fileNmae + "\" cannot be read");
+        return {};
+    }
+    return std::move(*lines);
+}
+
 bool GameConfig::LoadDataFormFiles() {
     eng::ShippedData* shipped = eng::CurrentServices().shipped;
     if (!shipped) {
