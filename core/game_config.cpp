@@ -383,7 +383,7 @@ void GameConfig::CaculationLeaderBoad() {
         // Twenty rivals per tool; the j-th stands for j lifts of its tool.
         const int64_t toolIndex = n == 0 ? -1 : std::min<int64_t>(i / 20, n - 1);
         const int64_t value = toolIndex < 0 ? 0 : tools[static_cast<size_t>(toolIndex)].value;
-        const float base = static_cast<float>(i * value);
+        const float base = static_cast<float>(WrappingMul(i, value)); // wraps like the phone's arithmetic
         Helper::LeaderBoardInfor& entry = board[j];
         entry.IndexCountry = random.Range(0, Constants::maxIndexCountry);
         entry.High = CharScale(FloatToInt64(base));
