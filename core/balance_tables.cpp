@@ -27,6 +27,12 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
+std::optional<std::vector<std::string>> ReadTableLines(eng::ShippedData& shipped, std::string_view fileName) {
+    std::optional<std::string> text = shipped.Read(fileName);
+    if (!text) return std::nullopt;
+    return SplitLines(*text);
+}
+
 namespace {
 
 // Only spaces and tabs may surround a number: a stray CR or LF is a broken line break, and
@@ -413,11 +419,11 @@ std::optional<std::string> NameProblem(std::string_view name) {
 
 std::optional<std::string> ReadTable(eng::ShippedData& shipped, const char* file, size_t needed,
                                      Table& table) {
-    std::optional<std::string> text = shipped.Read(file);
-    if (!text)
+    std::optional<std::vector<std::string>> lines = ReadTableLines(shipped, file);
+    if (!lines)
         return fmt::format("balance table \"{}\" could not be read from \"{}\"", file, shipped.Folder());
     table.file = file;
-    table.lines = SplitLines(*text);
+    table.lines = std::move(*lines);
     table.count = table.lines.size();
     if (table.count > 1 && table.lines.back().empty()) --table.count;
     if (table.count < needed) {

@@ -31,6 +31,9 @@ inline constexpr const char* HighPerLiftFileName = "high.txt";
 // "\r" stays inside its line.
 std::vector<std::string> SplitLines(std::string_view text);
 
+// The lines of a shipped file, split as SplitLines does; nothing when the file cannot be read.
+std::optional<std::vector<std::string>> ReadTableLines(eng::ShippedData& shipped, std::string_view fileName);
+
 enum class NumberParse {
     Ok,
     NotANumber, // the text does not have the shape of a number

@@ -38,6 +38,8 @@ float RoundToDigits(float x, int32_t digit) {
 
 std::string FloatText(float v) {
     if (v == 0.0f) return "0"; // also for -0
+    // A rival grown past the float range, say: the phone's own words, not the C library's.
+    if (!std::isfinite(v)) return std::isnan(v) ? "NaN" : (v > 0 ? "Infinity" : "-Infinity");
     std::string text = fmt::format("{}", v);
     // Exponent form as the phone writes it: "1E+09", "1.5E-05".
     const size_t e = text.find('e');
@@ -52,7 +54,7 @@ std::string FloatText(float v) {
 }
 
 std::string OneDecimal(float v) {
-    if (!std::isfinite(v)) return std::isnan(v) ? "NaN" : (v > 0 ? "Infinity" : "-Infinity");
+    if (!std::isfinite(v)) return FloatText(v);
     // The float's exact value, times ten, rounded half away from zero.
     const double tenths = std::round(static_cast<double>(v) * 10.0);
     if (tenths == 0) return "0.0";

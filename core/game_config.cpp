@@ -115,6 +115,16 @@ bool GameConfig::EnoughGoldUpgrade(Helper::IndexUpgradeItem index) const {
 
 // ---------------------------------------------------------------- start-up
 
+std::vector<std::string> GameConfig::ReadFile(const std::string& _fileNmae) const {
+    eng::ShippedData* shipped = eng::CurrentServices().shipped;
+    std::optional<std::vector<std::string>> lines = shipped ? ReadTableLines(*shipped, _fileNmae) : std::nullopt;
+    if (!lines) {
+        eng::LogLine("the game's data file \"" + _fileNmae + "\" cannot be read");
+        return {};
+    }
+    return std::move(*lines);
+}
+
 bool GameConfig::LoadDataFormFiles() {
     eng::ShippedData* shipped = eng::CurrentServices().shipped;
     if (!shipped) {
@@ -373,7 +383,7 @@ void GameConfig::CaculationLeaderBoad() {
         // Twenty rivals per tool; the j-th stands for j lifts of its tool.
         const int64_t toolIndex = n == 0 ? -1 : std::min<int64_t>(i / 20, n - 1);
         const int64_t value = toolIndex < 0 ? 0 : tools[static_cast<size_t>(toolIndex)].value;
-        const float base = static_cast<float>(i * value);
+        const float base = static_cast<float>(WrappingMul(i, value)); // wraps like the phone's arithmetic
         Helper::LeaderBoardInfor& entry = board[j];
         entry.IndexCountry = random.Range(0, Constants::maxIndexCountry);
         entry.High = CharScale(FloatToInt64(base));

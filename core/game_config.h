@@ -53,6 +53,9 @@ public:
     bool EnoughGoldUpgrade(Helper::IndexUpgradeItem index) const;
 
     // --- start-up
+    // The lines of a shipped data file, split on CR LF with empty entries kept ("a\r\n" gives "a"
+    // and ""); no lines (and a log line) when the file cannot be read.
+    std::vector<std::string> ReadFile(const std::string& _fileNmae) const;
     // Reads the eleven balance tables into the catalogs; false (and startupError) when broken.
     bool LoadDataFormFiles();
     void LoadData();

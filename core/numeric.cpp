@@ -47,3 +47,7 @@ int64_t WrappingAdd(int64_t a, int64_t b) {
     // Unsigned arithmetic wraps by definition; the conversion back is two's complement (C++20).
     return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
 }
+
+int64_t WrappingMul(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
+}

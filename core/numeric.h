@@ -21,3 +21,6 @@ float RoundHalfEvenByFloatSums(float x);
 // a + b on 64 bits, wrapping around at the ends of the range as the phone's unchecked integer
 // arithmetic does (a damaged or edited save can hold amounts near the limit).
 int64_t WrappingAdd(int64_t a, int64_t b);
+
+// a x b on 64 bits, wrapping around like WrappingAdd.
+int64_t WrappingMul(int64_t a, int64_t b);

@@ -133,11 +133,11 @@ void UpgradeItem::DisplayButtonBuy(bool interactable) {
     if (btnBuyMark) btnBuyMark->sprite = look.mark;
 }
 
-void UpgradeItem::OnGoldChange() { DisplayButtonBuy(IsInteractable()); }
+void UpgradeItem::OnChangeGold() { DisplayButtonBuy(IsInteractable()); }
 
-void UpgradeItem::OnEnable() { GameEvents::OnGoldChange.Add(this, &UpgradeItem::OnGoldChange); }
+void UpgradeItem::OnEnable() { GameEvents::OnGoldChange.Add(this, &UpgradeItem::OnChangeGold); }
 
-void UpgradeItem::OnDisable() { GameEvents::OnGoldChange.Remove(this, &UpgradeItem::OnGoldChange); }
+void UpgradeItem::OnDisable() { GameEvents::OnGoldChange.Remove(this, &UpgradeItem::OnChangeGold); }
 
 // ---------------------------------------------------------------- the panel
 

@@ -56,8 +56,8 @@ public:
     void UpdateLevel(const Helper::UpgradeItemInfor& _itemInfor, Helper::IndexUpgradeItem _index);
     void DisplayButtonBuy(bool interactable);
 
-    // Event handler.
-    void OnGoldChange();
+    // Handler of OnGoldChange.
+    void OnChangeGold();
 
     void OnEnable() override;
     void OnDisable() override;

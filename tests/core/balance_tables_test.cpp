@@ -3,7 +3,11 @@
 #include "core/balance_tables.h"
 
 #include "core/catalog_content.h"
+#include "core/game_config.h"
+#include "engine/log.h"
 #include "engine/services_headless.h"
+#include "engine/world.h"
+#include "support/rules_world.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -14,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -22,6 +27,23 @@
 namespace {
 
 // ------------------------------------------------------------------ lines
+
+TEST(ReadFile, GivesTheLinesOfAShippedFileAndNothingForAMissingOne) {
+    testing_support::TempDir shippedDir, storageDir;
+    {
+        std::ofstream out(shippedDir.path / "Table.txt", std::ios::binary);
+        out << "a \r\nb\nc\r\n";
+    }
+    eng::HeadlessServices hs(shippedDir.str(), storageDir.str(), eng::MakeDateTime(2026, 1, 1, 0, 0, 0), 1);
+    eng::World world(hs.services);
+    GameConfig* config = world.CreateObject("Game")->AddComponent<GameConfig>();
+    eng::ResetLog();
+    EXPECT_EQ(config->ReadFile("Table.txt"), (std::vector<std::string>{"a ", "b\nc", ""}));
+    EXPECT_TRUE(eng::AllLogLines().empty());
+    EXPECT_TRUE(config->ReadFile("Missing.txt").empty());
+    ASSERT_EQ(eng::AllLogLines().size(), 1u);
+    EXPECT_NE(eng::AllLogLines()[0].find("Missing.txt"), std::string::npos);
+}
 
 TEST(SplitLines, SplitsOnCrLfOnlyAndKeepsEmptyEntries) {
     struct Case {

@@ -3,6 +3,8 @@
 #include <clocale>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(ConvertMoney, MoneyTextsWithTwoDecimals) {
@@ -28,7 +30,7 @@ TEST(ConvertMoney, LiftTexts) {
         float in;
         const char* out;
     } cases[] = {{4.4f, "4.4"}, {57.3355f, "57.34"}, {1234.5f, "1.23K"}, {0.125f, "0.12"}, {-1500.0f, "-1.5K"},
-                 {0.0f, "0"}};
+                 {0.0f, "0"}, {INFINITY, "InfinityB"}, {-INFINITY, "-InfinityB"}, {NAN, "NaN"}};
     for (const Case& c : cases) EXPECT_EQ(ConvertMoney::ConvertLiftToText(c.in, 2), c.out) << c.in;
 }
 

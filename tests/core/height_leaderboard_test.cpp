@@ -2,6 +2,7 @@
 #include "support/rules_world.h"
 
 #include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,4 +117,18 @@ TEST(LeaderBoard, RivalsGrowEvery30SecondsOfRunningGameClock) {
     EXPECT_FLOAT_EQ((*w.data().LeaderBoards())[1].High, twice);
 }
 
+} // namespace
+
+namespace {
+// A shipped table may hold tool values near the 64-bit limit: rival j stands for j times the
+// value, which wraps around as the phone's unchecked arithmetic does, and never faults.
+TEST(LeaderBoard, ToolValuesNearTheLimitWrapAround) {
+    Tools catalog = testing_support::SmallCatalog();
+    for (LiftTool& t : catalog.liftTools) t.value = std::numeric_limits<int64_t>::max();
+    RulesWorld w(std::move(catalog));
+    w.config->CaculationLeaderBoad();
+    // An even j wraps to -j, an odd one lands near 2^63, which as a float truncates to the
+    // smallest value: neither has a row, so every rival has the fallback height.
+    for (const Helper::LeaderBoardInfor& rival : *w.data().LeaderBoards()) ASSERT_EQ(rival.High, 4.4f);
+}
 } // namespace

@@ -209,6 +209,31 @@ TEST(LiftCycle, AVeryShortLiftFillsTheBarNoFurtherThanFull) {
     EXPECT_GT(w.data().Lift(), before);
 }
 
+// The battle screen's bar moves one fixed step (0.02 s) a frame, whatever the frame rate: a lift
+// of 1 s takes 50 frames, 1 s at 50 frames a second and 0.83 s at 60.
+TEST(LiftCycle, ABattleLiftTakesOneFixedStepAFrame) {
+    for (float dt : {1.0f / 50.0f, 1.0f / 60.0f}) {
+        LiftWorld w;
+        BattleLiftTool* battleTool = w.world.CreateObject("BattleLiftTool", &w.ui->gameObject())->AddComponent<BattleLiftTool>();
+        w.ui->battleLiftTool = battleTool;
+        w.Frames(1);
+        w.config->SetGameMode(Helper::GameMode::Battle);
+        w.manager->battleState = Helper::BattleState::Playing;
+        w.manager->timeBattle = 100;
+        w.controller->DoLift();
+        EXPECT_TRUE(battleTool->progress.IsLifting);
+        int frames = 0;
+        while (w.controller->IsLifting && frames < 200) {
+            w.Frames(1, dt);
+            ++frames;
+        }
+        EXPECT_NEAR(frames, 50, 1) << dt;
+        EXPECT_EQ(w.trace, (std::vector<std::string>{"start", "right", "finish"})) << dt;
+        EXPECT_EQ(w.manager->battleLift, 1) << dt;
+        EXPECT_FALSE(w.tool->progress.IsLifting) << "the main screen's bar stays still in a battle";
+    }
+}
+
 TEST(Swipe, TurnsTheRigWithinFortyDegrees) {
     LiftWorld w;
     eng::GameObject* rig = w.world.CreateObject("CameraRig");

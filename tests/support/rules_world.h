@@ -1,6 +1,6 @@
 // rules_world.h: a small game world for testing the rules without booting the scenes: a kept
-// object with GameConfig (and the screen hub stand-in), a GameManager that has started play, and
-// a handmade catalog whose numbers are easy to reason about.
+// object with GameConfig (and the screen hub, without its screens), a GameManager that has
+// started play, and a handmade catalog whose numbers are easy to reason about.
 #pragma once
 #include "core/game_config.h"
 #include "core/game_events.h"
