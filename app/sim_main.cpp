@@ -211,7 +211,8 @@ int Soak(const Args& args) {
         std::ostringstream line;
         line << (r.ok ? "soak ok" : "soak FAILED") << ": seed " << o.seed << ", " << r.frames << " frames, "
              << r.played / 60 << " min played in " << r.wallSeconds << " s wall (" << r.played / 3600 / std::max(1e-9, r.wallSeconds)
-             << " game h per wall s); inputs:";
+             << " game h per wall s); at most " << r.mostToolsOwned << " tools owned, " << r.battles
+             << " frames in battle; inputs:";
         for (const auto& [kind, count] : r.actions) line << ' ' << kind << '=' << count;
         std::cout << line.str() << '\n';
         if (!r.ok) std::cerr << "tallorder-sim: " << r.failure << '\n';
@@ -259,8 +260,21 @@ int Simulate(const Args& args) {
     const std::string html = args.out + "/report.html";
     std::ofstream page(html);
     sim::WriteHtmlReport(page, runs, report);
-    std::cout << "report: " << html << '\n';
-    return failed || !page ? 1 : 0;
+    // The charts on their own too, for a converter to turn into pictures.
+    const std::pair<const char*, std::string> charts[] = {
+        {"height", sim::SvgChart(runs, sim::Series::Height, "Height (ft)")},
+        {"gold", sim::SvgChart(runs, sim::Series::Gold, "Gold (log scale)")},
+        {"lift", sim::SvgChart(runs, sim::Series::Lift, "Lift points held (log scale)")},
+        {"tools", sim::SvgChart(runs, sim::Series::ToolsOwned, "Tools owned")},
+        {"tool_waits", sim::SvgToolWaits(runs, args.run.stallSeconds)}};
+    bool written = static_cast<bool>(page);
+    for (const auto& [name, svg] : charts) {
+        std::ofstream file(args.out + "/chart_" + name + ".svg");
+        file << svg << '\n';
+        written = written && file;
+    }
+    std::cout << "report: " << html << " (charts: " << args.out << "/chart_*.svg)\n";
+    return failed || !written ? 1 : 0;
 }
 
 } // namespace

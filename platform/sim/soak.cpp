@@ -4,8 +4,10 @@
 #include "platform/sim/stepped_game.h"
 
 #include "ads/max_manager.h"
+#include "core/game_config.h"
 #include "engine/ui.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -71,7 +73,13 @@ private:
 
     void Check() {
         if (!result_.ok) return;
-        if (auto broken = CheckInvariants()) Fail(*broken);
+        if (auto broken = CheckInvariants()) return Fail(*broken);
+        if (const GameConfig* c = GameConfig::Instance; c && c->loadingDone) {
+            int owned = 0;
+            for (const LiftTool& t : c->gameTools.liftTools) owned += t.Owned ? 1 : 0;
+            result_.mostToolsOwned = std::max(result_.mostToolsOwned, owned);
+            if (c->GetGameMode() == Helper::GameMode::Battle) ++result_.battles;
+        }
     }
 
     void CheckTeardown(const char* when) {

@@ -25,6 +25,8 @@ struct SoakResult {
     double played = 0;            // real seconds played
     double wallSeconds = 0;
     std::map<std::string, uint64_t> actions; // how often each kind of input was given
+    int mostToolsOwned = 0;       // how far the random player got
+    uint64_t battles = 0;         // frames spent in a battle
 };
 
 SoakResult Soak(const SoakOptions& options, const std::function<void(double)>& progress = {});
