@@ -56,7 +56,8 @@ const char* const kUsage =
     "                            (default one session; away 60)\n"
     "report:\n"
     "  --sample S                one CSV row every S seconds played (default 60)\n"
-    "  --stall S                 nothing affordable for longer than S seconds is a stall (default 300)\n";
+    "  --stall S                 nothing affordable for longer than S seconds is a stall (default 300)\n"
+    "  --report-only             play nothing: remake the report from the CSVs of --runs runs in --out\n";
 
 struct Args {
     sim::RunOptions run;
@@ -64,6 +65,7 @@ struct Args {
     int runs = 1;
     int jobs = 0;
     bool soak = false;
+    bool reportOnly = false;
     std::string out = "sim-out";
     std::string commandLine;
 };
@@ -80,8 +82,8 @@ std::string Parse(const std::vector<std::string>& a, Args& args) {
     sim::Strategy& s = args.run.strategy;
     for (size_t i = 0; i < a.size(); ++i) {
         const std::string& o = a[i];
-        if (o == "--soak") {
-            args.soak = true;
+        if (o == "--soak" || o == "--report-only") {
+            (o == "--soak" ? args.soak : args.reportOnly) = true;
             continue;
         }
         if (i + 1 >= a.size()) return o + " needs a value (or is unknown; see --help)";
@@ -224,7 +226,7 @@ int Soak(const Args& args) {
 }
 
 int Simulate(const Args& args) {
-    const int failed = RunProcesses(args.runs, args.jobs, [&](int k, std::atomic<double>& progress) {
+    const int failed = args.reportOnly ? 0 : RunProcesses(args.runs, args.jobs, [&](int k, std::atomic<double>& progress) {
         sim::RunOptions o = args.run;
         o.seed = args.run.seed + static_cast<uint64_t>(k);
         o.dataDir = RunFile(args.out, k, ".save");
@@ -244,8 +246,10 @@ int Simulate(const Args& args) {
         std::ifstream samples(RunFile(args.out, k, ".csv")), milestones(RunFile(args.out, k, "_milestones.csv")),
             summary(RunFile(args.out, k, "_summary.txt"));
         if (!sim::ReadSamplesCsv(samples, run.samples) || !sim::ReadMilestonesCsv(milestones, run.milestones) ||
-            !(summary >> run.seed >> run.frames >> run.wallSeconds))
+            !(summary >> run.seed >> run.frames >> run.wallSeconds)) {
+            std::cerr << "tallorder-sim: the files of " << run.name << " in " << args.out << " do not read\n";
             continue;
+        }
         const double played = run.samples.empty() ? 0 : run.samples.back().played;
         std::cout << run.name << ": seed " << run.seed << ", " << played / 3600 << " h played, " << run.frames
                   << " frames in " << run.wallSeconds << " s wall ("

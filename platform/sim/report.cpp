@@ -234,6 +234,13 @@ std::string SvgChart(const std::vector<RunData>& runs, Series series, const std:
             << "\" text-anchor=\"end\">" << (series == Series::Height ? Num(v, v < 100 ? 1 : 0) : Short(v)) << "</text>";
     svg << "<rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << plotW << "\" height=\"" << plotH
         << "\" fill=\"none\" stroke=\"#999999\"/>";
+    // A key of the runs at the top right.
+    for (size_t r = 0; r < runs.size() && r < 10; ++r) {
+        const double kx = left + plotW - 70.0 * static_cast<double>(std::min<size_t>(runs.size(), 10) - r);
+        svg << "<rect x=\"" << Num(kx) << "\" y=\"12\" width=\"14\" height=\"4\" fill=\""
+            << kColours[r % std::size(kColours)] << "\"/><text x=\"" << Num(kx + 18) << "\" y=\"18\">"
+            << Escape(runs[r].name) << "</text>";
+    }
     for (size_t r = 0; r < runs.size(); ++r) {
         svg << "<polyline fill=\"none\" stroke-width=\"1.6\" stroke=\"" << kColours[r % std::size(kColours)]
             << "\" points=\"";
