@@ -91,7 +91,12 @@ std::string Parse(const std::vector<std::string>& a, Args& args) {
         double n = 0;
         const bool isNumber = Number(v, n);
         auto number = [&](double lo, double hi) -> std::string {
-            if (!isNumber || n < lo || n > hi) return o + " takes a number from " + std::to_string(lo) + " to " + std::to_string(hi);
+            if (!isNumber || n < lo || n > hi) {
+                std::ostringstream range;
+                range.imbue(std::locale::classic());
+                range << o << " takes a number from " << lo << " to " << hi;
+                return range.str();
+            }
             return "";
         };
         std::string err;
@@ -129,6 +134,10 @@ std::string Parse(const std::vector<std::string>& a, Args& args) {
         else err = "unknown option " + o + " (see --help)";
         if (!err.empty()) return err;
     }
+    // Each run keeps its samples in memory until it writes them.
+    constexpr double kMostSamples = 5e6;
+    if (args.hours * 3600 / args.run.sampleSeconds > kMostSamples)
+        return "--hours over --sample makes more than 5 million rows per run: sample less often";
     if (args.jobs <= 0) args.jobs = std::max(1u, std::thread::hardware_concurrency());
     args.run.hours = args.hours;
     return "";

@@ -74,7 +74,9 @@ private:
     void Check() {
         if (!result_.ok) return;
         if (auto broken = CheckInvariants()) return Fail(*broken);
-        if (const GameConfig* c = GameConfig::Instance; c && c->loadingDone) {
+        const GameConfig* c = GameConfig::Instance;
+        if (c && !c->startupError.empty()) return Fail("the game did not start: " + c->startupError);
+        if (c && c->loadingDone) {
             int owned = 0;
             for (const LiftTool& t : c->gameTools.liftTools) owned += t.Owned ? 1 : 0;
             result_.mostToolsOwned = std::max(result_.mostToolsOwned, owned);
