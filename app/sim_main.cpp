@@ -100,38 +100,81 @@ std::string Parse(const std::vector<std::string>& a, Args& args) {
             return "";
         };
         std::string err;
-        if (o == "--hours") { err = number(0, 10000); args.hours = n; }
-        else if (o == "--minutes") { err = number(0, 600000); args.hours = n / 60; }
-        else if (o == "--seed") { err = number(0, 1e15); args.run.seed = static_cast<uint64_t>(n); }
-        else if (o == "--runs") { err = number(1, 1000); args.runs = static_cast<int>(n); }
-        else if (o == "--jobs") { err = number(1, 256); args.jobs = static_cast<int>(n); }
-        else if (o == "--out") args.out = v;
-        else if (o == "--frame-time") { err = number(0.001, 1); args.run.frameTime = static_cast<float>(n); }
-        else if (o == "--fps") { err = number(1, 1000); args.run.frameTime = static_cast<float>(1 / n); }
-        else if (o == "--ads") {
+        if (o == "--hours") {
+            err = number(0, 10000);
+            args.hours = n;
+        } else if (o == "--minutes") {
+            err = number(0, 600000);
+            args.hours = n / 60;
+        } else if (o == "--seed") {
+            err = number(0, 1e15);
+            args.run.seed = static_cast<uint64_t>(n);
+        } else if (o == "--runs") {
+            err = number(1, 1000);
+            args.runs = static_cast<int>(n);
+        } else if (o == "--jobs") {
+            err = number(1, 256);
+            args.jobs = static_cast<int>(n);
+        } else if (o == "--out")
+            args.out = v;
+        else if (o == "--frame-time") {
+            err = number(0.001, 1);
+            args.run.frameTime = static_cast<float>(n);
+        } else if (o == "--fps") {
+            err = number(1, 1000);
+            args.run.frameTime = static_cast<float>(1 / n);
+        } else if (o == "--ads") {
             const auto fill = eng::ParseAdOutcome(v);
-            if (!fill) err = "--ads takes fill, none or fail";
-            else args.run.adFill = *fill;
-        } else if (o == "--shipped-dir") args.run.shippedDir = v;
-        else if (o == "--taps") { err = number(0, 30); s.tapsPerSecond = n; }
-        else if (o == "--sell-at") { err = number(0, 9e18); s.sellAtLift = static_cast<int64_t>(n); }
-        else if (o == "--sell-every") { err = number(0, 1e9); s.sellEverySeconds = n; }
-        else if (o == "--buy") {
+            if (!fill)
+                err = "--ads takes fill, none or fail";
+            else
+                args.run.adFill = *fill;
+        } else if (o == "--shipped-dir")
+            args.run.shippedDir = v;
+        else if (o == "--taps") {
+            err = number(0, 30);
+            s.tapsPerSecond = n;
+        } else if (o == "--sell-at") {
+            err = number(0, 9e18);
+            s.sellAtLift = static_cast<int64_t>(n);
+        } else if (o == "--sell-every") {
+            err = number(0, 1e9);
+            s.sellEverySeconds = n;
+        } else if (o == "--buy") {
             const auto order = sim::ParseBuyOrder(v, &s.cheapestFirst);
-            if (!order) err = "--buy takes a list of tool, earning, speed and offline (or none)";
-            else s.buyOrder = *order;
-        } else if (o == "--buy-every") { err = number(0.1, 1e9); s.buyEverySeconds = n; }
-        else if (o == "--watch-ads") {
+            if (!order)
+                err = "--buy takes a list of tool, earning, speed and offline (or none)";
+            else
+                s.buyOrder = *order;
+        } else if (o == "--buy-every") {
+            err = number(0.1, 1e9);
+            s.buyEverySeconds = n;
+        } else if (o == "--watch-ads") {
             const auto watch = sim::ParseAdWatch(v);
-            if (!watch) err = "--watch-ads takes never, offers or always";
-            else s.watchAds = *watch;
-        } else if (o == "--ad-gap") { err = number(0, 1e9); s.adGapSeconds = n; }
-        else if (o == "--battle-every") { err = number(0, 1e9); s.battleEverySeconds = n; }
-        else if (o == "--session") { err = number(0, 1e7); s.sessionMinutes = n; }
-        else if (o == "--away") { err = number(0, 1e7); s.awayMinutes = n; }
-        else if (o == "--sample") { err = number(1, 1e7); args.run.sampleSeconds = n; }
-        else if (o == "--stall") { err = number(1, 1e9); args.run.stallSeconds = n; }
-        else err = "unknown option " + o + " (see --help)";
+            if (!watch)
+                err = "--watch-ads takes never, offers or always";
+            else
+                s.watchAds = *watch;
+        } else if (o == "--ad-gap") {
+            err = number(0, 1e9);
+            s.adGapSeconds = n;
+        } else if (o == "--battle-every") {
+            err = number(0, 1e9);
+            s.battleEverySeconds = n;
+        } else if (o == "--session") {
+            err = number(0, 1e7);
+            s.sessionMinutes = n;
+        } else if (o == "--away") {
+            err = number(0, 1e7);
+            s.awayMinutes = n;
+        } else if (o == "--sample") {
+            err = number(1, 1e7);
+            args.run.sampleSeconds = n;
+        } else if (o == "--stall") {
+            err = number(1, 1e9);
+            args.run.stallSeconds = n;
+        } else
+            err = "unknown option " + o + " (see --help)";
         if (!err.empty()) return err;
     }
     // Each run keeps its samples in memory until it writes them.
@@ -147,7 +190,8 @@ std::string Parse(const std::vector<std::string>& a, Args& args) {
 void DrawProgress(double share, int done, int runs) {
     constexpr int kWidth = 40;
     const int filled = static_cast<int>(share * kWidth);
-    std::fprintf(stderr, "\r[%s%s] %5.1f%%  %d/%d runs done", std::string(static_cast<size_t>(filled), '#').c_str(),
+    std::fprintf(stderr, "\r[%s%s] %5.1f%%  %d/%d runs done",
+                 std::string(static_cast<size_t>(filled), '#').c_str(),
                  std::string(static_cast<size_t>(kWidth - filled), '-').c_str(), share * 100, done, runs);
     std::fflush(stderr);
 }
@@ -155,14 +199,15 @@ void DrawProgress(double share, int done, int runs) {
 // Runs job(k) for k = 0..runs-1, `jobs` processes at a time; each reports its share done into
 // the shared array. Answers how many jobs failed (exited non-zero).
 int RunProcesses(int runs, int jobs, const std::function<int(int, std::atomic<double>&)>& job) {
-    void* shared = mmap(nullptr, sizeof(std::atomic<double>) * static_cast<size_t>(runs), PROT_READ | PROT_WRITE,
-                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* shared = mmap(nullptr, sizeof(std::atomic<double>) * static_cast<size_t>(runs),
+                        PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
         std::perror("tallorder-sim: mmap");
         return runs;
     }
     auto* progress = static_cast<std::atomic<double>*>(shared);
-    for (int k = 0; k < runs; ++k) new (&progress[k]) std::atomic<double>(0);
+    for (int k = 0; k < runs; ++k)
+        new (&progress[k]) std::atomic<double>(0);
     const bool tty = isatty(STDERR_FILENO);
     int next = 0, running = 0, done = 0, failed = 0;
     std::cout.flush();
@@ -197,7 +242,8 @@ int RunProcesses(int runs, int jobs, const std::function<int(int, std::atomic<do
         }
         if (tty) {
             double sum = 0;
-            for (int k = 0; k < runs; ++k) sum += progress[k].load();
+            for (int k = 0; k < runs; ++k)
+                sum += progress[k].load();
             DrawProgress(sum / runs, done, runs);
         }
     }
@@ -221,10 +267,11 @@ int Soak(const Args& args) {
         const sim::SoakResult r = sim::Soak(o, [&](double share) { progress = share; });
         std::ostringstream line;
         line << (r.ok ? "soak ok" : "soak FAILED") << ": seed " << o.seed << ", " << r.frames << " frames, "
-             << r.played / 60 << " min played in " << r.wallSeconds << " s wall (" << r.played / 3600 / std::max(1e-9, r.wallSeconds)
-             << " game h per wall s); at most " << r.mostToolsOwned << " tools owned, " << r.battles
-             << " frames in battle; inputs:";
-        for (const auto& [kind, count] : r.actions) line << ' ' << kind << '=' << count;
+             << r.played / 60 << " min played in " << r.wallSeconds << " s wall ("
+             << r.played / 3600 / std::max(1e-9, r.wallSeconds) << " game h per wall s); at most "
+             << r.mostToolsOwned << " tools owned, " << r.battles << " frames in battle; inputs:";
+        for (const auto& [kind, count] : r.actions)
+            line << ' ' << kind << '=' << count;
         std::cout << line.str() << '\n';
         if (!r.ok) std::cerr << "tallorder-sim: " << r.failure << '\n';
         std::error_code ec;
@@ -235,26 +282,30 @@ int Soak(const Args& args) {
 }
 
 int Simulate(const Args& args) {
-    const int failed = args.reportOnly ? 0 : RunProcesses(args.runs, args.jobs, [&](int k, std::atomic<double>& progress) {
-        sim::RunOptions o = args.run;
-        o.seed = args.run.seed + static_cast<uint64_t>(k);
-        o.dataDir = RunFile(args.out, k, ".save");
-        const sim::RunResult r = sim::PlayRun(o, [&](double share) { progress = share; });
-        std::ofstream samples(RunFile(args.out, k, ".csv")), milestones(RunFile(args.out, k, "_milestones.csv")),
-            summary(RunFile(args.out, k, "_summary.txt"));
-        sim::WriteSamplesCsv(samples, r.samples);
-        sim::WriteMilestonesCsv(milestones, r.milestones);
-        summary << o.seed << ' ' << r.frames << ' ' << r.wallSeconds << '\n';
-        if (!r.error.empty()) std::cerr << "tallorder-sim: run " << k + 1 << ": " << r.error << '\n';
-        return r.error.empty() && samples && milestones && summary ? 0 : 1;
-    });
+    const int failed =
+        args.reportOnly ? 0 : RunProcesses(args.runs, args.jobs, [&](int k, std::atomic<double>& progress) {
+            sim::RunOptions o = args.run;
+            o.seed = args.run.seed + static_cast<uint64_t>(k);
+            o.dataDir = RunFile(args.out, k, ".save");
+            const sim::RunResult r = sim::PlayRun(o, [&](double share) { progress = share; });
+            std::ofstream samples(RunFile(args.out, k, ".csv")),
+                milestones(RunFile(args.out, k, "_milestones.csv")),
+                summary(RunFile(args.out, k, "_summary.txt"));
+            sim::WriteSamplesCsv(samples, r.samples);
+            sim::WriteMilestonesCsv(milestones, r.milestones);
+            summary << o.seed << ' ' << r.frames << ' ' << r.wallSeconds << '\n';
+            if (!r.error.empty()) std::cerr << "tallorder-sim: run " << k + 1 << ": " << r.error << '\n';
+            return r.error.empty() && samples && milestones && summary ? 0 : 1;
+        });
     std::vector<sim::RunData> runs;
     for (int k = 0; k < args.runs; ++k) {
         sim::RunData run;
         run.name = "run " + std::to_string(k + 1);
-        std::ifstream samples(RunFile(args.out, k, ".csv")), milestones(RunFile(args.out, k, "_milestones.csv")),
+        std::ifstream samples(RunFile(args.out, k, ".csv")),
+            milestones(RunFile(args.out, k, "_milestones.csv")),
             summary(RunFile(args.out, k, "_summary.txt"));
-        if (!sim::ReadSamplesCsv(samples, run.samples) || !sim::ReadMilestonesCsv(milestones, run.milestones) ||
+        if (!sim::ReadSamplesCsv(samples, run.samples) ||
+            !sim::ReadMilestonesCsv(milestones, run.milestones) ||
             !(summary >> run.seed >> run.frames >> run.wallSeconds)) {
             std::cerr << "tallorder-sim: the files of " << run.name << " in " << args.out << " do not read\n";
             continue;
@@ -269,7 +320,8 @@ int Simulate(const Args& args) {
     sim::ReportOptions report;
     report.description = args.commandLine;
     report.stallSeconds = args.run.stallSeconds;
-    report.toolNames = sim::ReadToolNames(args.run.shippedDir.empty() ? headless::DefaultShippedDir() : args.run.shippedDir);
+    report.toolNames =
+        sim::ReadToolNames(args.run.shippedDir.empty() ? headless::DefaultShippedDir() : args.run.shippedDir);
     const std::string html = args.out + "/report.html";
     std::ofstream page(html);
     sim::WriteHtmlReport(page, runs, report);
@@ -301,7 +353,8 @@ int main(int argc, char** argv) {
         }
     Args args;
     args.commandLine = "tallorder-sim";
-    for (const std::string& s : a) args.commandLine += " " + s;
+    for (const std::string& s : a)
+        args.commandLine += " " + s;
     if (const std::string err = Parse(a, args); !err.empty()) {
         std::cerr << "tallorder-sim: " << err << '\n';
         return 2;

@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace sim {
 namespace {
@@ -46,7 +47,9 @@ constexpr const char* kUpgradePanel = "Game/Canvas/PnlUpgrade";
 constexpr const char* kCloseUpgrades = "Game/Canvas/PnlUpgrade/Card/BtnClose";
 
 std::string UpgradeRow(Purchase p) {
-    const char* row = p == Purchase::Speed ? "LiftSpeed" : p == Purchase::Earning ? "Earning" : "OfflineIncome";
+    const char* row = p == Purchase::Speed     ? "LiftSpeed"
+                      : p == Purchase::Earning ? "Earning"
+                                               : "OfflineIncome";
     return std::string("Game/Canvas/PnlUpgrade/Card/Content/") + row;
 }
 
@@ -57,8 +60,10 @@ Helper::IndexUpgradeItem UpgradeOf(Purchase p) {
 }
 
 class Player {
-public:
-    explicit Player(const RunOptions& o) : o_(o), s_(o.strategy), game_(GameOptions(o)), driver_(game_) {
+  public:
+    explicit Player(const RunOptions& o)
+        : o_(o), s_(o.strategy),
+          game_(FreshRunOptions(o.dataDir, o.shippedDir, o.seed, o.frameTime, o.adFill)), driver_(game_) {
         game_.afterFrame = [this] { AfterFrame(); };
     }
 
@@ -77,25 +82,12 @@ public:
         EndStall(game_.played());
         if (progress) progress(1.0);
         result_.frames = game_.frames();
-        result_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        result_.wallSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         return std::move(result_);
     }
 
-private:
-    static headless::Options GameOptions(const RunOptions& o) {
-        headless::Options g;
-        std::error_code ec;
-        std::filesystem::remove_all(o.dataDir, ec);
-        std::filesystem::create_directories(o.dataDir, ec);
-        g.dataDir = o.dataDir;
-        g.shippedDir = o.shippedDir;
-        g.now = eng::MakeDateTime(2026, 12, 23, 10, 0, 0);
-        g.seed = o.seed;
-        g.frameTime = o.frameTime;
-        g.ads = o.adFill;
-        return g;
-    }
-
+  private:
     double Played() const { return game_.played(); }
 
     eng::GameObject* Shown(const char* path) {
@@ -135,7 +127,8 @@ private:
             result_.error = "the game did not start: " + config->startupError;
             return;
         }
-        if (!config || !config->loadingDone || world.ActiveScene() != scenes::kMainScene || !GameManager::Instance)
+        if (!config || !config->loadingDone || world.ActiveScene() != scenes::kMainScene ||
+            !GameManager::Instance)
             return;
         if (MAXManager::Instance && MAXManager::Instance->AdOnScreen()) {
             Press(kAdClose); // shown once the advertisement has played its few seconds
@@ -155,7 +148,24 @@ private:
             Press(kCloseUpgrades);
             return;
         }
+        if (CloseUnknownPanel()) return;
         MainScreen();
+    }
+
+    // A panel this player does not know (the bag, or one added later) shows a close button on
+    // the main screen: it closes it rather than tap at a dimmed screen. Looked at once a second.
+    bool CloseUnknownPanel() {
+        if (Played() < nextPanelLook_) return false;
+        nextPanelLook_ = Played() + 1;
+        const std::vector<eng::ControlInfo> controls = game_.world().ui().VisibleControls();
+        for (auto c = controls.rbegin(); c != controls.rend(); ++c) {
+            const std::string& path = c->path;
+            constexpr std::string_view kClose = "/BtnClose";
+            if (c->kind == eng::ControlKind::Button && c->interactable && path.size() > kClose.size() &&
+                path.compare(path.size() - kClose.size(), kClose.size(), kClose) == 0)
+                return Press(path);
+        }
+        return false;
     }
 
     void WelcomeBack() {
@@ -245,7 +255,9 @@ private:
         const GameData& d = c.gameData;
         const Tools& t = c.gameTools;
         if (p == Purchase::Speed)
-            return static_cast<size_t>(d.LevelLift()) + 1 < t.TimeLifts.size() ? std::optional(c.TimeLiftPrice()) : std::nullopt;
+            return static_cast<size_t>(d.LevelLift()) + 1 < t.TimeLifts.size()
+                       ? std::optional(c.TimeLiftPrice())
+                       : std::nullopt;
         if (p == Purchase::Earning)
             return static_cast<size_t>(d.LevelEarning()) + 1 < t.Earnings.size()
                        ? std::optional(static_cast<int64_t>(c.EarningPrice()))
@@ -274,12 +286,15 @@ private:
             }
             if (!affordable && !forAd) forAd = p;
         }
-        if (anyWithinReach) EndStall(Played());
-        else if (stallFrom_ < 0) stallFrom_ = Played();
+        if (anyWithinReach)
+            EndStall(Played());
+        else if (stallFrom_ < 0)
+            stallFrom_ = Played();
 
         if (pick) {
             Buy(*pick, false);
-        } else if (forAd && s_.watchAds == AdWatch::Always && AdGapOver() && o_.adFill == eng::AdOutcome::Fill) {
+        } else if (forAd && s_.watchAds == AdWatch::Always && AdGapOver() &&
+                   o_.adFill == eng::AdOutcome::Fill) {
             if (Buy(*forAd, true)) NoteAdAsked();
         }
     }
@@ -343,7 +358,8 @@ private:
         sample_.gold = d.Gold();
         sample_.lift = d.Lift();
         sample_.highScore = d.HighScore();
-        sample_.height = GameManager::Instance ? GameManager::Instance->CharScale(false, -1) : c->CharScale(d.Lift());
+        sample_.height =
+            GameManager::Instance ? GameManager::Instance->CharScale(false, -1) : c->CharScale(d.Lift());
         sample_.rank = c->FindPlayerRank();
         result_.samples.push_back(sample_);
     }
@@ -351,7 +367,8 @@ private:
     // A milestone for each level reached for the first time (boosted levels count too).
     void Level(const char* kind, int32_t level, int& shown) {
         int& best = maxLevel_[kind];
-        for (int l = best + 1; l <= level; ++l) result_.milestones.push_back({Played(), kind, std::to_string(l), 0});
+        for (int l = best + 1; l <= level; ++l)
+            result_.milestones.push_back({Played(), kind, std::to_string(l), 0});
         best = std::max(best, level);
         shown = level;
     }
@@ -366,7 +383,7 @@ private:
     std::map<std::string, int> maxLevel_;
     std::map<std::string, double> lastPress_;
     double nextSample_ = 0, nextTap_ = 0, nextSell_ = 0, nextShop_ = 0, nextBattle_ = 0, nextAdAllowed_ = 0;
-    double sessionStart_ = 0, stallFrom_ = -1, offlineSince_ = -1;
+    double sessionStart_ = 0, stallFrom_ = -1, offlineSince_ = -1, nextPanelLook_ = 0;
     bool adWasOn_ = false, askedDouble_ = false, battleCounted_ = false;
 };
 
@@ -379,10 +396,14 @@ RunResult PlayRun(const RunOptions& options, const std::function<void(double)>& 
 
 const char* PurchaseName(Purchase p) {
     switch (p) {
-    case Purchase::Tool: return "tool";
-    case Purchase::Speed: return "speed";
-    case Purchase::Earning: return "earning";
-    case Purchase::Offline: return "offline";
+    case Purchase::Tool:
+        return "tool";
+    case Purchase::Speed:
+        return "speed";
+    case Purchase::Earning:
+        return "earning";
+    case Purchase::Offline:
+        return "offline";
     }
     return "?";
 }

@@ -27,33 +27,33 @@ struct Strategy {
     int64_t sellAtLift = 0;       // sells once this many lift points are held (0: off)
     double sellEverySeconds = 10; // sells this often (0: off)
     std::vector<Purchase> buyOrder{Purchase::Tool, Purchase::Earning, Purchase::Speed, Purchase::Offline};
-    bool cheapestFirst = false;   // buys the cheapest affordable entry of buyOrder instead of the first
-    double buyEverySeconds = 2;   // how often it looks at the shop
+    bool cheapestFirst = false; // buys the cheapest affordable entry of buyOrder instead of the first
+    double buyEverySeconds = 2; // how often it looks at the shop
     AdWatch watchAds = AdWatch::Offers;
-    double adGapSeconds = 60;     // at least this much play between advertisements it asks for
+    double adGapSeconds = 60;      // at least this much play between advertisements it asks for
     double battleEverySeconds = 0; // fights a battle this often once the button can be pressed (0: never)
-    double sessionMinutes = 0;    // leaves after this much play and comes back (0: one session)
-    double awayMinutes = 60;      // time away between sessions (the device clock moves on)
+    double sessionMinutes = 0;     // leaves after this much play and comes back (0: one session)
+    double awayMinutes = 60;       // time away between sessions (the device clock moves on)
 };
 
 struct RunOptions {
     Strategy strategy;
     uint64_t seed = 1;
-    double hours = 1;             // real time played, over every session
-    double sampleSeconds = 60;    // one sample this often
-    double stallSeconds = 300;    // nothing of buyOrder affordable for longer than this is a stall
+    double hours = 1;          // real time played, over every session
+    double sampleSeconds = 60; // one sample this often
+    double stallSeconds = 300; // nothing of buyOrder affordable for longer than this is a stall
     float frameTime = 1.0f / 60.0f;
     eng::AdOutcome adFill = eng::AdOutcome::Fill;
-    std::string dataDir;          // the run's save folder (made fresh)
-    std::string shippedDir;       // the balance tables (empty: the repository's data/)
+    std::string dataDir;    // the run's save folder (made fresh)
+    std::string shippedDir; // the balance tables (empty: the repository's data/)
 };
 
 // The player's state at one moment.
 struct Sample {
-    double played = 0;            // real seconds played
+    double played = 0; // real seconds played
     double height = 0, highScore = 0;
     int64_t gold = 0, lift = 0;
-    int tool = 0;                 // catalog index of the tool in hand
+    int tool = 0; // catalog index of the tool in hand
     int toolsOwned = 0;
     int levelSpeed = 0, levelEarning = 0, levelOffline = 0;
     int rank = 0;
@@ -75,7 +75,7 @@ struct RunResult {
     std::vector<Milestone> milestones;
     uint64_t frames = 0;
     double wallSeconds = 0;
-    std::string error;            // empty when the run finished
+    std::string error; // empty when the run finished
 };
 
 // Plays one run. `progress` (optional) hears the share done, 0 to 1, now and then.

@@ -24,13 +24,13 @@ std::vector<std::string> SplitCsv(const std::string& line) {
     std::vector<std::string> cells;
     std::string cell;
     std::istringstream in(line);
-    while (std::getline(in, cell, ',')) cells.push_back(cell);
+    while (std::getline(in, cell, ','))
+        cells.push_back(cell);
     if (!line.empty() && line.back() == ',') cells.emplace_back();
     return cells;
 }
 
-template <class T>
-bool ReadNumber(const std::string& text, T& out) {
+template <class T> bool ReadNumber(const std::string& text, T& out) {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
     in >> out;
@@ -41,11 +41,20 @@ std::string Escape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -79,10 +88,14 @@ std::string Clock(double seconds) {
 
 double ValueOf(const Sample& s, Series series) {
     switch (series) {
-    case Series::Height: return s.height;
-    case Series::Gold: return static_cast<double>(s.gold);
-    case Series::Lift: return static_cast<double>(s.lift);
-    case Series::ToolsOwned: return s.toolsOwned;
+    case Series::Height:
+        return s.height;
+    case Series::Gold:
+        return static_cast<double>(s.gold);
+    case Series::Lift:
+        return static_cast<double>(s.lift);
+    case Series::ToolsOwned:
+        return s.toolsOwned;
     }
     return 0;
 }
@@ -108,7 +121,8 @@ std::map<std::pair<std::string, int>, std::vector<double>> MilestoneTimes(const 
             if (!ReadNumber(m.detail, level)) continue;
             first.emplace(std::make_pair(m.kind, level), m.played);
         }
-        for (const auto& [key, t] : first) times[key].push_back(t);
+        for (const auto& [key, t] : first)
+            times[key].push_back(t);
     }
     return times;
 }
@@ -126,16 +140,17 @@ void WriteSamplesCsv(std::ostream& out, const std::vector<Sample>& samples) {
     out.imbue(std::locale::classic());
     out << kSampleHeader << '\n';
     for (const Sample& s : samples)
-        out << Num(s.played, 2) << ',' << std::setprecision(9) << s.height << ',' << s.highScore << ',' << s.gold << ','
-            << s.lift << ',' << s.tool << ',' << s.toolsOwned << ',' << s.levelSpeed << ',' << s.levelEarning << ','
-            << s.levelOffline << ',' << s.rank << ',' << s.sessions << ',' << s.ads << ',' << s.battlesWon << ','
-            << s.battlesLost << '\n';
+        out << Num(s.played, 2) << ',' << std::setprecision(9) << s.height << ',' << s.highScore << ','
+            << s.gold << ',' << s.lift << ',' << s.tool << ',' << s.toolsOwned << ',' << s.levelSpeed << ','
+            << s.levelEarning << ',' << s.levelOffline << ',' << s.rank << ',' << s.sessions << ',' << s.ads
+            << ',' << s.battlesWon << ',' << s.battlesLost << '\n';
 }
 
 void WriteMilestonesCsv(std::ostream& out, const std::vector<Milestone>& milestones) {
     out.imbue(std::locale::classic());
     out << kMilestoneHeader << '\n';
-    for (const Milestone& m : milestones) out << Num(m.played, 2) << ',' << m.kind << ',' << m.detail << ',' << Num(m.length, 2) << '\n';
+    for (const Milestone& m : milestones)
+        out << Num(m.played, 2) << ',' << m.kind << ',' << m.detail << ',' << Num(m.length, 2) << '\n';
 }
 
 bool ReadSamplesCsv(std::istream& in, std::vector<Sample>& samples) {
@@ -145,12 +160,13 @@ bool ReadSamplesCsv(std::istream& in, std::vector<Sample>& samples) {
         const std::vector<std::string> c = SplitCsv(line);
         if (c.size() != 15) return false;
         Sample s;
-        const bool ok = ReadNumber(c[0], s.played) && ReadNumber(c[1], s.height) && ReadNumber(c[2], s.highScore) &&
-                        ReadNumber(c[3], s.gold) && ReadNumber(c[4], s.lift) && ReadNumber(c[5], s.tool) &&
-                        ReadNumber(c[6], s.toolsOwned) && ReadNumber(c[7], s.levelSpeed) &&
-                        ReadNumber(c[8], s.levelEarning) && ReadNumber(c[9], s.levelOffline) && ReadNumber(c[10], s.rank) &&
-                        ReadNumber(c[11], s.sessions) && ReadNumber(c[12], s.ads) && ReadNumber(c[13], s.battlesWon) &&
-                        ReadNumber(c[14], s.battlesLost);
+        const bool ok =
+            ReadNumber(c[0], s.played) && ReadNumber(c[1], s.height) && ReadNumber(c[2], s.highScore) &&
+            ReadNumber(c[3], s.gold) && ReadNumber(c[4], s.lift) && ReadNumber(c[5], s.tool) &&
+            ReadNumber(c[6], s.toolsOwned) && ReadNumber(c[7], s.levelSpeed) &&
+            ReadNumber(c[8], s.levelEarning) && ReadNumber(c[9], s.levelOffline) &&
+            ReadNumber(c[10], s.rank) && ReadNumber(c[11], s.sessions) && ReadNumber(c[12], s.ads) &&
+            ReadNumber(c[13], s.battlesWon) && ReadNumber(c[14], s.battlesLost);
         if (!ok) return false;
         samples.push_back(s);
     }
@@ -172,7 +188,8 @@ bool ReadMilestonesCsv(std::istream& in, std::vector<Milestone>& milestones) {
     return true;
 }
 
-std::string SvgChart(const std::vector<RunData>& runs, Series series, const std::string& title, int width, int height) {
+std::string SvgChart(const std::vector<RunData>& runs, Series series, const std::string& title, int width,
+                     int height) {
     const double left = 70, right = 20, top = 30, bottom = 40;
     const double plotW = width - left - right, plotH = height - top - bottom;
     const bool logScale = series == Series::Gold || series == Series::Lift;
@@ -197,8 +214,9 @@ std::string SvgChart(const std::vector<RunData>& runs, Series series, const std:
     const double hours = std::max(maxT / 3600.0, 1e-6);
     auto x = [&](double seconds) { return left + plotW * (seconds / 3600.0) / hours; };
     auto y = [&](double v) {
-        double f = logScale ? (std::log10(std::max(v, lo)) - std::log10(lo)) / (std::log10(hi) - std::log10(lo))
-                            : (v - lo) / (hi - lo);
+        double f = logScale
+                       ? (std::log10(std::max(v, lo)) - std::log10(lo)) / (std::log10(hi) - std::log10(lo))
+                       : (v - lo) / (hi - lo);
         f = std::clamp(f, 0.0, 1.0);
         return top + plotH * (1 - f);
     };
@@ -207,31 +225,38 @@ std::string SvgChart(const std::vector<RunData>& runs, Series series, const std:
     svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
         << "\" viewBox=\"0 0 " << width << ' ' << height << "\" font-family=\"sans-serif\" font-size=\"12\">"
         << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>"
-        << "<text x=\"" << left << "\" y=\"18\" font-size=\"14\" font-weight=\"bold\">" << Escape(title) << "</text>";
+        << "<text x=\"" << left << "\" y=\"18\" font-size=\"14\" font-weight=\"bold\">" << Escape(title)
+        << "</text>";
     // Stalls first, under the lines.
     for (size_t r = 0; r < runs.size(); ++r)
         for (const Milestone& m : runs[r].milestones)
             if (m.kind == "stall")
                 svg << "<rect class=\"stall\" x=\"" << Num(x(m.played)) << "\" y=\"" << top << "\" width=\""
                     << Num(std::max(1.0, x(m.played + m.length) - x(m.played))) << "\" height=\"" << plotH
-                    << "\" fill=\"#e53935\" fill-opacity=\"0.15\"><title>" << Escape(runs[r].name) << ": nothing affordable for "
-                    << Clock(m.length) << " from " << Clock(m.played) << "</title></rect>";
+                    << "\" fill=\"#e53935\" fill-opacity=\"0.15\"><title>" << Escape(runs[r].name)
+                    << ": nothing affordable for " << Clock(m.length) << " from " << Clock(m.played)
+                    << "</title></rect>";
     // Axes and grid.
     const double tStep = NiceStep(hours, 6);
     for (double t = 0; t <= hours + 1e-9; t += tStep)
-        svg << "<line x1=\"" << Num(x(t * 3600)) << "\" y1=\"" << top << "\" x2=\"" << Num(x(t * 3600)) << "\" y2=\""
-            << top + plotH << "\" stroke=\"#eeeeee\"/><text x=\"" << Num(x(t * 3600)) << "\" y=\"" << top + plotH + 16
-            << "\" text-anchor=\"middle\">" << Num(t, tStep < 1 ? 2 : 0) << "</text>";
-    svg << "<text x=\"" << left + plotW / 2 << "\" y=\"" << height - 6 << "\" text-anchor=\"middle\">hours played</text>";
+        svg << "<line x1=\"" << Num(x(t * 3600)) << "\" y1=\"" << top << "\" x2=\"" << Num(x(t * 3600))
+            << "\" y2=\"" << top + plotH << "\" stroke=\"#eeeeee\"/><text x=\"" << Num(x(t * 3600))
+            << "\" y=\"" << top + plotH + 16 << "\" text-anchor=\"middle\">" << Num(t, tStep < 1 ? 2 : 0)
+            << "</text>";
+    svg << "<text x=\"" << left + plotW / 2 << "\" y=\"" << height - 6
+        << "\" text-anchor=\"middle\">hours played</text>";
     std::vector<double> ticks;
     if (logScale)
-        for (double v = lo; v <= hi * 1.0001; v *= std::log10(hi / lo) > 8 ? 100 : 10) ticks.push_back(v);
+        for (double v = lo; v <= hi * 1.0001; v *= std::log10(hi / lo) > 8 ? 100 : 10)
+            ticks.push_back(v);
     else
-        for (double v = lo, step = NiceStep(hi - lo, 5); v <= hi + 1e-9; v += step) ticks.push_back(v);
+        for (double v = lo, step = NiceStep(hi - lo, 5); v <= hi + 1e-9; v += step)
+            ticks.push_back(v);
     for (double v : ticks)
-        svg << "<line x1=\"" << left << "\" y1=\"" << Num(y(v)) << "\" x2=\"" << left + plotW << "\" y2=\"" << Num(y(v))
-            << "\" stroke=\"#eeeeee\"/><text x=\"" << left - 6 << "\" y=\"" << Num(y(v) + 4)
-            << "\" text-anchor=\"end\">" << (series == Series::Height ? Num(v, v < 100 ? 1 : 0) : Short(v)) << "</text>";
+        svg << "<line x1=\"" << left << "\" y1=\"" << Num(y(v)) << "\" x2=\"" << left + plotW << "\" y2=\""
+            << Num(y(v)) << "\" stroke=\"#eeeeee\"/><text x=\"" << left - 6 << "\" y=\"" << Num(y(v) + 4)
+            << "\" text-anchor=\"end\">" << (series == Series::Height ? Num(v, v < 100 ? 1 : 0) : Short(v))
+            << "</text>";
     svg << "<rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << plotW << "\" height=\"" << plotH
         << "\" fill=\"none\" stroke=\"#999999\"/>";
     // A key of the runs at the top right.
@@ -244,7 +269,8 @@ std::string SvgChart(const std::vector<RunData>& runs, Series series, const std:
     for (size_t r = 0; r < runs.size(); ++r) {
         svg << "<polyline fill=\"none\" stroke-width=\"1.6\" stroke=\"" << kColours[r % std::size(kColours)]
             << "\" points=\"";
-        for (const Sample& s : runs[r].samples) svg << Num(x(s.played)) << ',' << Num(y(ValueOf(s, series))) << ' ';
+        for (const Sample& s : runs[r].samples)
+            svg << Num(x(s.played)) << ',' << Num(y(ValueOf(s, series))) << ' ';
         svg << "\"><title>" << Escape(runs[r].name) << "</title></polyline>";
     }
     svg << "</svg>";
@@ -272,7 +298,8 @@ std::string SvgToolWaits(const std::vector<RunData>& runs, double stallSeconds, 
     const double left = 70, right = 20, top = 30, bottom = 40;
     const double plotW = width - left - right, plotH = height - top - bottom;
     double most = stallSeconds / 60;
-    for (const auto& w : waits) most = std::max(most, w.second);
+    for (const auto& w : waits)
+        most = std::max(most, w.second);
     const double step = NiceStep(most, 5);
     most = std::ceil(most / step) * step;
     const int maxTool = waits.empty() ? 1 : waits.back().first;
@@ -282,23 +309,25 @@ std::string SvgToolWaits(const std::vector<RunData>& runs, double stallSeconds, 
     svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
         << "\" viewBox=\"0 0 " << width << ' ' << height << "\" font-family=\"sans-serif\" font-size=\"12\">"
         << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>"
-        << "<text x=\"" << left << "\" y=\"18\" font-size=\"14\" font-weight=\"bold\">Minutes of play before each tool"
+        << "<text x=\"" << left
+        << "\" y=\"18\" font-size=\"14\" font-weight=\"bold\">Minutes of play before each tool"
         << " (median)</text>";
     for (double v = 0; v <= most + 1e-9; v += step) {
         const double yy = top + plotH * (1 - v / most);
-        svg << "<line x1=\"" << left << "\" y1=\"" << Num(yy) << "\" x2=\"" << left + plotW << "\" y2=\"" << Num(yy)
-            << "\" stroke=\"#eeeeee\"/><text x=\"" << left - 6 << "\" y=\"" << Num(yy + 4) << "\" text-anchor=\"end\">"
-            << Num(v, step < 1 ? 1 : 0) << "</text>";
+        svg << "<line x1=\"" << left << "\" y1=\"" << Num(yy) << "\" x2=\"" << left + plotW << "\" y2=\""
+            << Num(yy) << "\" stroke=\"#eeeeee\"/><text x=\"" << left - 6 << "\" y=\"" << Num(yy + 4)
+            << "\" text-anchor=\"end\">" << Num(v, step < 1 ? 1 : 0) << "</text>";
     }
     const double stallY = top + plotH * (1 - stallSeconds / 60 / most);
-    svg << "<line x1=\"" << left << "\" y1=\"" << Num(stallY) << "\" x2=\"" << left + plotW << "\" y2=\"" << Num(stallY)
-        << "\" stroke=\"#e53935\" stroke-dasharray=\"4 3\"/>";
+    svg << "<line x1=\"" << left << "\" y1=\"" << Num(stallY) << "\" x2=\"" << left + plotW << "\" y2=\""
+        << Num(stallY) << "\" stroke=\"#e53935\" stroke-dasharray=\"4 3\"/>";
     for (const auto& [tool, minutes] : waits) {
         const double h = plotH * minutes / most;
         const bool slow = minutes * 60 > stallSeconds;
-        svg << "<rect x=\"" << Num(left + tool * barW + 1) << "\" y=\"" << Num(top + plotH - h) << "\" width=\""
-            << Num(std::max(1.0, barW - 2)) << "\" height=\"" << Num(h) << "\" fill=\"" << (slow ? "#e53935" : "#1f77b4")
-            << "\"><title>tool " << tool << ": " << Num(minutes) << " min</title></rect>";
+        svg << "<rect x=\"" << Num(left + tool * barW + 1) << "\" y=\"" << Num(top + plotH - h)
+            << "\" width=\"" << Num(std::max(1.0, barW - 2)) << "\" height=\"" << Num(h) << "\" fill=\""
+            << (slow ? "#e53935" : "#1f77b4") << "\"><title>tool " << tool << ": " << Num(minutes)
+            << " min</title></rect>";
         if (tool % 5 == 0 || barW > 24)
             svg << "<text x=\"" << Num(left + (tool + 0.5) * barW) << "\" y=\"" << top + plotH + 16
                 << "\" text-anchor=\"middle\">" << tool << "</text>";
@@ -313,29 +342,35 @@ void WriteHtmlReport(std::ostream& out, const std::vector<RunData>& runs, const 
     out.imbue(std::locale::classic());
     out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" << Escape(options.title)
         << "</title><style>body{font-family:sans-serif;margin:24px;color:#222}table{border-collapse:collapse;"
-           "margin:8px 0 24px}td,th{border:1px solid #ccc;padding:3px 8px;text-align:right}th{background:#f4f4f4}"
+           "margin:8px 0 24px}td,th{border:1px solid #ccc;padding:3px "
+           "8px;text-align:right}th{background:#f4f4f4}"
            "td.name{text-align:left}tr.slow td{background:#fde0dc}.key span{display:inline-block;width:14px;"
            "height:4px;margin:0 4px 3px 12px}svg{display:block;margin:8px 0}</style></head><body>\n";
-    out << "<h1>" << Escape(options.title) << "</h1>\n<p><code>" << Escape(options.description) << "</code></p>\n";
+    out << "<h1>" << Escape(options.title) << "</h1>\n<p><code>" << Escape(options.description)
+        << "</code></p>\n";
     // Runs.
     out << "<table><tr><th>run</th><th>seed</th><th>hours played</th><th>frames</th><th>wall s</th>"
-           "<th>game h / wall s</th><th>height ft</th><th>gold</th><th>tools</th><th>speed</th><th>earning</th>"
+           "<th>game h / wall s</th><th>height "
+           "ft</th><th>gold</th><th>tools</th><th>speed</th><th>earning</th>"
            "<th>offline</th><th>rank</th><th>ads</th><th>battles won/lost</th><th>stalls</th></tr>\n";
     for (size_t r = 0; r < runs.size(); ++r) {
         const RunData& run = runs[r];
         const Sample last = run.samples.empty() ? Sample{} : run.samples.back();
         const auto stalls = std::count_if(run.milestones.begin(), run.milestones.end(),
                                           [](const Milestone& m) { return m.kind == "stall"; });
-        out << "<tr><td class=\"name\"><span style=\"color:" << kColours[r % std::size(kColours)] << "\">&#9632;</span> "
-            << Escape(run.name) << "</td><td>" << run.seed << "</td><td>" << Num(last.played / 3600, 2) << "</td><td>"
-            << run.frames << "</td><td>" << Num(run.wallSeconds, 1) << "</td><td>"
+        out << "<tr><td class=\"name\"><span style=\"color:" << kColours[r % std::size(kColours)]
+            << "\">&#9632;</span> " << Escape(run.name) << "</td><td>" << run.seed << "</td><td>"
+            << Num(last.played / 3600, 2) << "</td><td>" << run.frames << "</td><td>"
+            << Num(run.wallSeconds, 1) << "</td><td>"
             << (run.wallSeconds > 0 ? Num(last.played / 3600 / run.wallSeconds, 3) : "-") << "</td><td>"
             << Num(last.height, 1) << "</td><td>" << Short(static_cast<double>(last.gold)) << "</td><td>"
-            << last.toolsOwned << "</td><td>" << last.levelSpeed << "</td><td>" << last.levelEarning << "</td><td>"
-            << last.levelOffline << "</td><td>" << last.rank << "</td><td>" << last.ads << "</td><td>"
-            << last.battlesWon << '/' << last.battlesLost << "</td><td>" << stalls << "</td></tr>\n";
+            << last.toolsOwned << "</td><td>" << last.levelSpeed << "</td><td>" << last.levelEarning
+            << "</td><td>" << last.levelOffline << "</td><td>" << last.rank << "</td><td>" << last.ads
+            << "</td><td>" << last.battlesWon << '/' << last.battlesLost << "</td><td>" << stalls
+            << "</td></tr>\n";
     }
-    out << "</table>\n<p>Shaded bands: stalls, where nothing the strategy buys was affordable (even after selling) "
+    out << "</table>\n<p>Shaded bands: stalls, where nothing the strategy buys was affordable (even after "
+           "selling) "
            "for longer than "
         << Clock(options.stallSeconds) << ".</p>\n";
     out << SvgChart(runs, Series::Height, "Height (ft)") << '\n'
@@ -354,22 +389,24 @@ void WriteHtmlReport(std::ostream& out, const std::vector<RunData>& runs, const 
             const double median = Median(t);
             const double wait = median - before;
             before = median;
-            std::string name = std::string(kind == std::string("tool") ? "tool " : std::string(kind) + " level ") +
-                               std::to_string(key.second);
+            std::string name =
+                std::string(kind == std::string("tool") ? "tool " : std::string(kind) + " level ") +
+                std::to_string(key.second);
             if (key.first == "tool" && static_cast<size_t>(key.second) < options.toolNames.size())
                 name += " (" + options.toolNames[static_cast<size_t>(key.second)] + ")";
             out << "<tr" << (wait > options.stallSeconds ? " class=\"slow\"" : "") << "><td class=\"name\">"
                 << Escape(name) << "</td><td>" << t.size() << '/' << runs.size() << "</td><td>"
                 << Clock(*std::min_element(t.begin(), t.end())) << "</td><td>" << Clock(median) << "</td><td>"
-                << Clock(*std::max_element(t.begin(), t.end())) << "</td><td>" << Clock(wait) << "</td></tr>\n";
+                << Clock(*std::max_element(t.begin(), t.end())) << "</td><td>" << Clock(wait)
+                << "</td></tr>\n";
         }
     }
     out << "</table>\n<h2>Stalls</h2>\n<table><tr><th>run</th><th>from</th><th>length</th></tr>\n";
     for (const RunData& run : runs)
         for (const Milestone& m : run.milestones)
             if (m.kind == "stall")
-                out << "<tr class=\"slow\"><td class=\"name\">" << Escape(run.name) << "</td><td>" << Clock(m.played)
-                    << "</td><td>" << Clock(m.length) << "</td></tr>\n";
+                out << "<tr class=\"slow\"><td class=\"name\">" << Escape(run.name) << "</td><td>"
+                    << Clock(m.played) << "</td><td>" << Clock(m.length) << "</td></tr>\n";
     out << "</table>\n</body></html>\n";
 }
 

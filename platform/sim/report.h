@@ -12,7 +12,7 @@
 namespace sim {
 
 struct RunData {
-    std::string name;   // "run 1"
+    std::string name; // "run 1"
     uint64_t seed = 0;
     std::vector<Sample> samples;
     std::vector<Milestone> milestones;
@@ -31,16 +31,17 @@ enum class Series { Height, Gold, Lift, ToolsOwned };
 
 struct ReportOptions {
     std::string title = "Tall Order balance run";
-    std::string description;          // the command line or strategy, shown under the title
-    double stallSeconds = 300;        // a wait for the next tool longer than this is marked
+    std::string description;            // the command line or strategy, shown under the title
+    double stallSeconds = 300;          // a wait for the next tool longer than this is marked
     std::vector<std::string> toolNames; // catalog names, for the tables (may be empty)
 };
 
 // One chart as an SVG element: a line per run over hours played, stalls shaded.
-std::string SvgChart(const std::vector<RunData>& runs, Series series, const std::string& title, int width = 760,
-                     int height = 280);
+std::string SvgChart(const std::vector<RunData>& runs, Series series, const std::string& title,
+                     int width = 760, int height = 280);
 // The wait before each tool (median over the runs, minutes) as bars; waits over the stall time red.
-std::string SvgToolWaits(const std::vector<RunData>& runs, double stallSeconds, int width = 760, int height = 260);
+std::string SvgToolWaits(const std::vector<RunData>& runs, double stallSeconds, int width = 760,
+                         int height = 260);
 void WriteHtmlReport(std::ostream& out, const std::vector<RunData>& runs, const ReportOptions& options);
 
 // The catalog's tool names from the shipped folder (LiftToolName.txt); empty when unreadable.

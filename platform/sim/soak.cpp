@@ -18,12 +18,16 @@ namespace sim {
 namespace {
 
 // Names a player might type, from the plain to the hostile.
-const char* const kTexts[] = {"Ada", "", "   ", "Zoë Müller", "\"quoted\"", "\\u0000", "名前テスト",
-                              "a-very-long-name-that-goes-on-and-on-past-any-limit-0123456789", "<b>&amp;</b>", "😀😀😀"};
+const char* const kTexts[] = {
+    "Ada",          "",        "   ",        "Zoë Müller",
+    "\"quoted\"",   "\\u0000", "名前テスト", "a-very-long-name-that-goes-on-and-on-past-any-limit-0123456789",
+    "<b>&amp;</b>", "😀😀😀"};
 
 class Soaker {
-public:
-    explicit Soaker(const SoakOptions& o) : o_(o), rng_(o.seed), game_(GameOptions(o)), driver_(game_) {
+  public:
+    explicit Soaker(const SoakOptions& o)
+        : o_(o), rng_(o.seed), game_(FreshRunOptions(o.dataDir, o.shippedDir, o.seed, o.frameTime)),
+          driver_(game_) {
         game_.afterFrame = [this] { Check(); };
     }
 
@@ -44,24 +48,12 @@ public:
         }
         result_.frames = game_.frames();
         result_.played = game_.played();
-        result_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        result_.wallSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         return std::move(result_);
     }
 
-private:
-    static headless::Options GameOptions(const SoakOptions& o) {
-        headless::Options g;
-        std::error_code ec;
-        std::filesystem::remove_all(o.dataDir, ec);
-        std::filesystem::create_directories(o.dataDir, ec);
-        g.dataDir = o.dataDir;
-        g.shippedDir = o.shippedDir;
-        g.now = eng::MakeDateTime(2026, 12, 23, 10, 0, 0);
-        g.seed = o.seed;
-        g.frameTime = o.frameTime;
-        return g;
-    }
-
+  private:
     void Fail(const std::string& what) {
         if (!result_.ok) return;
         result_.ok = false;
@@ -78,7 +70,8 @@ private:
         if (c && !c->startupError.empty()) return Fail("the game did not start: " + c->startupError);
         if (c && c->loadingDone) {
             int owned = 0;
-            for (const LiftTool& t : c->gameTools.liftTools) owned += t.Owned ? 1 : 0;
+            for (const LiftTool& t : c->gameTools.liftTools)
+                owned += t.Owned ? 1 : 0;
             result_.mostToolsOwned = std::max(result_.mostToolsOwned, owned);
             if (c->GetGameMode() == Helper::GameMode::Battle) ++result_.battles;
         }
@@ -86,7 +79,8 @@ private:
 
     void CheckTeardown(const char* when) {
         if (const size_t left = game_.leftoverHandlers())
-            Fail(std::to_string(left) + " bus listeners were still subscribed after the world's teardown at " + when);
+            Fail(std::to_string(left) +
+                 " bus listeners were still subscribed after the world's teardown at " + when);
     }
 
     int Roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
@@ -143,8 +137,10 @@ private:
         } else if (r < 880) {
             if (Roll(2)) Do("pause", "pause");
             const int clock = Roll(10);
-            if (clock < 5) Do("clock", "clock +" + std::to_string(Roll(6 * 3600)));
-            else if (clock == 5) Do("clock", "clock -" + std::to_string(Roll(3600)));
+            if (clock < 5)
+                Do("clock", "clock +" + std::to_string(Roll(6 * 3600)));
+            else if (clock == 5)
+                Do("clock", "clock -" + std::to_string(Roll(3600)));
             Do("relaunch", "restart");
             CheckTeardown("a relaunch");
         } else if (r < 900) {

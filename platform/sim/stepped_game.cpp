@@ -7,6 +7,7 @@
 #include "ui/ui_manager.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace sim {
 
@@ -15,9 +16,13 @@ SteppedGame::SteppedGame(headless::Options options)
     WatchTeardown();
 }
 
-SteppedGame::~SteppedGame() { Shutdown(); }
+SteppedGame::~SteppedGame() {
+    Shutdown();
+}
 
-void SteppedGame::Shutdown() { game_.reset(); }
+void SteppedGame::Shutdown() {
+    game_.reset();
+}
 
 void SteppedGame::WatchTeardown() {
     // Teardown hooks run newest first, so this one sees the bus after every object's OnDisable
@@ -39,26 +44,44 @@ void SteppedGame::Restart() {
     WatchTeardown();
 }
 
+headless::Options FreshRunOptions(const std::string& dataDir, const std::string& shippedDir, uint64_t seed,
+                                  float frameTime, eng::AdOutcome ads) {
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+    std::filesystem::create_directories(dataDir, ec);
+    headless::Options g;
+    g.dataDir = dataDir;
+    g.shippedDir = shippedDir;
+    g.now = eng::MakeDateTime(2026, 12, 23, 10, 0, 0);
+    g.seed = seed;
+    g.frameTime = frameTime;
+    g.ads = ads;
+    return g;
+}
+
 size_t BusHandlerCount() {
     using E = GameEvents;
-    return E::OnFinishLifting.HandlerCount() + E::OnStartLifting.HandlerCount() + E::OnChangeTimeLift.HandlerCount() +
-           E::OnChangeEarning.HandlerCount() + E::OnChangeLiftTool.HandlerCount() + E::OnShowToolInfor.HandlerCount() +
-           E::OnShowSkinInfor.HandlerCount() + E::OnEquipNewTool.HandlerCount() + E::OnEnableButton.HandlerCount() +
-           E::OnEnableSkinNotSelected.HandlerCount() + E::OnRewardAdsReady.HandlerCount() +
-           E::OnCheckGoldState.HandlerCount() + E::OnCheckHighAI.HandlerCount() + E::OnResetAI.HandlerCount() +
-           E::OnHalfLiftingTool.HandlerCount() + E::OnChangeGender.HandlerCount() + E::OnCreateEnemy.HandlerCount() +
-           E::OnDisplayUIBattle.HandlerCount() + E::OnBattle.HandlerCount() + E::OnFinishBattle.HandlerCount() +
-           E::OnShowTutorial.HandlerCount() + E::OnRewardAutoClick.HandlerCount() +
-           E::OnRewardX5AutoClick.HandlerCount() + E::OnRewardDoubleHand.HandlerCount() +
-           E::OnCreateEffect.HandlerCount() + E::OnGoldChange.HandlerCount() + E::OnLiftChange.HandlerCount() +
+    return E::OnFinishLifting.HandlerCount() + E::OnStartLifting.HandlerCount() +
+           E::OnChangeTimeLift.HandlerCount() + E::OnChangeEarning.HandlerCount() +
+           E::OnChangeLiftTool.HandlerCount() + E::OnShowToolInfor.HandlerCount() +
+           E::OnShowSkinInfor.HandlerCount() + E::OnEquipNewTool.HandlerCount() +
+           E::OnEnableButton.HandlerCount() + E::OnEnableSkinNotSelected.HandlerCount() +
+           E::OnRewardAdsReady.HandlerCount() + E::OnCheckGoldState.HandlerCount() +
+           E::OnCheckHighAI.HandlerCount() + E::OnResetAI.HandlerCount() +
+           E::OnHalfLiftingTool.HandlerCount() + E::OnChangeGender.HandlerCount() +
+           E::OnCreateEnemy.HandlerCount() + E::OnDisplayUIBattle.HandlerCount() +
+           E::OnBattle.HandlerCount() + E::OnFinishBattle.HandlerCount() + E::OnShowTutorial.HandlerCount() +
+           E::OnRewardAutoClick.HandlerCount() + E::OnRewardX5AutoClick.HandlerCount() +
+           E::OnRewardDoubleHand.HandlerCount() + E::OnCreateEffect.HandlerCount() +
+           E::OnGoldChange.HandlerCount() + E::OnLiftChange.HandlerCount() +
            E::OnHighScoreChange.HandlerCount();
 }
 
 namespace {
 
 std::string Level(const char* what, int32_t level, size_t rows) {
-    return std::string(what) + " level " + std::to_string(level) + " is outside its table of " + std::to_string(rows) +
-           " rows";
+    return std::string(what) + " level " + std::to_string(level) + " is outside its table of " +
+           std::to_string(rows) + " rows";
 }
 
 } // namespace
@@ -89,7 +112,8 @@ std::optional<std::string> CheckInvariants() {
     if (!inUse->Owned) return "the tool in use (" + inUse->name + ") is not owned";
     if (const GameManager* gm = GameManager::Instance; gm && gm->gameConfig) {
         if (gm->toolUsing && gm->toolUsing != inUse)
-            return "the tool in hand (" + gm->toolUsing->name + ") is not the one marked in use (" + inUse->name + ")";
+            return "the tool in hand (" + gm->toolUsing->name + ") is not the one marked in use (" +
+                   inUse->name + ")";
         const float height = gm->CharScale(false, -1);
         if (!(height >= 0) || !std::isfinite(height)) return "the height is " + std::to_string(height);
     }

@@ -16,7 +16,7 @@ namespace sim {
 // the real time played over every relaunch, and at each world's teardown it counts the bus
 // handlers still subscribed once every object is gone (each one is a listener never removed).
 class SteppedGame final : public headless::GameHost {
-public:
+  public:
     explicit SteppedGame(headless::Options options);
     ~SteppedGame() override;
 
@@ -39,13 +39,18 @@ public:
     // Bus handlers left at the last teardown (0 when every listener was removed).
     size_t leftoverHandlers() const { return leftover_; }
 
-private:
+  private:
     void WatchTeardown();
     std::unique_ptr<headless::Game> game_;
     float frameTime_;
     uint64_t frames_ = 0;
     size_t leftover_ = 0;
 };
+
+// The game's options for a run in a fresh save folder (emptied first), booting at the same local
+// date every time so that a seed replays the same run.
+headless::Options FreshRunOptions(const std::string& dataDir, const std::string& shippedDir, uint64_t seed,
+                                  float frameTime, eng::AdOutcome ads = eng::AdOutcome::Fill);
 
 // Handlers subscribed to the game's event bus now, over all its events.
 size_t BusHandlerCount();

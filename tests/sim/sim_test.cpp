@@ -40,15 +40,20 @@ TEST(SimInvariants, EachBrokenRuleIsNamed) {
     ASSERT_EQ(sim::CheckInvariants(), std::nullopt);
     const BrokenRule cases[] = {
         {"negative gold", [](GameConfig& c) { c.gameData.SetGold(-1); }, "gold is negative"},
-        {"negative lift", [](GameConfig& c) { c.gameData.SetLift(std::numeric_limits<int64_t>::min()); }, "lift is negative"},
+        {"negative lift", [](GameConfig& c) { c.gameData.SetLift(std::numeric_limits<int64_t>::min()); },
+         "lift is negative"},
         {"speed past its table",
-         [](GameConfig& c) { c.gameData.SetLevelLift(static_cast<int32_t>(c.gameTools.TimeLifts.size())); }, "lift speed level"},
+         [](GameConfig& c) { c.gameData.SetLevelLift(static_cast<int32_t>(c.gameTools.TimeLifts.size())); },
+         "lift speed level"},
         {"earning below 0", [](GameConfig& c) { c.gameData.SetLevelEarning(-1); }, "earning level -1"},
         {"offline past its table",
-         [](GameConfig& c) { c.gameData.SetLevelOfflineIncome(static_cast<int32_t>(c.gameTools.OfflineIncomes.size())); },
+         [](GameConfig& c) {
+             c.gameData.SetLevelOfflineIncome(static_cast<int32_t>(c.gameTools.OfflineIncomes.size()));
+         },
          "offline income level"},
         {"high score NaN", [](GameConfig& c) { c.gameData.SetHighScore(std::nanf("")); }, "high score"},
-        {"two tools in use", [](GameConfig& c) { c.gameTools.liftTools[3].Using = true; }, "2 lift tools are marked in use"},
+        {"two tools in use", [](GameConfig& c) { c.gameTools.liftTools[3].Using = true; },
+         "2 lift tools are marked in use"},
         {"no tool in use", [](GameConfig& c) { c.gameTools.liftTools[0].Using = false; }, "0 lift tools"},
         {"tool in use not owned",
          [](GameConfig& c) {
@@ -118,7 +123,8 @@ TEST(SimPlayer, PlaysThroughTheControlsAndRecordsWhatItReached) {
     EXPECT_EQ(last.sessions, 3);
     EXPECT_GT(last.levelSpeed + last.levelEarning + last.levelOffline, 0) << "gold went into upgrades";
     auto count = [&](const char* kind) {
-        return std::count_if(r.milestones.begin(), r.milestones.end(), [&](const sim::Milestone& m) { return m.kind == kind; });
+        return std::count_if(r.milestones.begin(), r.milestones.end(),
+                             [&](const sim::Milestone& m) { return m.kind == kind; });
     };
     EXPECT_GE(count("tool"), 1);
     EXPECT_EQ(count("session"), 2);
@@ -181,8 +187,11 @@ sim::RunData SyntheticRun() {
         s.levelSpeed = i / 3;
         run.samples.push_back(s);
     }
-    run.milestones = {{300, "tool", "1", 0}, {600, "tool", "2", 0}, {1200, "tool", "3", 0},
-                      {100, "speed", "1", 0}, {650, "stall", "", 500}};
+    run.milestones = {{300, "tool", "1", 0},
+                      {600, "tool", "2", 0},
+                      {1200, "tool", "3", 0},
+                      {100, "speed", "1", 0},
+                      {650, "stall", "", 500}};
     return run;
 }
 
@@ -215,7 +224,9 @@ TEST(SimReport, CsvReadsBackAndTheReportShowsStallsAndWaits) {
     EXPECT_NE(page.find("<svg"), std::string::npos);
     // The stall is shaded on each of the four charts over time.
     size_t stalls = 0;
-    for (size_t at = page.find("class=\"stall\""); at != std::string::npos; at = page.find("class=\"stall\"", at + 1)) ++stalls;
+    for (size_t at = page.find("class=\"stall\""); at != std::string::npos;
+         at = page.find("class=\"stall\"", at + 1))
+        ++stalls;
     EXPECT_EQ(stalls, 4u);
     EXPECT_NE(page.find("tool 1 (Kettle&lt;bell&gt;)"), std::string::npos) << "names are escaped";
     // Tool 3 came ten minutes after tool 2, longer than the stall time: its row is marked.
