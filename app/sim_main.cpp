@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -187,12 +188,15 @@ std::string Parse(const std::vector<std::string>& a, Args& args) {
 }
 
 // A bar on standard error while the runs go on (only on a terminal).
-void DrawProgress(double share, int done, int runs) {
+void DrawProgress(double share, int done, int runs, double elapsed) {
     constexpr int kWidth = 40;
+    share = std::clamp(share, 0.0, 1.0);
     const int filled = static_cast<int>(share * kWidth);
-    std::fprintf(stderr, "\r[%s%s] %5.1f%%  %d/%d runs done",
+    const int left = share > 0.01 ? static_cast<int>(elapsed / share - elapsed) : -1;
+    std::fprintf(stderr, "\r[%s%s] %5.1f%%  %d/%d runs done  %s%d:%02d left ",
                  std::string(static_cast<size_t>(filled), '#').c_str(),
-                 std::string(static_cast<size_t>(kWidth - filled), '-').c_str(), share * 100, done, runs);
+                 std::string(static_cast<size_t>(kWidth - filled), '-').c_str(), share * 100, done, runs,
+                 left < 0 ? "~" : "", std::max(left, 0) / 60, std::max(left, 0) % 60);
     std::fflush(stderr);
 }
 
@@ -209,6 +213,7 @@ int RunProcesses(int runs, int jobs, const std::function<int(int, std::atomic<do
     for (int k = 0; k < runs; ++k)
         new (&progress[k]) std::atomic<double>(0);
     const bool tty = isatty(STDERR_FILENO);
+    const auto started = std::chrono::steady_clock::now();
     int next = 0, running = 0, done = 0, failed = 0;
     std::cout.flush();
     while (done < runs) {
@@ -244,7 +249,8 @@ int RunProcesses(int runs, int jobs, const std::function<int(int, std::atomic<do
             double sum = 0;
             for (int k = 0; k < runs; ++k)
                 sum += progress[k].load();
-            DrawProgress(sum / runs, done, runs);
+            DrawProgress(sum / runs, done, runs,
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
         }
     }
     if (tty) std::fprintf(stderr, "\n");
