@@ -304,6 +304,7 @@ int Simulate(const Args& args) {
             return r.error.empty() && samples && milestones && summary ? 0 : 1;
         });
     std::vector<sim::RunData> runs;
+    int unread = 0;
     for (int k = 0; k < args.runs; ++k) {
         sim::RunData run;
         run.name = "run " + std::to_string(k + 1);
@@ -314,6 +315,7 @@ int Simulate(const Args& args) {
             !sim::ReadMilestonesCsv(milestones, run.milestones) ||
             !(summary >> run.seed >> run.frames >> run.wallSeconds)) {
             std::cerr << "tallorder-sim: the files of " << run.name << " in " << args.out << " do not read\n";
+            ++unread;
             continue;
         }
         const double played = run.samples.empty() ? 0 : run.samples.back().played;
@@ -345,7 +347,7 @@ int Simulate(const Args& args) {
         written = written && file;
     }
     std::cout << "report: " << html << " (charts: " << args.out << "/chart_*.svg)\n";
-    return failed || !written ? 1 : 0;
+    return failed || unread || !written ? 1 : 0;
 }
 
 } // namespace
