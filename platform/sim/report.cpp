@@ -236,6 +236,13 @@ std::string SvgChart(const std::vector<RunData>& runs, Series series, const std:
                     << "\" fill=\"#e53935\" fill-opacity=\"0.15\"><title>" << Escape(runs[r].name)
                     << ": nothing affordable for " << Clock(m.length) << " from " << Clock(m.played)
                     << "</title></rect>";
+    // Relaunches (the first run's), where offline income comes in.
+    if (!runs.empty())
+        for (const Milestone& m : runs.front().milestones)
+            if (m.kind == "session")
+                svg << "<line class=\"session\" x1=\"" << Num(x(m.played)) << "\" y1=\"" << top << "\" x2=\""
+                    << Num(x(m.played)) << "\" y2=\"" << top + plotH
+                    << "\" stroke=\"#888888\" stroke-dasharray=\"2 3\"><title>relaunch</title></line>";
     // Axes and grid.
     const double tStep = NiceStep(hours, 6);
     for (double t = 0; t <= hours + 1e-9; t += tStep)
@@ -370,9 +377,8 @@ void WriteHtmlReport(std::ostream& out, const std::vector<RunData>& runs, const 
             << "</td></tr>\n";
     }
     out << "</table>\n<p>Shaded bands: stalls, where nothing the strategy buys was affordable (even after "
-           "selling) "
-           "for longer than "
-        << Clock(options.stallSeconds) << ".</p>\n";
+           "selling) for longer than "
+        << Clock(options.stallSeconds) << ". Dotted lines: relaunches after time away (run 1).</p>\n";
     out << SvgChart(runs, Series::Height, "Height (ft)") << '\n'
         << SvgChart(runs, Series::Gold, "Gold (log scale)") << '\n'
         << SvgChart(runs, Series::Lift, "Lift points held (log scale)") << '\n'
