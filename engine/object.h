@@ -288,4 +288,8 @@ private:
     bool dying_ = false; // being destroyed now: hooks of its components are running
 };
 
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
+}
+
 } // namespace eng

@@ -195,6 +195,8 @@ World::TypeIndex& World::BuildIndex(size_t slot, bool (*test)(const Component&))
 }
 
 void World::CompactComponentLists() {
+    if (!listsHaveGaps_) return;
+    listsHaveGaps_ = false;
     std::erase(components_, nullptr);
     for (TypeIndex* index : builtIndexes_) std::erase(index->items, nullptr);
 }
@@ -304,6 +306,7 @@ void World::DestroyComponentNow(Component* c) {
 void World::ForgetDestroyed() {
     // Everything that is about to be freed leaves every list and system that points at it.
     auto gone = [](const Component* c) { return c && c->destroyed_; };
+    listsHaveGaps_ = true;
     std::replace_if(components_.begin(), components_.end(), gone, nullptr);
     for (TypeIndex* index : builtIndexes_) std::replace_if(index->items.begin(), index->items.end(), gone, nullptr);
     std::erase_if(deferred_, gone);

@@ -212,6 +212,7 @@ private:
     std::unordered_map<const std::type_info*, std::unique_ptr<ComponentKind>> kinds_;
     mutable std::vector<std::unique_ptr<TypeIndex>> indexes_; // by type slot
     mutable std::vector<TypeIndex*> builtIndexes_;
+    bool listsHaveGaps_ = false; // a component left components_ or an index since the last compaction
     std::vector<GameObject*> pendingDestroyObjects_;
     std::vector<Component*> pendingDestroyComponents_;
     std::map<std::string, SceneBuilder, std::less<>> scenes_;
