@@ -51,11 +51,17 @@ TEST(ToolModels, EveryToolIsAWellFormedModelAboutOneUnitAcrossHeldAtItsGrip) {
         EXPECT_LT(std::fabs(b.Centre().x), 0.25f) << i;
         EXPECT_LT(std::fabs(b.Centre().z), 0.25f) << i;
         EXPECT_GT(b.max.y - b.min.y, 0.3f) << i;
+        // The kept middle of the base, which places a carried tool on the palm, is the model's.
+        EXPECT_NEAR(models::ToolBaseCentre(i).x, b.Centre().x, 1e-5f) << i;
+        EXPECT_NEAR(models::ToolBaseCentre(i).z, b.Centre().z, 1e-5f) << i;
     }
 }
 
 TEST(ToolModels, ModelsAreBuiltOnceAndOutOfRangeIndicesHaveNone) {
     EXPECT_EQ(models::ToolMesh(5), models::ToolMesh(5));
+    EXPECT_EQ(models::ToolMesh(7, models::Make::WhenDrawn), models::ToolMesh(7)) << "made later or now, one mesh";
+    EXPECT_EQ(models::SceneryMesh(models::Make::WhenDrawn), models::SceneryMesh());
+    EXPECT_FALSE(models::SceneryMesh(models::Make::WhenDrawn)->vertices.empty()) << "made once asked for now";
     EXPECT_NE(models::ToolMesh(5), models::ToolMesh(6));
     EXPECT_EQ(models::ToolMesh(-1), nullptr);
     EXPECT_EQ(models::ToolMesh(models::kToolCount), nullptr);
