@@ -725,27 +725,31 @@ class StreamReader {
                 v.kind = ValueKind::Null;
                 break;
             case RecordType::ObjectNullMultiple256:
-            case RecordType::ObjectNullMultiple: {
-                if (type == static_cast<uint8_t>(RecordType::ObjectNullMultiple256)) {
-                    uint8_t n;
-                    if (!U8(n)) return false;
-                    covers = n;
-                } else {
-                    int32_t n;
-                    if (!I32(n)) return false;
-                    covers = n < 0 ? 0 : static_cast<uint32_t>(n);
-                }
-                if (covers == 0 || covers > length - count)
-                    return Fail("a run of nulls at byte {} does not fit its array", at);
+            case RecordType::ObjectNullMultiple:
+                if (!NullRun(type, length - count, at, covers)) return false;
                 v = Value{covers, ValueKind::NullRun};
                 break;
-            }
             default:
                 return Fail("a {} record at byte {} inside an array", RecordName(type), at);
             }
             elements_.push_back(v);
             count += covers;
         }
+        return true;
+    }
+
+    // The length of a run of nulls (either record) standing where `room` elements are left.
+    bool NullRun(uint8_t type, uint32_t room, size_t at, uint32_t& covers) {
+        if (type == static_cast<uint8_t>(RecordType::ObjectNullMultiple256)) {
+            uint8_t n;
+            if (!U8(n)) return false;
+            covers = n;
+        } else {
+            int32_t n;
+            if (!I32(n)) return false;
+            covers = n < 0 ? 0 : static_cast<uint32_t>(n);
+        }
+        if (covers == 0 || covers > room) return Fail("a run of nulls at byte {} does not fit its array", at);
         return true;
     }
 
@@ -771,17 +775,8 @@ class StreamReader {
             case RecordType::ObjectNull:
             case RecordType::ObjectNullMultiple256:
             case RecordType::ObjectNullMultiple: {
-                if (type == static_cast<uint8_t>(RecordType::ObjectNullMultiple256)) {
-                    uint8_t n;
-                    if (!U8(n)) return false;
-                    covers = n;
-                } else if (type == static_cast<uint8_t>(RecordType::ObjectNullMultiple)) {
-                    int32_t n;
-                    if (!I32(n)) return false;
-                    covers = n < 0 ? 0 : static_cast<uint32_t>(n);
-                }
-                if (covers == 0 || covers > length - count)
-                    return Fail("a run of nulls at byte {} does not fit its array", at);
+                if (type != static_cast<uint8_t>(RecordType::ObjectNull) && !NullRun(type, length - count, at, covers))
+                    return false;
                 const auto before = static_cast<uint32_t>(board.used);
                 if (!board.gaps.empty() && board.gaps.back().before == before)
                     board.gaps.back().count += covers;
