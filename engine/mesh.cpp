@@ -38,8 +38,13 @@ void Fill(Mesh& mesh, const std::function<Mesh()>& build) {
 } // namespace
 
 std::shared_ptr<const Mesh> MeshMadeLater(std::string name, std::function<Mesh()> build) {
-    auto mesh = std::make_shared<Mesh>();
-    mesh->name = std::move(name);
+    Mesh outline;
+    outline.name = std::move(name);
+    return MeshMadeLater(std::move(outline), std::move(build));
+}
+
+std::shared_ptr<const Mesh> MeshMadeLater(Mesh outline, std::function<Mesh()> build) {
+    auto mesh = std::make_shared<Mesh>(std::move(outline));
     if (!build) return mesh;
     WaitingList& list = List();
     std::lock_guard lock(list.mutex);

@@ -37,7 +37,7 @@ eng::GameObject* BuildSkinTemplates(eng::World& world, eng::GameObject* parent) 
     const size_t count = config ? config->gameTools.models.size() : 0;
     for (size_t i = 0; i < count; ++i) {
         eng::GameObject* t = world.CreateObject("skin/" + std::to_string(i), holder);
-        t->AddComponent<eng::MeshRenderer>()->mesh = models::HatMesh(config->gameTools.models[i].name);
+        t->AddComponent<eng::MeshRenderer>()->mesh = models::HatMesh(config->gameTools.models[i].name, false, models::Make::WhenDrawn);
         t->SetActive(false);
     }
     return holder;

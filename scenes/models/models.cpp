@@ -88,21 +88,22 @@ std::shared_ptr<const eng::Mesh> ToolMesh(int index, Make make) {
     return Made(std::move(mesh), make);
 }
 
-std::shared_ptr<const eng::Mesh> HatMesh(std::string_view name, bool girl) {
+std::shared_ptr<const eng::Mesh> HatMesh(std::string_view name, bool girl, Make make) {
+    if (!HatKnown(name)) return nullptr;
     static std::map<std::string, std::shared_ptr<const eng::Mesh>, std::less<>> cache;
-    static std::map<std::string, bool, std::less<>> missing;
     const std::string key = std::string(name) + (girl ? "#girl" : "#boy");
-    std::lock_guard lock(CacheMutex());
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-    if (missing.count(key)) return nullptr;
-    std::optional<eng::Mesh> built = BuildHat(name, girl);
-    if (!built) {
-        missing[key] = true;
-        return nullptr;
+    std::shared_ptr<const eng::Mesh> mesh;
+    {
+        std::lock_guard lock(CacheMutex());
+        std::shared_ptr<const eng::Mesh>& slot = cache[key];
+        if (!slot)
+            slot = eng::MeshMadeLater("hat/" + std::string(name), [hat = std::string(name), girl] {
+                std::optional<eng::Mesh> built = BuildHat(hat, girl);
+                return built ? std::move(*built) : eng::Mesh{};
+            });
+        mesh = slot;
     }
-    auto mesh = Share(std::move(*built));
-    cache[key] = mesh;
-    return mesh;
+    return Made(std::move(mesh), make);
 }
 
 std::shared_ptr<const eng::Mesh> IconMesh(std::string_view spriteId) {

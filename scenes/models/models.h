@@ -57,7 +57,7 @@ std::shared_ptr<const eng::Mesh> IconMesh(std::string_view spriteId);
 // "Cat", "Helmet", "Robot Face", "Pirate", "Funny Hair", "Crown", "Viking", "Headband") or a hat
 // pool name ("HatBoy", "HatGirl", "HatCat", "HatHelmet", "HatRobot", "HatPirate", "HatFunny");
 // nullptr for anything else.
-std::shared_ptr<const eng::Mesh> HatMesh(std::string_view name, bool girl = false);
+std::shared_ptr<const eng::Mesh> HatMesh(std::string_view name, bool girl = false, Make make = Make::Now);
 
 // The floor of the stage: a wide grass field with paths and paving in the middle, just below
 // y = 0 (the platform stands on y = 0), world units.
