@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,26 +24,36 @@ void WithBootedGame(const std::function<void()>& body) {
     body();
 }
 
+// Lift totals to look up, made before the timing so that it measures the look-up alone: 1024
+// values from `first` on, each `step` past the one before, wrapped back into [first, end).
+std::vector<int64_t> Lifts(int64_t first, int64_t end, int64_t step) {
+    std::vector<int64_t> lifts(1024);
+    int64_t lift = first;
+    for (int64_t& l : lifts) {
+        l = lift;
+        lift = first + (lift - first + step) % (end - first);
+    }
+    return lifts;
+}
+
+// A lift total below the formula's range: the height comes from the table's rows.
 void BM_HeightFromTable(benchmark::State& state) {
     WithBootedGame([&state] {
         const GameConfig& config = *GameConfig::Instance;
-        int64_t lift = 0;
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(config.findHigh(lift));
-            lift = (lift + 7919) % 9550; // rows of the table, spread over it
-        }
+        const std::vector<int64_t> lifts = Lifts(0, 9550, 7919); // rows of the table, spread over it
+        size_t i = 0;
+        for (auto _ : state) benchmark::DoNotOptimize(config.CharScale(lifts[i++ & 1023]));
     });
 }
 BENCHMARK(BM_HeightFromTable);
 
+// A lift total in the formula's range (from 9550 lifts on, up to four trillion).
 void BM_HeightFromFormula(benchmark::State& state) {
     WithBootedGame([&state] {
         const GameConfig& config = *GameConfig::Instance;
-        int64_t lift = 9550;
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(config.findHigh(lift));
-            lift = lift < 4'000'000'000'000LL ? lift * 3 : 9550;
-        }
+        const std::vector<int64_t> lifts = Lifts(9550, 4'000'000'000'000LL, 1'234'567'890'123LL);
+        size_t i = 0;
+        for (auto _ : state) benchmark::DoNotOptimize(config.CharScale(lifts[i++ & 1023]));
     });
 }
 BENCHMARK(BM_HeightFromFormula);
@@ -88,7 +99,9 @@ BENCHMARK(BM_ConvertLongNumToMoneyText);
 void BM_LoadBalanceTables(benchmark::State& state) {
     eng::FolderShippedData shipped(headless::DefaultShippedDir());
     for (auto _ : state) {
+        state.PauseTiming(); // the catalog the tables fill in is not part of reading them
         Tools tools = MakeCatalog();
+        state.ResumeTiming();
         std::optional<std::string> error = LoadBalanceTables(shipped, tools);
         if (error) {
             state.SkipWithError(error->c_str());

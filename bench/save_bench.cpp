@@ -13,7 +13,7 @@
 
 namespace {
 
-GameData PlayerWithRivals() {
+GameData PlayerWithRivals(int rivals = 1000, bool ownNames = false) {
     static const char* const kNames[16] = {"Liam",   "Noah",     "Oliver", "James", "Elijah",    "William",
                                            "Henry",  "Lucas",    "Olivia", "Emma",  "Charlotte", "Amelia",
                                            "Sophia", "Isabella", "Ava",    "Mia"};
@@ -25,8 +25,9 @@ GameData PlayerWithRivals() {
     g.SetLevelOfflineIncome(3);
     g.SetName(std::string("Zo\xC3\xAB M\xC3\xBCller"));
     std::vector<Helper::LeaderBoardInfor> board;
-    for (int i = 0; i < 1000; ++i)
-        board.emplace_back(i % 15, kNames[i % 16], static_cast<float>(4.4 + i * 0.5));
+    for (int i = 0; i < rivals; ++i)
+        board.emplace_back(i % 15, ownNames ? kNames[i % 16] + std::to_string(i) : std::string(kNames[i % 16]),
+                           static_cast<float>(4.4 + i * 0.5));
     g.SetLeaderBoards(std::move(board));
     return g;
 }
@@ -54,6 +55,26 @@ void BM_ReadPlayerSave(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(file.size());
 }
 BENCHMARK(BM_ReadPlayerSave)->Unit(benchmark::kMicrosecond);
+
+// Reading grows with the number of rivals on the board, and no faster; every rival has a name
+// of its own here, so every name is a text of its own in the file.
+void BM_ReadPlayerSaveRivals(benchmark::State& state) {
+    const GameData player = PlayerWithRivals(static_cast<int>(state.range(0)), true);
+    const std::string file = nrbf::Write(SaveSystem::PlayerView(player), SaveSystem::AssemblyName());
+    for (auto _ : state) {
+        nrbf::ReadResult<PlayerData> r = nrbf::Parse<PlayerData>(file);
+        if (r.status != nrbf::ReadStatus::Ok) state.SkipWithError(r.reason.c_str());
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetComplexityN(state.range(0));
+    state.counters["file_bytes"] = static_cast<double>(file.size());
+}
+BENCHMARK(BM_ReadPlayerSaveRivals)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
 
 // The save system's whole path: temporary file, flush, rename; then open, read, parse.
 class SaveFolder {

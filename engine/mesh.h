@@ -7,6 +7,7 @@
 #include "engine/object.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,20 @@ struct Mesh {
     // Changes whenever the data changes, so a renderer knows to upload it again.
     uint64_t version = 1;
 };
+
+// Meshes whose data is only made once something draws them: a game without a renderer never
+// pays for the vertices of its scenery. MeshMadeLater answers an empty mesh of that name at
+// once (or the outline given: a name and the names of its blend shapes, so code that asks which
+// shapes a mesh has gets the same answer before and after); `build` fills it, in place, the first
+// time MakeNow or MakeWaitingMeshes reaches it (its version moves on then, so a renderer uploads
+// it). Called from the thread that draws.
+std::shared_ptr<const Mesh> MeshMadeLater(std::string name, std::function<Mesh()> build);
+std::shared_ptr<const Mesh> MeshMadeLater(Mesh outline, std::function<Mesh()> build);
+// Fills this mesh now if it is still waiting; answers it.
+const std::shared_ptr<const Mesh>& MakeNow(const std::shared_ptr<const Mesh>& mesh);
+// Fills every mesh still waiting (a renderer calls it before it reads mesh data); next to free
+// when none waits.
+void MakeWaitingMeshes();
 
 class MeshRenderer : public Copyable<MeshRenderer> {
 public:

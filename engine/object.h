@@ -11,6 +11,7 @@
 #include "engine/math.h"
 #include "engine/task.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,37 @@ namespace eng {
 class World;
 class GameObject;
 class Component;
+
+// Cheap type tests for components. Every component type that is looked up (GetComponent<T>,
+// World::FindComponents<T>, ...) gets a small number, its slot; every dynamic type of component
+// in a world keeps the answers "is it a T?" by slot, learned once with a dynamic_cast. A lookup
+// then costs one array read per component instead of a walk over the class hierarchy.
+namespace detail {
+size_t NextTypeSlot();
+template <class T>
+size_t TypeSlot() {
+    static const size_t slot = NextTypeSlot();
+    return slot;
+}
+template <class T>
+bool IsOfType(const Component& c);
+// Lookups by slot work for classes derived (without a virtual base) from Component itself.
+template <class T>
+constexpr bool kSlotted = std::is_base_of_v<Component, T> && !std::is_same_v<T, Component>;
+} // namespace detail
+
+// What one dynamic type of component is, per type slot (learned as it is asked).
+class ComponentKind {
+public:
+    bool Is(size_t slot, const Component& c, bool (*test)(const Component&)) {
+        if (slot < answers_.size() && answers_[slot] != 0) return answers_[slot] > 0;
+        return Learn(slot, c, test);
+    }
+
+private:
+    bool Learn(size_t slot, const Component& c, bool (*test)(const Component&));
+    std::vector<signed char> answers_; // 0 not asked yet, 1 it is one, -1 it is not
+};
 
 // Position, rotation and scale relative to the parent object. A child's world point p is
 // parent.TransformPoint(p): scaled by the parent's local scale, rotated by its local rotation and
@@ -93,6 +125,21 @@ public:
     // Destroyed at the end of a frame: no hook runs any more and no system reaches it.
     bool destroyed() const { return destroyed_; }
 
+    // This component as a T, or nullptr when it is not one (a dynamic_cast, answered from the
+    // world's cache of type tests once the component is on an object).
+    template <class T>
+    T* As() {
+        using U = std::remove_cv_t<T>;
+        if constexpr (detail::kSlotted<U>) {
+            if (kind_) return kind_->Is(detail::TypeSlot<U>(), *this, &detail::IsOfType<U>) ? static_cast<U*>(this) : nullptr;
+        }
+        return dynamic_cast<T*>(this);
+    }
+    template <class T>
+    const T* As() const {
+        return const_cast<Component*>(this)->As<const T>();
+    }
+
     // Starts a timed task owned by this component (see task.h). Answers an empty handle (and
     // logs) when the object is not active in hierarchy.
     TaskHandle StartTask(Task task);
@@ -131,7 +178,13 @@ private:
     bool enableCalled_ = false; // OnEnable ran and OnDisable is owed
     bool started_ = false;
     bool destroyed_ = false;
+    ComponentKind* kind_ = nullptr; // set by the world when the component is put on an object
 };
+
+template <class T>
+bool detail::IsOfType(const Component& c) {
+    return dynamic_cast<const T*>(&c) != nullptr;
+}
 
 // Makes a component copyable into templates: struct Spin : eng::Copyable<Spin> { ... };
 // Base lets a copyable component derive from another component class.
@@ -191,7 +244,8 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+            if (!c->destroyed_)
+                if (T* t = c->template As<T>()) return t;
         return nullptr;
     }
     // This object's component or the first one found depth-first below it.
@@ -233,5 +287,9 @@ private:
     bool pendingDestroy_ = false;
     bool dying_ = false; // being destroyed now: hooks of its components are running
 };
+
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
+}
 
 } // namespace eng

@@ -196,7 +196,7 @@ void TopmostIn(const GameObject& o, Vec3 world, Graphic*& hit) {
     bool tested = false;
     bool inside = false;
     for (const auto& c : o.Components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
+        auto* g = c->As<Graphic>();
         if (!g || g->destroyed() || !g->enabled() || !g->raycastTarget) continue;
         if (!tested) {
             const Vec3 local = o.transform().InverseTransformPoint(world);
@@ -234,18 +234,18 @@ void CollectControls(const Canvas& canvas, const GameObject& o, std::vector<Cont
     for (const auto& c : o.Components()) {
         if (c->destroyed() || !c->enabled()) continue;
         ControlInfo info;
-        if (auto* image = dynamic_cast<const Image*>(c.get())) {
+        if (auto* image = c->As<const Image>()) {
             info.kind = ControlKind::Image;
             info.sprite = image->sprite;
             info.fillAmount = image->fillAmount;
-        } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
+        } else if (auto* text = c->As<const Text>()) {
             info.kind = ControlKind::Text;
             info.text = text->text;
-        } else if (auto* button = dynamic_cast<const Button*>(c.get())) {
+        } else if (auto* button = c->As<const Button>()) {
             info.kind = ControlKind::Button;
             if (const Text* label = o.GetComponentInChildren<Text>()) info.text = label->text;
             info.interactable = button->IsInteractable();
-        } else if (auto* field = dynamic_cast<const InputField*>(c.get())) {
+        } else if (auto* field = c->As<const InputField>()) {
             info.kind = ControlKind::InputField;
             info.text = field->text();
             info.interactable = field->IsInteractable();

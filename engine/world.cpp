@@ -7,12 +7,25 @@
 #include "engine/ui.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 namespace eng {
 namespace {
 World* g_world = nullptr;
 } // namespace
+
+size_t detail::NextTypeSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
+bool ComponentKind::Learn(size_t slot, const Component& c, bool (*test)(const Component&)) {
+    if (slot >= answers_.size()) answers_.resize(slot + 1, 0);
+    const bool is = test(c);
+    answers_[slot] = is ? 1 : -1;
+    return is;
+}
 
 World::World(Services& services) : services_(services) {
     assert(!g_world && "only one game world may exist at a time");
@@ -42,6 +55,8 @@ World::~World() {
     ui_.reset();
     objects_.clear();
     components_.clear();
+    builtIndexes_.clear();
+    indexes_.clear();
     deferred_.clear();
     std::vector<std::function<void()>> hooks;
     hooks.swap(teardownHooks_); // a hook may add hooks; those are not run
@@ -152,7 +167,39 @@ struct HookScope {
 };
 } // namespace
 
-void World::Register(Component* c) { components_.push_back(c); }
+void World::Register(Component* c) {
+    components_.push_back(c);
+    c->kind_ = KindOf(*c);
+    for (TypeIndex* index : builtIndexes_)
+        if (c->kind_->Is(index->slot, *c, index->test)) index->items.push_back(c);
+}
+
+ComponentKind* World::KindOf(const Component& c) {
+    // Keyed by the address of the type's description: should a type have two, it gets two
+    // entries, both right.
+    std::unique_ptr<ComponentKind>& kind = kinds_[&typeid(c)];
+    if (!kind) kind = std::make_unique<ComponentKind>();
+    return kind.get();
+}
+
+World::TypeIndex& World::BuildIndex(size_t slot, bool (*test)(const Component&)) const {
+    if (slot >= indexes_.size()) indexes_.resize(slot + 1);
+    auto index = std::make_unique<TypeIndex>();
+    index->slot = slot;
+    index->test = test;
+    for (Component* c : components_)
+        if (c && !c->destroyed_ && c->kind_->Is(slot, *c, test)) index->items.push_back(c);
+    indexes_[slot] = std::move(index);
+    builtIndexes_.push_back(indexes_[slot].get());
+    return *indexes_[slot];
+}
+
+void World::CompactComponentLists() {
+    if (!listsHaveGaps_) return;
+    listsHaveGaps_ = false;
+    std::erase(components_, nullptr);
+    for (TypeIndex* index : builtIndexes_) std::erase(index->items, nullptr);
+}
 
 void World::Activate(Component* c) {
     const HookScope scope(hookDepth_);
@@ -259,7 +306,9 @@ void World::DestroyComponentNow(Component* c) {
 void World::ForgetDestroyed() {
     // Everything that is about to be freed leaves every list and system that points at it.
     auto gone = [](const Component* c) { return c && c->destroyed_; };
+    listsHaveGaps_ = true;
     std::replace_if(components_.begin(), components_.end(), gone, nullptr);
+    for (TypeIndex* index : builtIndexes_) std::replace_if(index->items.begin(), index->items.end(), gone, nullptr);
     std::erase_if(deferred_, gone);
     std::erase_if(pendingDestroyComponents_, gone);
     std::erase_if(pendingDestroyObjects_, [](const GameObject* o) { return o->dying_; });
@@ -280,7 +329,7 @@ void World::FlushDestroyed() {
             DestroyNow(o);
         }
     }
-    std::erase(components_, nullptr);
+    CompactComponentLists();
 }
 
 // ---------------------------------------------------------------- scenes
@@ -314,7 +363,7 @@ void World::LoadSceneImmediately(const std::string& name) {
     const SceneBuilder builder = scenes_.find(name)->second; // a copy: the builder may register scenes
     for (GameObject* root : Roots())
         if (!root->keepOnLoad_ && !root->dying_) DestroyNow(root);
-    std::erase(components_, nullptr);
+    CompactComponentLists();
     activeScene_ = name;
     buildingScene_ = name;
     const size_t firstDeferred = deferred_.size();

@@ -32,6 +32,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -72,11 +75,12 @@ public:
     // The first component of type T in creation order (on an active object unless asked).
     template <class T>
     T* FindComponent(bool includeInactive = false) const {
-        for (Component* c : components_)
-            if (c && !c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || t->gameObject().activeInHierarchy()))
-                    return t;
-        return nullptr;
+        T* found = nullptr;
+        ForEachComponentWhile<T>([&](T& t) {
+            if (includeInactive || t.gameObject().activeInHierarchy()) found = &t;
+            return found == nullptr;
+        });
+        return found;
     }
     // Every component of type T in creation order.
     template <class T>
@@ -87,14 +91,15 @@ public:
         });
         return found;
     }
-    // Calls f(T&) for every live component of type T in creation order, without allocating.
-    // Components created meanwhile are not visited.
+    // Calls f(T&) for every live component of type T in creation order, without allocating
+    // (after the first look-up of T, which builds the world's list of them). Components created
+    // meanwhile are not visited.
     template <class T, class F>
     void ForEachComponent(F&& f) const {
-        const size_t count = components_.size();
-        for (size_t i = 0; i < count && i < components_.size(); ++i)
-            if (Component* c = components_[i]; c && !c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c)) f(*t);
+        ForEachComponentWhile<T>([&](T& t) {
+            f(t);
+            return true;
+        });
     }
 
     // --- scenes
@@ -141,6 +146,39 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    // The components of one type (and of the types derived from it), in creation order, kept as
+    // components are added and destroyed; nullptr where one was destroyed, until the end of the
+    // frame.
+    struct TypeIndex {
+        size_t slot = 0;
+        bool (*test)(const Component&) = nullptr;
+        std::vector<Component*> items;
+    };
+    // Visits the live components of type T while f(T&) answers true.
+    template <class T, class F>
+    void ForEachComponentWhile(F&& f) const {
+        using U = std::remove_cv_t<T>;
+        if constexpr (detail::kSlotted<U>) {
+            const std::vector<Component*>& items = IndexOf(detail::TypeSlot<U>(), &detail::IsOfType<U>).items;
+            const size_t count = items.size();
+            for (size_t i = 0; i < count && i < items.size(); ++i)
+                if (Component* c = items[i]; c && !c->destroyed_)
+                    if (!f(*static_cast<U*>(c))) return;
+        } else {
+            const size_t count = components_.size();
+            for (size_t i = 0; i < count && i < components_.size(); ++i)
+                if (Component* c = components_[i]; c && !c->destroyed_)
+                    if (auto* t = dynamic_cast<T*>(c))
+                        if (!f(*t)) return;
+        }
+    }
+    TypeIndex& IndexOf(size_t slot, bool (*test)(const Component&)) const {
+        if (slot < indexes_.size() && indexes_[slot]) return *indexes_[slot];
+        return BuildIndex(slot, test);
+    }
+    TypeIndex& BuildIndex(size_t slot, bool (*test)(const Component&)) const;
+    ComponentKind* KindOf(const Component& c);
+    void CompactComponentLists();
     struct TaskEntry {
         uint32_t id;
         Component* owner;
@@ -171,6 +209,10 @@ private:
     double fixedAccumulator_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    std::unordered_map<const std::type_info*, std::unique_ptr<ComponentKind>> kinds_;
+    mutable std::vector<std::unique_ptr<TypeIndex>> indexes_; // by type slot
+    mutable std::vector<TypeIndex*> builtIndexes_;
+    bool listsHaveGaps_ = false; // a component left components_ or an index since the last compaction
     std::vector<GameObject*> pendingDestroyObjects_;
     std::vector<Component*> pendingDestroyComponents_;
     std::map<std::string, SceneBuilder, std::less<>> scenes_;

@@ -54,8 +54,30 @@ struct RawObject {
 struct RawArray {
     SaveClass element;
     uint32_t length;
-    uint32_t firstElement; // in elements_
+    uint32_t firstElement; // in elements_ (not for a leaderboard, which is read into boards_)
     uint32_t elementRecords;
+    uint32_t board; // in boards_, for a leaderboard
+};
+
+// A leaderboard array, read straight into its entries in the first pass. Null elements leave
+// gaps that are only filled in once the board is built (after its size is charged); a name given
+// by a reference to an object not met yet is looked up then, since a reference may point forward.
+struct RawBoard {
+    // The elements that are not null, in order: the first `used` (made ahead in bulk, which is
+    // cheaper than one at a time).
+    std::vector<Helper::LeaderBoardInfor> entries;
+    size_t used = 0;
+    struct Gap {
+        uint32_t before; // entries before it
+        uint32_t count;
+    };
+    std::vector<Gap> gaps;
+    struct NameRef {
+        uint32_t entry;
+        uint32_t id;
+    };
+    std::vector<NameRef> nameRefs;
+    uint64_t inlineNameBytes = 0; // of the names already in the entries
 };
 
 enum class EntityKind : uint8_t { None, Text, Array, Object };
@@ -182,10 +204,10 @@ class StreamReader {
             return result;
         }
         budget_ = initialBudget_ = 16 * uint64_t{size} + (64u << 10);
-        // Room for what a file of this size usually holds (an object takes at least 9 bytes, a
-        // member value 4 on average), so the leaderboard does not make the lists grow step by step.
-        rawObjects_.reserve(size / 16);
-        memberValues_.reserve(size / 6);
+        // Object ids up to this many are kept in a plain table: a writer numbers its objects from
+        // 1 up, and every object takes at least five bytes.
+        denseIdLimit_ = std::max<int64_t>(kDenseIds, static_cast<int64_t>(size / 4));
+        entriesAhead_ = size / 18 + 1;
         if (!ReadRecords() || !BuildRoot(result)) {
             result.status = ReadStatus::Refused;
             result.record.reset();
@@ -261,6 +283,15 @@ class StreamReader {
         }
     }
 
+    // NextRecord, with the usual case (no library record first) inline.
+    bool NextRecordQuick(uint8_t& type) {
+        if (p_ != end_ && *p_ != static_cast<uint8_t>(RecordType::BinaryLibrary)) {
+            type = *p_++;
+            return true;
+        }
+        return NextRecord(type);
+    }
+
     bool Library() {
         int32_t id;
         std::string_view name;
@@ -277,7 +308,7 @@ class StreamReader {
     bool Register(int32_t id, EntityKind kind, uint32_t index) {
         if (id == 0) return Fail("object id 0 before byte {}", Offset());
         bool fresh;
-        if (id > 0 && id < kDenseIds) {
+        if (id > 0 && id < denseIdLimit_) {
             if (static_cast<size_t>(id) >= denseObjects_.size())
                 denseObjects_.resize(std::max<size_t>(static_cast<size_t>(id) + 1, 2 * denseObjects_.size()));
             Entity& slot = denseObjects_[static_cast<size_t>(id)];
@@ -339,6 +370,125 @@ class StreamReader {
         const size_t at = Offset() - 1;
         int32_t id;
         SaveClass cls;
+        if (!ClassHeader(type, expected, at, id, cls)) return false;
+        const ClassLayout& layout = Layout(cls);
+        if (++depth_ > kMaxDepth) return Fail("objects nested too deeply at byte {}", at);
+        // The object's slots are taken first; objects written inside it take theirs after them.
+        const auto first = static_cast<uint32_t>(memberValues_.size());
+        memberValues_.resize(first + layout.memberCount);
+        for (size_t i = 0; i < layout.memberCount; ++i) {
+            Value v;
+            if (!MemberValue(layout, layout.members[i], v)) return false;
+            memberValues_[first + i] = v;
+        }
+        --depth_;
+        const auto index = static_cast<uint32_t>(rawObjects_.size());
+        rawObjects_.push_back(RawObject{cls, first});
+        if (layout.valueType) {
+            out = Value{index, ValueKind::Local};
+            return true;
+        }
+        out = Value{static_cast<uint32_t>(id), ValueKind::Ref};
+        return Register(id, EntityKind::Object, index);
+    }
+
+    // One leaderboard entry, in place in its array, read into the board.
+    bool BoardEntry(uint8_t type, RawBoard& board) {
+        const size_t at = Offset() - 1;
+        constexpr SaveClass kEntry = SaveClass::LeaderBoardInfor;
+        int32_t id;
+        SaveClass cls;
+        if (!ClassHeader(type, &kEntry, at, id, cls)) return false;
+        const ClassLayout& layout = Layout(cls);
+        if (++depth_ > kMaxDepth) return Fail("objects nested too deeply at byte {}", at);
+        // The members as the layout has them (checked with the class): IndexCountry, Name, High.
+        static_assert(layout::kLeaderBoardInfor[0].primitive == PrimitiveType::Int32 &&
+                      layout::kLeaderBoardInfor[1].kind == MemberKind::String &&
+                      layout::kLeaderBoardInfor[2].primitive == PrimitiveType::Single);
+        int32_t country;
+        if (!I32(country)) return false;
+        const size_t nameAt = Offset();
+        uint8_t record;
+        if (!NextRecordQuick(record)) return false;
+        std::string_view name;
+        uint32_t nameRef = 0;
+        switch (static_cast<RecordType>(record)) {
+        case RecordType::BinaryObjectString: { // written right here
+            Value v;
+            if (!StringRecord(v)) return false;
+            name = texts_.back();
+            board.inlineNameBytes += name.size();
+            break;
+        }
+        case RecordType::MemberReference: {
+            Value v;
+            if (!ReferenceRecord(v)) return false;
+            // A text met before (the usual case: a name shared by several rivals) is taken now;
+            // anything else is looked up once the board is built, where it is answered or refused.
+            const Entity* e = Find(v.bits);
+            if (e && e->kind == EntityKind::Text) {
+                name = texts_[e->index];
+                board.inlineNameBytes += name.size();
+            } else {
+                nameRef = static_cast<uint32_t>(v.bits);
+            }
+            break;
+        }
+        case RecordType::ObjectNull:
+            break;
+        default:
+            return Fail("member {} of {} at byte {} holds a {} record", layout.members[1].name, layout.name, nameAt,
+                        RecordName(record));
+        }
+        uint32_t high;
+        if (!Raw(high)) return false;
+        if (nameRef != 0) board.nameRefs.push_back({static_cast<uint32_t>(board.used), nameRef});
+        AddEntry(board, country, name, std::bit_cast<float>(high));
+        --depth_;
+        return true;
+    }
+
+    // Puts an entry at the end of the board, its name copied straight into place.
+    static void AddEntry(RawBoard& board, int32_t country, std::string_view name, float high) {
+        if (board.used == board.entries.size()) board.entries.resize(std::max<size_t>(16, 2 * board.used));
+        Helper::LeaderBoardInfor& entry = board.entries[board.used++];
+        entry.IndexCountry = country;
+        entry.Name.assign(name.data(), name.size());
+        entry.High = high;
+    }
+
+    static uint32_t Load32(const uint8_t* at) {
+        uint32_t v = 0;
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(&v, at, sizeof v);
+        else
+            for (size_t i = 0; i < sizeof v; ++i) v |= static_cast<uint32_t>(at[i]) << (8 * i);
+        return v;
+    }
+
+    // The usual entry in one go: a ClassWithId of the class met just before, whose name refers to
+    // a text met before. Answers false, having read nothing, for anything else (BoardEntry reads
+    // it then, with every check).
+    bool QuickBoardEntry(RawBoard& board) {
+        // ClassWithId: type, id, metadata id; IndexCountry; MemberReference: type, id; High.
+        constexpr size_t kBytes = 1 + 4 + 4 + 4 + 1 + 4 + 4;
+        if (Remaining() < kBytes || p_[0] != static_cast<uint8_t>(RecordType::ClassWithId) ||
+            p_[13] != static_cast<uint8_t>(RecordType::MemberReference) || !lastMetadata_ ||
+            lastMetadata_->second != SaveClass::LeaderBoardInfor || depth_ >= kMaxDepth ||
+            static_cast<int32_t>(Load32(p_ + 5)) != lastMetadata_->first)
+            return false;
+        const uint32_t ref = Load32(p_ + 14);
+        const Entity* e = ref == 0 ? nullptr : Find(ref);
+        if (!e || e->kind != EntityKind::Text) return false;
+        const std::string_view name = texts_[e->index];
+        board.inlineNameBytes += name.size();
+        AddEntry(board, static_cast<int32_t>(Load32(p_ + 9)), name, std::bit_cast<float>(Load32(p_ + 18)));
+        p_ += kBytes;
+        return true;
+    }
+
+    // The id and class of a class record of either form, checked against the place it stands in.
+    bool ClassHeader(uint8_t type, const SaveClass* expected, size_t at, int32_t& id, SaveClass& cls) {
         if (!I32(id)) return false;
         if (type == static_cast<uint8_t>(RecordType::ClassWithMembersAndTypes)) {
             if (!ClassMetadata(cls)) return false;
@@ -363,24 +513,7 @@ class StreamReader {
             return Fail("found a {} at byte {} where a {} belongs", layout.name, at, Layout(*expected).name);
         if (!expected && layout.valueType)
             return Fail("a {} at byte {} stands outside its member", layout.name, at);
-        if (++depth_ > kMaxDepth) return Fail("objects nested too deeply at byte {}", at);
-        // The object's slots are taken first; objects written inside it take theirs after them.
-        const auto first = static_cast<uint32_t>(memberValues_.size());
-        memberValues_.resize(first + layout.memberCount);
-        for (size_t i = 0; i < layout.memberCount; ++i) {
-            Value v;
-            if (!MemberValue(layout, layout.members[i], v)) return false;
-            memberValues_[first + i] = v;
-        }
-        --depth_;
-        const auto index = static_cast<uint32_t>(rawObjects_.size());
-        rawObjects_.push_back(RawObject{cls, first});
-        if (layout.valueType) {
-            out = Value{index, ValueKind::Local};
-            return true;
-        }
-        out = Value{static_cast<uint32_t>(id), ValueKind::Ref};
-        return Register(id, EntityKind::Object, index);
+        return true;
     }
 
     // Class name, member names and member types, which must match a save class exactly.
@@ -544,11 +677,26 @@ class StreamReader {
         if (inArray_) return Fail("an array inside an array element at byte {}", at);
         inArray_ = true;
         const auto first = static_cast<uint32_t>(elements_.size());
-        elements_.reserve(first + std::min<size_t>(static_cast<uint32_t>(length), Remaining()));
-        if (!ArrayElements(*element, static_cast<uint32_t>(length))) return false;
+        uint32_t board = 0;
+        if (*element == SaveClass::LeaderBoardInfor) {
+            board = static_cast<uint32_t>(boards_.size());
+            // An entry takes at least 18 bytes of the file.
+            RawBoard& raw = boards_.emplace_back();
+            // Entries made ahead: as many as the array may hold in what is left of the file (an
+            // entry takes at least 18 bytes), and no more over all arrays than the file can hold.
+            const size_t ahead = std::min({size_t{static_cast<uint32_t>(length)}, Remaining() / 18 + 1, entriesAhead_});
+            entriesAhead_ -= ahead;
+            raw.entries.resize(ahead);
+            if (!BoardElements(static_cast<uint32_t>(length), raw)) return false;
+            raw.entries.resize(raw.used);
+            if (raw.entries.capacity() > 2 * raw.used + 16) raw.entries.shrink_to_fit();
+        } else {
+            elements_.reserve(first + std::min<size_t>(static_cast<uint32_t>(length), Remaining()));
+            if (!ArrayElements(*element, static_cast<uint32_t>(length))) return false;
+        }
         inArray_ = false;
         rawArrays_.push_back(RawArray{*element, static_cast<uint32_t>(length), first,
-                                      static_cast<uint32_t>(elements_.size() - first)});
+                                      static_cast<uint32_t>(elements_.size() - first), board});
         out = Value{static_cast<uint32_t>(id), ValueKind::Ref};
         return Register(id, EntityKind::Array, static_cast<uint32_t>(rawArrays_.size() - 1));
     }
@@ -577,21 +725,10 @@ class StreamReader {
                 v.kind = ValueKind::Null;
                 break;
             case RecordType::ObjectNullMultiple256:
-            case RecordType::ObjectNullMultiple: {
-                if (type == static_cast<uint8_t>(RecordType::ObjectNullMultiple256)) {
-                    uint8_t n;
-                    if (!U8(n)) return false;
-                    covers = n;
-                } else {
-                    int32_t n;
-                    if (!I32(n)) return false;
-                    covers = n < 0 ? 0 : static_cast<uint32_t>(n);
-                }
-                if (covers == 0 || covers > length - count)
-                    return Fail("a run of nulls at byte {} does not fit its array", at);
+            case RecordType::ObjectNullMultiple:
+                if (!NullRun(type, length - count, at, covers)) return false;
                 v = Value{covers, ValueKind::NullRun};
                 break;
-            }
             default:
                 return Fail("a {} record at byte {} inside an array", RecordName(type), at);
             }
@@ -601,11 +738,65 @@ class StreamReader {
         return true;
     }
 
+    // The length of a run of nulls (either record) standing where `room` elements are left.
+    bool NullRun(uint8_t type, uint32_t room, size_t at, uint32_t& covers) {
+        if (type == static_cast<uint8_t>(RecordType::ObjectNullMultiple256)) {
+            uint8_t n;
+            if (!U8(n)) return false;
+            covers = n;
+        } else {
+            int32_t n;
+            if (!I32(n)) return false;
+            covers = n < 0 ? 0 : static_cast<uint32_t>(n);
+        }
+        if (covers == 0 || covers > room) return Fail("a run of nulls at byte {} does not fit its array", at);
+        return true;
+    }
+
+    // The elements of a leaderboard array (value objects, always in place, or nulls).
+    bool BoardElements(uint32_t length, RawBoard& board) {
+        uint32_t count = 0;
+        while (count < length) {
+            if (QuickBoardEntry(board)) {
+                ++count;
+                continue;
+            }
+            const size_t at = Offset();
+            uint8_t type;
+            if (!NextRecordQuick(type)) return false;
+            uint32_t covers = 1;
+            switch (static_cast<RecordType>(type)) {
+            case RecordType::ClassWithMembersAndTypes:
+            case RecordType::ClassWithId:
+                if (!BoardEntry(type, board)) return false;
+                break;
+            case RecordType::MemberReference:
+                return Fail("a reference at byte {} in an array of {}", at, Layout(SaveClass::LeaderBoardInfor).name);
+            case RecordType::ObjectNull:
+            case RecordType::ObjectNullMultiple256:
+            case RecordType::ObjectNullMultiple: {
+                if (type != static_cast<uint8_t>(RecordType::ObjectNull) && !NullRun(type, length - count, at, covers))
+                    return false;
+                const auto before = static_cast<uint32_t>(board.used);
+                if (!board.gaps.empty() && board.gaps.back().before == before)
+                    board.gaps.back().count += covers;
+                else
+                    board.gaps.push_back({before, covers});
+                break;
+            }
+            default:
+                return Fail("a {} record at byte {} inside an array", RecordName(type), at);
+            }
+            count += covers;
+        }
+        return true;
+    }
+
     // ---- second pass: the record ----
 
     const Entity* Find(uint64_t bits) const {
         const auto id = static_cast<int32_t>(static_cast<uint32_t>(bits));
-        if (id > 0 && id < kDenseIds) {
+        if (id > 0 && id < denseIdLimit_) {
             if (static_cast<size_t>(id) >= denseObjects_.size()) return nullptr;
             const Entity& slot = denseObjects_[static_cast<size_t>(id)];
             return slot.kind == EntityKind::None ? nullptr : &slot;
@@ -768,25 +959,28 @@ class StreamReader {
         if (!ArrayAt(v, SaveClass::LeaderBoardInfor, "leaderBoardScores", array) ||
             !Charge(uint64_t{array->length} * sizeof(Helper::LeaderBoardInfor)))
             return false;
-        std::vector<Helper::LeaderBoardInfor>& board = out.emplace();
-        board.reserve(array->length);
-        for (uint32_t i = 0; i < array->elementRecords; ++i) {
-            const Value& e = elements_[array->firstElement + i];
-            if (e.kind == ValueKind::NullRun) {
-                board.resize(board.size() + e.bits);
-                continue;
-            }
-            Helper::LeaderBoardInfor& entry = board.emplace_back();
-            if (e.kind == ValueKind::Null) continue;
-            const Value* m = &memberValues_[rawObjects_[e.bits].firstValue];
-            entry.IndexCountry = Int32Of(m[0]);
-            entry.High = SingleOf(m[2]);
-            if (m[1].kind != ValueKind::Null) {
-                std::string_view name;
-                if (!TextAt(m[1], "a leaderboard name", name)) return false;
-                entry.Name.assign(name);
-            }
+        RawBoard& raw = boards_[array->board];
+        if (!Charge(raw.inlineNameBytes)) return false;
+        for (const RawBoard::NameRef& ref : raw.nameRefs) {
+            std::string_view name;
+            if (!TextAt(Value{ref.id, ValueKind::Ref}, "a leaderboard name", name)) return false;
+            raw.entries[ref.entry].Name.assign(name);
         }
+        std::vector<Helper::LeaderBoardInfor>& board = out.emplace();
+        if (raw.gaps.empty()) {
+            board = std::move(raw.entries); // the usual board: no null entries
+            raw.entries.clear();
+            return true;
+        }
+        // Null entries read as default entries.
+        board.reserve(array->length);
+        size_t next = 0;
+        for (const RawBoard::Gap& gap : raw.gaps) {
+            for (; next < gap.before; ++next) board.push_back(std::move(raw.entries[next]));
+            board.resize(board.size() + gap.count);
+        }
+        for (; next < raw.entries.size(); ++next) board.push_back(std::move(raw.entries[next]));
+        raw.entries.clear();
         return true;
     }
 
@@ -830,6 +1024,8 @@ class StreamReader {
     std::string reason_;
 
     int32_t rootId_ = 0;
+    int64_t denseIdLimit_ = kDenseIds;
+    size_t entriesAhead_ = 0; // leaderboard entries that may still be made ahead of reading them
     bool topLevelNull_ = false;
     bool inArray_ = false;
     int depth_ = 0;
@@ -844,6 +1040,7 @@ class StreamReader {
     std::vector<Value> memberValues_;
     std::vector<RawArray> rawArrays_;
     std::vector<Value> elements_;
+    std::vector<RawBoard> boards_;
 };
 
 } // namespace

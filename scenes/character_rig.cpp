@@ -139,7 +139,7 @@ float CharacterRig::Muscle() const { return muscleMeshes.empty() || !muscleMeshe
 void CharacterRig::SetGirl(bool isGirl) {
     girl = isGirl;
     for (const Part& p : parts_)
-        if (p.renderer) p.renderer->mesh = models::BodyPartMesh(static_cast<BodyPart>(p.part), girl);
+        if (p.renderer) p.renderer->mesh = models::BodyPartMesh(static_cast<BodyPart>(p.part), girl, models::Make::WhenDrawn);
 }
 
 void CharacterRig::PlaceLabelAnchors(float s) {
@@ -179,7 +179,7 @@ GameObject* BuildCharacter(eng::World& world, GameObject* parent, bool girl) {
     };
     auto part = [&](GameObject* o, BodyPart p) {
         auto* r = o->AddComponent<eng::MeshRenderer>();
-        r->mesh = models::BodyPartMesh(p, girl);
+        r->mesh = models::BodyPartMesh(p, girl, models::Make::WhenDrawn);
         if (r->mesh && !r->mesh->blendShapes.empty()) {
             r->SetBlendShapeWeight(0, 0);
             rig->muscleMeshes.push_back(r);
@@ -230,7 +230,7 @@ GameObject* BuildCharacter(eng::World& world, GameObject* parent, bool girl) {
     for (const CharacterRig::Part& p : rig->parts_) {
         info->genderMeshs.push_back(p.renderer);
         for (int g = 0; g < 2; ++g)
-            info->genderMaterials[static_cast<size_t>(g)].meshes.push_back(models::BodyPartMesh(static_cast<BodyPart>(p.part), g == 1));
+            info->genderMaterials[static_cast<size_t>(g)].meshes.push_back(models::BodyPartMesh(static_cast<BodyPart>(p.part), g == 1, models::Make::WhenDrawn));
     }
     return root;
 }

@@ -20,7 +20,7 @@ eng::GameObject* BuildToolTemplates(eng::World& world, eng::GameObject* parent) 
     eng::GameObject* holder = world.CreateObject("Tools", parent);
     for (int i = 0; i < models::kToolCount; ++i) {
         eng::GameObject* t = world.CreateObject("tool/" + std::to_string(i), holder);
-        t->AddComponent<eng::MeshRenderer>()->mesh = models::ToolMesh(i);
+        t->AddComponent<eng::MeshRenderer>()->mesh = models::ToolMesh(i, models::Make::WhenDrawn);
         const models::ToolGrip grip = models::ToolGripOf(i);
         auto* held = t->AddComponent<HeldTool>();
         held->positionRight = models::HeldPosition(grip, true);
@@ -39,7 +39,7 @@ eng::GameObject* BuildSkinTemplates(eng::World& world, eng::GameObject* parent) 
     const size_t count = config ? config->gameTools.models.size() : 0;
     for (size_t i = 0; i < count; ++i) {
         eng::GameObject* t = world.CreateObject("skin/" + std::to_string(i), holder);
-        t->AddComponent<eng::MeshRenderer>()->mesh = models::HatMesh(config->gameTools.models[i].name);
+        t->AddComponent<eng::MeshRenderer>()->mesh = models::HatMesh(config->gameTools.models[i].name, false, models::Make::WhenDrawn);
         t->SetActive(false);
     }
     return holder;
@@ -47,8 +47,8 @@ eng::GameObject* BuildSkinTemplates(eng::World& world, eng::GameObject* parent) 
 
 CharController* AddPlayerStage(eng::World& world) {
     eng::GameObject* ground = world.CreateObject("Ground");
-    ground->AddComponent<eng::MeshRenderer>()->mesh = models::GroundMesh();
-    world.CreateObject("Scenery", ground)->AddComponent<eng::MeshRenderer>()->mesh = models::SceneryMesh();
+    ground->AddComponent<eng::MeshRenderer>()->mesh = models::GroundMesh(models::Make::WhenDrawn);
+    world.CreateObject("Scenery", ground)->AddComponent<eng::MeshRenderer>()->mesh = models::SceneryMesh(models::Make::WhenDrawn);
     world.CreateObject("Sky")->AddComponent<eng::Sky>();
 
     eng::GameObject* templates = world.CreateObject("Templates");
@@ -63,7 +63,7 @@ CharController* AddPlayerStage(eng::World& world) {
         // The character stands on its lifting platform, which grows with it.
         eng::GameObject* platform = world.CreateObject("Platform", rig->modelTrans);
         platform->transform().localScale = {kCharacterBodyScale, kCharacterBodyScale, kCharacterBodyScale};
-        platform->AddComponent<eng::MeshRenderer>()->mesh = models::PlatformMesh();
+        platform->AddComponent<eng::MeshRenderer>()->mesh = models::PlatformMesh(models::Make::WhenDrawn);
         rig->body->transform().localPosition = {0, models::kPlatformHeight * kCharacterBodyScale, 0};
         if (auto* info = rig->body->GetComponent<ModelInfor>()) info->skinTemplates = skins;
     }

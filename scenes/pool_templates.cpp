@@ -27,7 +27,7 @@ PoolT* MakePool(eng::World& world, eng::GameObject* parent, const char* name, co
 // A hat pool whose template wears the hat of its name (body units, in the frame of the head).
 HairPool* MakeHatPool(eng::World& world, eng::GameObject* parent, const char* name) {
     HairPool* pool = MakePool<HairPool, Hair>(world, parent, name);
-    pool->prefab->gameObject().AddComponent<eng::MeshRenderer>()->mesh = models::HatMesh(name);
+    pool->prefab->gameObject().AddComponent<eng::MeshRenderer>()->mesh = models::HatMesh(name, false, models::Make::WhenDrawn);
     return pool;
 }
 
@@ -39,7 +39,7 @@ HandClickPool* MakeHandPool(eng::World& world, eng::GameObject* parent) {
     fist->transform().localPosition = {0, 0.062f, -0.05f};
     fist->transform().localRotation = eng::Quat::Euler(90, 0, 0);
     fist->transform().localScale = {0.16f, 0.16f, 0.16f};
-    fist->AddComponent<eng::MeshRenderer>()->mesh = models::BodyPartMesh(models::BodyPart::Hand, false);
+    fist->AddComponent<eng::MeshRenderer>()->mesh = models::BodyPartMesh(models::BodyPart::Hand, false, models::Make::WhenDrawn);
     pool->prefab->fist = fist;
     return pool;
 }

@@ -15,6 +15,7 @@
 #include "platform/render/world_scan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,12 @@ struct MeshProgram {
 
 } // namespace
 
+// Glyphs made ahead of need in one frame: about a millisecond and a half of work.
+constexpr int kWarmGlyphsPerFrame = 4;
+
+// Flags painted into the atlas in one frame.
+constexpr int kFlagsPerFrame = 4;
+
 struct Renderer::State {
     // ---- CPU side
     Fonts fonts;
@@ -60,6 +67,11 @@ struct Renderer::State {
     FrameData frame;
     bool assetsLoaded = false;
     uint64_t frameNumber = 0;
+    uint32_t nextWarmGlyph = 32; // the next printable ASCII glyph to make ahead of need
+    std::vector<std::array<int, 2>> flagCells; // atlas cells of the flags, by flag
+    size_t nextFlag = 0;                         // flags before it are painted
+    std::vector<uint8_t> flagImage;
+    void MakeAhead(); // a few glyphs and flags before they are needed (Draw)
     Stats stats;
 
     // ---- GPU side
@@ -157,16 +169,15 @@ bool Renderer::LoadAssets(std::string* error) {
         s.atlas.WriteRgba(x, y, kSpriteSize, kSpriteSize, painted[i].data());
         s.ui.SetSpriteCell(kPaintedSprites[i], x, y, kSpriteSize);
     }
-    static const std::vector<std::vector<uint8_t>> flags = [] {
-        std::vector<std::vector<uint8_t>> images;
-        for (int i = 0; i < kFlagCount; ++i) PaintFlag(i, kSpriteSize, images.emplace_back());
-        return images;
-    }();
-    for (size_t i = 0; i < flags.size(); ++i) {
+    // The flags get their cells now and their pictures from the second drawn frame on (only the
+    // leaderboard shows them; see MakeAhead).
+    s.flagCells.clear();
+    s.nextFlag = 0;
+    for (int i = 0; i < kFlagCount; ++i) {
         int x = 0, y = 0;
         if (!s.atlas.Allocate(kSpriteSize, kSpriteSize, x, y)) break;
-        s.atlas.WriteRgba(x, y, kSpriteSize, kSpriteSize, flags[i].data());
-        s.ui.SetFlagCell(static_cast<int>(i), x, y, kSpriteSize);
+        s.flagCells.push_back({x, y});
+        s.ui.SetFlagCell(i, x, y, kSpriteSize);
     }
     s.assetsLoaded = true;
     return true;
@@ -181,11 +192,8 @@ bool Renderer::Init(GlProc getProc, std::string* error) {
         s.DeleteAll();
         return false;
     }
-    // The printable ASCII glyphs of both faces now, so the first screens do not stall on them.
-    for (uint32_t cp = 32; cp < 127; ++cp) {
-        s.fonts.regular.Find(cp, s.atlas);
-        s.fonts.bold.Find(cp, s.atlas);
-    }
+    // Glyphs are made as texts need them; the rest of printable ASCII follows a few a frame (see
+    // BuildFrame), so neither the first frame nor a later screen waits for them all.
     s.icons.Invalidate();
     s.glReady = true;
     return true;
@@ -198,8 +206,27 @@ void Renderer::Shutdown() {
     s.glReady = false;
 }
 
+void Renderer::State::MakeAhead() {
+    for (int painted = 0; painted < kFlagsPerFrame && nextFlag < flagCells.size(); ++painted, ++nextFlag) {
+        PaintFlag(static_cast<int>(nextFlag), kSpriteSize, flagImage);
+        const auto [x, y] = flagCells[nextFlag];
+        atlas.WriteRgba(x, y, kSpriteSize, kSpriteSize, flagImage.data());
+    }
+    for (int made = 0; made < kWarmGlyphsPerFrame && nextWarmGlyph < 127; ++nextWarmGlyph) {
+        const uint32_t cp = nextWarmGlyph;
+        const size_t before = fonts.regular.GlyphCount() + fonts.bold.GlyphCount();
+        fonts.regular.Find(cp, atlas);
+        fonts.bold.Find(cp, atlas);
+        made += static_cast<int>(fonts.regular.GlyphCount() + fonts.bold.GlyphCount() - before);
+    }
+}
+
 void Renderer::Draw(eng::World& world, int framebufferWidth, int framebufferHeight) {
     BuildFrame(world, framebufferWidth, framebufferHeight);
+    State& s = *state_;
+    // From the second frame on, after what the frame shows and before the atlas goes up: a few
+    // more of the printable ASCII glyphs of both faces, and the flags not painted yet.
+    if (s.frameNumber >= 2) s.MakeAhead();
     Submit();
 }
 

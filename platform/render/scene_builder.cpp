@@ -186,6 +186,7 @@ void BuildScene(const eng::World& world, SceneCache& cache, FrameData& frame, ui
 }
 
 void BuildScene(const WorldScan& scan, SceneCache& cache, FrameData& frame, uint64_t frameNumber) {
+    eng::MakeWaitingMeshes(); // models handed out to the scenes before anything drew them
     frame.meshes.clear();
     frame.blobs.clear();
     const eng::Camera* camera = scan.camera;

@@ -139,7 +139,6 @@ bool DesktopGame::Init(std::string* error) {
     rendererReady_ = true;
     SDL_StopTextInput(); // until an input field takes the keyboard
 
-    audio::AddGameSounds(mixer_);
     std::string silentReason;
     const bool sound = audioDevice_.Open(mixer_, &silentReason);
     haptics_ = std::make_unique<RumbleHaptics>();
@@ -307,6 +306,12 @@ void DesktopGame::Present() {
     // With no display nothing ever waits for the frame; unfinished frames would pile up.
     if (offscreen_ && glFinish_) glFinish_();
     SDL_GL_SwapWindow(window_);
+    if (!soundsAdded_) {
+        // Made once the first frame is on screen, long before the game plays any of them (the
+        // loading screen runs for two seconds).
+        audio::AddGameSounds(mixer_);
+        soundsAdded_ = true;
+    }
 }
 
 void DesktopGame::Pace() {

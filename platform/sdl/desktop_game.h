@@ -103,6 +103,7 @@ private:
     bool offscreen_ = false; // SDL_VIDEODRIVER=offscreen: no display, finish each frame
     bool swapPaced_ = false; // vsync on a display of about 60 Hz keeps the pace by itself
     bool rendererReady_ = false;
+    bool soundsAdded_ = false; // the sounds are made after the first frame (Present)
     render::Renderer renderer_;
     ScreenMapping mapping_;
     InputMapper input_;

@@ -12,6 +12,8 @@ namespace models {
 eng::Mesh BuildTool(int index);
 // Head-wear for a skin or hat-pool name; nullopt when the name has none.
 std::optional<eng::Mesh> BuildHat(std::string_view name, bool girl);
+// Whether BuildHat has a hat of that name.
+bool HatKnown(std::string_view name);
 // The stage.
 eng::Mesh BuildGround();
 eng::Mesh BuildScenery();

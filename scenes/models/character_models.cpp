@@ -346,6 +346,15 @@ void Headband(MeshKit& k, bool girl) {
 
 } // namespace
 
+bool HatKnown(std::string_view name) {
+    static constexpr std::string_view kNames[] = {"HatBoy",    "HatGirl", "Default",    "Cat",      "HatCat",  "Helmet",
+                                                  "HatHelmet", "Robot Face", "HatRobot", "Pirate", "HatPirate",
+                                                  "Funny Hair", "HatFunny", "Crown",    "Viking",   "Headband"};
+    for (std::string_view n : kNames)
+        if (n == name) return true;
+    return false;
+}
+
 std::optional<eng::Mesh> BuildHat(std::string_view name, bool girl) {
     MeshKit k;
     if (name == "HatBoy") {
@@ -377,45 +386,56 @@ std::optional<eng::Mesh> BuildHat(std::string_view name, bool girl) {
     return k.Build(std::string("hat/") + std::string(name));
 }
 
-std::shared_ptr<const eng::Mesh> BodyPartMesh(BodyPart part, bool girl) {
+namespace {
+
+const char* BodyPartName(BodyPart part) {
+    switch (part) {
+    case BodyPart::Hips: return "body/hips";
+    case BodyPart::Torso: return "body/torso";
+    case BodyPart::Head: return "body/head";
+    case BodyPart::UpperArm: return "body/upper_arm";
+    case BodyPart::Forearm: return "body/forearm";
+    case BodyPart::Hand: return "body/hand";
+    }
+    return "";
+}
+
+eng::Mesh BuildBodyPart(BodyPart part, bool girl) {
+    MeshKit k;
+    const Outfit o = OutfitOf(girl);
+    switch (part) {
+    case BodyPart::Hips: BuildHips(k, o); break;
+    case BodyPart::Torso: BuildTorso(k, o); break;
+    case BodyPart::Head: BuildHead(k, girl); break;
+    case BodyPart::UpperArm: BuildUpperArm(k); break;
+    case BodyPart::Forearm: BuildForearm(k, o); break;
+    case BodyPart::Hand: BuildHand(k); break;
+    }
+    return k.Build(BodyPartName(part));
+}
+
+} // namespace
+
+bool BodyPartSwells(BodyPart part) { return part != BodyPart::Hand; }
+
+std::shared_ptr<const eng::Mesh> BodyPartMesh(BodyPart part, bool girl, Make make) {
     static std::mutex mutex;
     static std::array<std::shared_ptr<const eng::Mesh>, 12> cache;
     const size_t slot = static_cast<size_t>(part) * 2 + (girl ? 1 : 0);
-    std::lock_guard lock(mutex);
-    if (slot >= cache.size()) return nullptr;
-    if (!cache[slot]) {
-        MeshKit k;
-        const Outfit o = OutfitOf(girl);
-        const char* name = "";
-        switch (part) {
-        case BodyPart::Hips:
-            BuildHips(k, o);
-            name = "body/hips";
-            break;
-        case BodyPart::Torso:
-            BuildTorso(k, o);
-            name = "body/torso";
-            break;
-        case BodyPart::Head:
-            BuildHead(k, girl);
-            name = "body/head";
-            break;
-        case BodyPart::UpperArm:
-            BuildUpperArm(k);
-            name = "body/upper_arm";
-            break;
-        case BodyPart::Forearm:
-            BuildForearm(k, o);
-            name = "body/forearm";
-            break;
-        case BodyPart::Hand:
-            BuildHand(k);
-            name = "body/hand";
-            break;
+    std::shared_ptr<const eng::Mesh> mesh;
+    {
+        std::lock_guard lock(mutex);
+        if (slot >= cache.size()) return nullptr;
+        if (!cache[slot]) {
+            eng::Mesh outline;
+            outline.name = BodyPartName(part);
+            if (BodyPartSwells(part)) outline.blendShapes.push_back(eng::BlendShape{"Muscle", {}, {}});
+            cache[slot] = eng::MeshMadeLater(std::move(outline), [part, girl] { return BuildBodyPart(part, girl); });
         }
-        cache[slot] = std::make_shared<const eng::Mesh>(k.Build(name));
+        mesh = cache[slot];
     }
-    return cache[slot];
+    if (make == Make::Now) eng::MakeNow(mesh);
+    return mesh;
 }
 
 } // namespace models

@@ -11,6 +11,7 @@
 #pragma once
 #include "engine/math.h"
 #include "engine/mesh.h"
+#include "scenes/models/models.h"
 
 #include <memory>
 
@@ -32,7 +33,10 @@ inline constexpr float kHeight = 1.03f;                  // floor to the top of 
 
 enum class BodyPart { Hips, Torso, Head, UpperArm, Forearm, Hand };
 
-// The mesh of a body part for the boy or the girl (cached).
-std::shared_ptr<const eng::Mesh> BodyPartMesh(BodyPart part, bool girl);
+// The mesh of a body part for the boy or the girl (cached), made now or when first drawn (see
+// Make); either way it has its muscle shape (blend shape 0) from the start when the part swells.
+std::shared_ptr<const eng::Mesh> BodyPartMesh(BodyPart part, bool girl, Make make = Make::Now);
+// Whether the part swells with the muscles (every part but the hand).
+bool BodyPartSwells(BodyPart part);
 
 } // namespace models

@@ -87,7 +87,11 @@ Place Compose(const Place& outer, const Place& inner) {
 void MeshKit::Emit(const Shape& shape, Color color, const Place& at) {
     const size_t base = positions_.size();
     const size_t count = shape.positions.size();
-    std::vector<Vec3> pos(count), nrm(count);
+    // Working storage kept between parts.
+    std::vector<Vec3>& pos = scratchPositions_;
+    std::vector<Vec3>& nrm = scratchNormals_;
+    pos.resize(count);
+    nrm.resize(count);
     for (size_t i = 0; i < count; ++i) {
         pos[i] = Apply(group, Apply(at, shape.positions[i]));
         nrm[i] = ApplyNormal(group, ApplyNormal(at, shape.normals[i]));

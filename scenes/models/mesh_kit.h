@@ -95,6 +95,7 @@ private:
     std::vector<eng::Vec3> positionDeltas_;
     std::vector<eng::Vec3> normalDeltas_;
     std::vector<uint32_t> indices_;
+    std::vector<eng::Vec3> scratchPositions_, scratchNormals_;
     bool hasSwell_ = false;
 };
 

@@ -42,6 +42,11 @@ int IndexAfter(std::string_view id, std::string_view prefix, int count) {
 
 std::shared_ptr<const eng::Mesh> Share(eng::Mesh mesh) { return std::make_shared<const eng::Mesh>(std::move(mesh)); }
 
+std::shared_ptr<const eng::Mesh> Made(std::shared_ptr<const eng::Mesh> mesh, Make make) {
+    if (make == Make::Now) eng::MakeNow(mesh);
+    return mesh;
+}
+
 eng::Mesh BuildSkinIcon(int skin) {
     const bool girl = skin == 1;
     MeshKit k;
@@ -70,30 +75,35 @@ Place Facing(eng::Vec3 point, eng::Vec3 outward, eng::Vec3 scale, float spinDeg)
     return Place{point, turn * Rot(0, 0, spinDeg), scale};
 }
 
-std::shared_ptr<const eng::Mesh> ToolMesh(int index) {
+std::shared_ptr<const eng::Mesh> ToolMesh(int index, Make make) {
     if (index < 0 || index >= kToolCount) return nullptr;
     static std::array<std::shared_ptr<const eng::Mesh>, kToolCount> cache;
-    std::lock_guard lock(CacheMutex());
-    auto& slot = cache[static_cast<size_t>(index)];
-    if (!slot) slot = Share(BuildTool(index));
-    return slot;
+    std::shared_ptr<const eng::Mesh> mesh;
+    {
+        std::lock_guard lock(CacheMutex());
+        auto& slot = cache[static_cast<size_t>(index)];
+        if (!slot) slot = eng::MeshMadeLater("tool/" + std::to_string(index), [index] { return BuildTool(index); });
+        mesh = slot;
+    }
+    return Made(std::move(mesh), make);
 }
 
-std::shared_ptr<const eng::Mesh> HatMesh(std::string_view name, bool girl) {
+std::shared_ptr<const eng::Mesh> HatMesh(std::string_view name, bool girl, Make make) {
+    if (!HatKnown(name)) return nullptr;
     static std::map<std::string, std::shared_ptr<const eng::Mesh>, std::less<>> cache;
-    static std::map<std::string, bool, std::less<>> missing;
     const std::string key = std::string(name) + (girl ? "#girl" : "#boy");
-    std::lock_guard lock(CacheMutex());
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-    if (missing.count(key)) return nullptr;
-    std::optional<eng::Mesh> built = BuildHat(name, girl);
-    if (!built) {
-        missing[key] = true;
-        return nullptr;
+    std::shared_ptr<const eng::Mesh> mesh;
+    {
+        std::lock_guard lock(CacheMutex());
+        std::shared_ptr<const eng::Mesh>& slot = cache[key];
+        if (!slot)
+            slot = eng::MeshMadeLater("hat/" + std::string(name), [hat = std::string(name), girl] {
+                std::optional<eng::Mesh> built = BuildHat(hat, girl);
+                return built ? std::move(*built) : eng::Mesh{};
+            });
+        mesh = slot;
     }
-    auto mesh = Share(std::move(*built));
-    cache[key] = mesh;
-    return mesh;
+    return Made(std::move(mesh), make);
 }
 
 std::shared_ptr<const eng::Mesh> IconMesh(std::string_view spriteId) {
@@ -112,19 +122,19 @@ std::shared_ptr<const eng::Mesh> IconMesh(std::string_view spriteId) {
     return slot;
 }
 
-std::shared_ptr<const eng::Mesh> GroundMesh() {
-    static const std::shared_ptr<const eng::Mesh> mesh = Share(BuildGround());
-    return mesh;
+std::shared_ptr<const eng::Mesh> GroundMesh(Make make) {
+    static const std::shared_ptr<const eng::Mesh> mesh = eng::MeshMadeLater("stage/ground", BuildGround);
+    return Made(mesh, make);
 }
 
-std::shared_ptr<const eng::Mesh> SceneryMesh() {
-    static const std::shared_ptr<const eng::Mesh> mesh = Share(BuildScenery());
-    return mesh;
+std::shared_ptr<const eng::Mesh> SceneryMesh(Make make) {
+    static const std::shared_ptr<const eng::Mesh> mesh = eng::MeshMadeLater("stage/scenery", BuildScenery);
+    return Made(mesh, make);
 }
 
-std::shared_ptr<const eng::Mesh> PlatformMesh() {
-    static const std::shared_ptr<const eng::Mesh> mesh = Share(BuildPlatform());
-    return mesh;
+std::shared_ptr<const eng::Mesh> PlatformMesh(Make make) {
+    static const std::shared_ptr<const eng::Mesh> mesh = eng::MeshMadeLater("stage/platform", BuildPlatform);
+    return Made(mesh, make);
 }
 
 } // namespace models

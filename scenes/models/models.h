@@ -20,9 +20,16 @@ namespace models {
 inline constexpr int kToolCount = 40;
 inline constexpr int kSkinCount = 10;
 
+// When a shared model's vertices are made: now, or once something draws it (see
+// eng::MeshMadeLater; a game without a renderer never makes them). Either way the same mesh is
+// answered for the same model.
+enum class Make { Now, WhenDrawn };
+
 // The lift tool at a catalog index (0..39, in the order of the tool names: Dumbbell to Black
 // Hole); nullptr for an index outside the list.
-std::shared_ptr<const eng::Mesh> ToolMesh(int index);
+std::shared_ptr<const eng::Mesh> ToolMesh(int index, Make make = Make::Now);
+// The x and z of the middle of a tool model's base, in its own units (0 outside the list).
+eng::Vec3 ToolBaseCentre(int index);
 
 // How a lift tool sits in a hand. Hand weights are held by their handle or bar: the fist closes
 // on `grip` (a point of the model, its own units) with the bar running front to back, the palm
@@ -50,17 +57,17 @@ std::shared_ptr<const eng::Mesh> IconMesh(std::string_view spriteId);
 // "Cat", "Helmet", "Robot Face", "Pirate", "Funny Hair", "Crown", "Viking", "Headband") or a hat
 // pool name ("HatBoy", "HatGirl", "HatCat", "HatHelmet", "HatRobot", "HatPirate", "HatFunny");
 // nullptr for anything else.
-std::shared_ptr<const eng::Mesh> HatMesh(std::string_view name, bool girl = false);
+std::shared_ptr<const eng::Mesh> HatMesh(std::string_view name, bool girl = false, Make make = Make::Now);
 
 // The floor of the stage: a wide grass field with paths and paving in the middle, just below
 // y = 0 (the platform stands on y = 0), world units.
-std::shared_ptr<const eng::Mesh> GroundMesh();
+std::shared_ptr<const eng::Mesh> GroundMesh(Make make = Make::Now);
 // Trees, houses, towers, hills, mountains and clouds around the stage, at their real sizes (ten
 // feet to the unit), so a growing character is seen to outgrow them. Keeps clear of the middle.
-std::shared_ptr<const eng::Mesh> SceneryMesh();
+std::shared_ptr<const eng::Mesh> SceneryMesh(Make make = Make::Now);
 // The lifting platform under the character, in body units (scaled with the character); its top
 // is kPlatformHeight above its base.
-std::shared_ptr<const eng::Mesh> PlatformMesh();
+std::shared_ptr<const eng::Mesh> PlatformMesh(Make make = Make::Now);
 inline constexpr float kPlatformHeight = 0.033f;
 
 } // namespace models

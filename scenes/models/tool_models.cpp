@@ -719,7 +719,59 @@ ToolGrip HandWeightGrip(int index) {
     return g;
 }
 
+// The middle of each tool model's base (x and z of the centre of its bounds), worked out from the
+// built models once and kept here, so placing a tool in a hand needs no mesh (a test checks these
+// against the models).
+constexpr std::array<std::array<float, 2>, 40> kBaseCentres = {{
+    {0.0f, 0.0f}, // 0
+    {0.0f, -0.00977882743f}, // 1
+    {0.0f, -1.49011612e-08f}, // 2
+    {0.0f, 0.0f}, // 3
+    {-0.11499998f, 0.0f}, // 4
+    {0.00810138881f, 0.0f}, // 5
+    {0.0f, -1.49011612e-08f}, // 6
+    {0.0f, -0.025000006f}, // 7
+    {0.0f, -0.0200000107f}, // 8
+    {0.0f, -0.0149999857f}, // 9
+    {0.0f, 0.0f}, // 10
+    {0.0f, -7.4505806e-09f}, // 11
+    {0.0179894269f, 0.0f}, // 12
+    {0.00999999046f, 0.0f}, // 13
+    {-0.00450000167f, 0.0f}, // 14
+    {-0.00713291764f, 0.0f}, // 15
+    {-0.00399999321f, -0.0194999948f}, // 16
+    {-0.112500012f, 0.0f}, // 17
+    {-0.0449999869f, 0.0f}, // 18
+    {-0.0600000024f, 0.0f}, // 19
+    {0.0312662721f, 0.0f}, // 20
+    {0.0275000185f, -0.00320634246f}, // 21
+    {0.00860334933f, 1.49011612e-08f}, // 22
+    {-0.0399999917f, 0.0f}, // 23
+    {0.0f, -7.4505806e-09f}, // 24
+    {-1.49011612e-08f, 0.0f}, // 25
+    {0.13499999f, 0.0f}, // 26
+    {-0.0399999917f, 0.0f}, // 27
+    {0.0f, 0.0f}, // 28
+    {0.0f, 0.0f}, // 29
+    {0.0209986567f, -1.49011612e-08f}, // 30
+    {0.0f, 0.0f}, // 31
+    {0.0f, 0.0f}, // 32
+    {-0.00999999046f, 0.0f}, // 33
+    {0.00704531372f, 0.00688353181f}, // 34
+    {0.0f, -0.00559440255f}, // 35
+    {0.0134395957f, -0.012907356f}, // 36
+    {0.0f, 0.0f}, // 37
+    {0.0f, -0.00730197132f}, // 38
+    {0.0f, 0.0f}, // 39
+}};
+
 } // namespace
+
+eng::Vec3 ToolBaseCentre(int index) {
+    if (index < 0 || index >= static_cast<int>(kBaseCentres.size())) return {};
+    const auto& c = kBaseCentres[static_cast<size_t>(index)];
+    return {c[0], 0, c[1]};
+}
 
 ToolGrip ToolGripOf(int index) {
     if (index < 0 || index >= static_cast<int>(kTools.size())) return {};
@@ -727,10 +779,7 @@ ToolGrip ToolGripOf(int index) {
     ToolGrip g;
     g.carried = true;
     // The palm goes under the middle of the base, so the tool balances on it.
-    if (const auto mesh = ToolMesh(index)) {
-        const Bounds b = MeshBounds(*mesh);
-        g.grip = {b.Centre().x, 0, b.Centre().z};
-    }
+    g.grip = ToolBaseCentre(index);
     return g;
 }
 

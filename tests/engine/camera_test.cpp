@@ -96,4 +96,28 @@ TEST(CameraMain, TheFirstActiveMainCamera) {
     EXPECT_EQ(eng::Camera::Main(w.world), nullptr);
 }
 
+TEST(CameraMain, FollowsCamerasAsTheyAreEnabledDisabledAndDestroyed) {
+    CameraWorld w;
+    eng::GameObject* secondObject = w.world.CreateObject("Second");
+    eng::Camera* second = secondObject->AddComponent<eng::Camera>();
+    ASSERT_EQ(eng::Camera::Main(w.world), w.camera);
+    w.camera->SetEnabled(false);
+    EXPECT_EQ(eng::Camera::Main(w.world), second) << "the first one disabled";
+    w.camera->SetEnabled(true);
+    EXPECT_EQ(eng::Camera::Main(w.world), w.camera) << "enabled again, it comes first again";
+    w.world.Destroy(w.camera);
+    EXPECT_EQ(eng::Camera::Main(w.world), w.camera) << "it still runs until the end of the frame";
+    w.Frames(1);
+    EXPECT_EQ(eng::Camera::Main(w.world), second);
+    secondObject->SetActive(false);
+    EXPECT_EQ(eng::Camera::Main(w.world), nullptr) << "none active";
+    eng::Camera* late = w.world.CreateObject("Late")->AddComponent<eng::Camera>();
+    EXPECT_EQ(eng::Camera::Main(w.world), late) << "one made after the look-ups";
+    secondObject->SetActive(true);
+    EXPECT_EQ(eng::Camera::Main(w.world), second) << "shown again, the older one comes first";
+    w.world.Destroy(secondObject);
+    w.Frames(1);
+    EXPECT_EQ(eng::Camera::Main(w.world), late) << "its object destroyed";
+}
+
 } // namespace

@@ -141,6 +141,56 @@ TEST(ComponentLookupTest, OnTheObjectBelowAndAbove) {
     EXPECT_EQ(w.world.FindComponents<Marker>(true).size(), 2u);
 }
 
+class Shape : public eng::Component {};
+class Circle : public Shape {};
+class Square final : public Shape {};
+
+TEST(ComponentLookupTest, ByTypeAndDerivedTypesInCreationOrderAsComponentsComeAndGo) {
+    EngineWorld w;
+    eng::GameObject* a = w.world.CreateObject("A");
+    a->AddComponent<Marker>();
+    Circle* circle = a->AddComponent<Circle>();
+    Shape* shape = w.world.CreateObject("B")->AddComponent<Shape>();
+    EXPECT_EQ(a->GetComponent<Shape>(), circle) << "a derived one answers for its base";
+    EXPECT_EQ(a->GetComponent<Square>(), nullptr);
+    EXPECT_EQ(w.world.FindComponents<Shape>(), (std::vector<Shape*>{circle, shape}));
+    // Added after the first look-up, on a hidden object, then shown.
+    eng::GameObject* hidden = w.world.CreateObject("Hidden");
+    hidden->SetActive(false);
+    Square* square = hidden->AddComponent<Square>();
+    EXPECT_EQ(w.world.FindComponents<Shape>(), (std::vector<Shape*>{circle, shape}));
+    EXPECT_EQ(w.world.FindComponents<Shape>(true), (std::vector<Shape*>{circle, shape, square}));
+    EXPECT_EQ(w.world.FindComponent<Square>(), nullptr);
+    EXPECT_EQ(w.world.FindComponent<Square>(true), square);
+    hidden->SetActive(true);
+    EXPECT_EQ(w.world.FindComponent<Shape>(), circle);
+    // Destroyed ones leave at the end of the frame, a whole object's as well.
+    w.world.Destroy(circle);
+    EXPECT_EQ(w.world.FindComponents<Shape>().size(), 3u) << "until the end of the frame";
+    w.Frames(1);
+    EXPECT_EQ(a->GetComponent<Shape>(), nullptr);
+    EXPECT_EQ(w.world.FindComponents<Shape>(), (std::vector<Shape*>{shape, square}));
+    w.world.Destroy(hidden);
+    w.Frames(1);
+    EXPECT_EQ(w.world.FindComponents<Shape>(), (std::vector<Shape*>{shape}));
+    EXPECT_EQ(w.world.FindComponents<eng::Component>(true).size(), 2u) << "the marker and the shape";
+    // The answers of a component on its own.
+    EXPECT_EQ(shape->As<Circle>(), nullptr);
+    EXPECT_EQ(static_cast<const eng::Component*>(shape)->As<Shape>(), shape);
+}
+
+TEST(ComponentLookupTest, ANewWorldFindsOnlyItsOwnComponents) {
+    {
+        EngineWorld first;
+        first.world.CreateObject("A")->AddComponent<Circle>();
+        ASSERT_EQ(first.world.FindComponents<Shape>().size(), 1u);
+    }
+    EngineWorld second;
+    EXPECT_EQ(second.world.FindComponent<Shape>(), nullptr);
+    Circle* circle = second.world.CreateObject("B")->AddComponent<Circle>();
+    EXPECT_EQ(second.world.FindComponents<Shape>(), (std::vector<Shape*>{circle}));
+}
+
 // A pop-up template: a component that points at a label inside the template and at a manager
 // outside it.
 class PopUp : public eng::Copyable<PopUp> {

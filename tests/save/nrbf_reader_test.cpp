@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 
 using namespace save_test;
@@ -137,6 +138,67 @@ TEST(NrbfReader, AcceptsOtherValidFormsOfTheSameRecords) {
 
     // Trailing bytes after the end record are ignored, as the platform reader does.
     EXPECT_EQ(nrbf::Read<SettingsData>(ReadFixture("settings.fun") + "junk"), Settings());
+}
+
+// A player stream whose leaderBoardScores refers to array 5, which `board` then writes.
+std::string PlayerWithBoard(const std::function<void(StreamBytes&)>& board) {
+    const std::string noBoard = ReadFixture("player_noboard.fun");
+    StreamBytes player;
+    player.Raw(noBoard.substr(0, 0x18B)).Ref(5);
+    player.Raw(noBoard.substr(0x18C, 0x1BD - 0x18C));
+    board(player);
+    return player.bytes;
+}
+
+TEST(NrbfReader, BoardEntriesInEveryFormAmongNullsWithNamesSharedOrGivenLater) {
+    // The first entry carries the class; the others refer to it (ClassWithId, metadata -7).
+    auto entry = [](StreamBytes& b, int32_t id, int32_t country, const std::function<void()>& name, uint32_t high) {
+        b.U8(1).I32(id).I32(-7).I32(country);
+        name();
+        b.I32(high);
+    };
+    const std::string bytes = PlayerWithBoard([&](StreamBytes& b) {
+        b.ArrayHeader(5, "Helper.LeaderBoardInfor", 7).Entry(4, 8, "Kim", 0x3FC00000);
+        entry(b, -9, 2, [&] { b.Ref(8); }, 0x40000000);  // the name met just before
+        b.Null();
+        entry(b, -10, 3, [&] { b.Ref(20); }, 0x40400000); // a name written after the board
+        entry(b, -11, 1, [&] { b.Null(); }, 0);
+        entry(b, -12, 6, [&] { b.String(21, "Ana"); }, 0x3F800000);
+        b.NullRun(1).String(20, "Zed").End();
+    });
+    const nrbf::ReadResult<PlayerData> r = nrbf::Parse<PlayerData>(bytes);
+    ASSERT_EQ(r.status, nrbf::ReadStatus::Ok) << r.reason;
+    const std::vector<Helper::LeaderBoardInfor> expected = {
+        {4, "Kim", 1.5f}, {2, "Kim", 2.0f}, {}, {3, "Zed", 3.0f}, {1, "", 0.0f}, {6, "Ana", 1.0f}, {}};
+    EXPECT_EQ(r.record->leaderBoardScores, expected);
+
+    // A name that refers to something other than a text, or to nothing.
+    for (int32_t target : {5, 99}) {
+        const std::string bad = PlayerWithBoard([&](StreamBytes& b) {
+            b.ArrayHeader(5, "Helper.LeaderBoardInfor", 2).Entry(4, 8, "Kim", 0);
+            entry(b, -9, 2, [&] { b.Ref(target); }, 0);
+            b.End();
+        });
+        ExpectRefused<PlayerData>(bad, "a name referring to object " + std::to_string(target));
+    }
+}
+
+TEST(NrbfReader, BoardsThatClaimHugeLengthsCostOnlyWhatTheFileHolds) {
+    // Thousands of boards nobody refers to, each claiming two billion entries, all null.
+    const std::string bytes = PlayerWithBoard([](StreamBytes& b) {
+        b.ArrayHeader(5, "Helper.LeaderBoardInfor", 1).Entry(4, 8, "Kim", 0);
+        for (int32_t id = 100; id < 5100; ++id)
+            b.ArrayHeader(id, "Helper.LeaderBoardInfor", 0x7FFFFFFF).LongNullRun(0x7FFFFFFF);
+        b.End();
+    });
+    const nrbf::ReadResult<PlayerData> r = nrbf::Parse<PlayerData>(bytes);
+    ASSERT_EQ(r.status, nrbf::ReadStatus::Ok) << r.reason;
+    EXPECT_EQ(r.record->leaderBoardScores->size(), 1u);
+    // The one the player refers to is charged for what it would build, and refused.
+    const std::string huge = PlayerWithBoard([](StreamBytes& b) {
+        b.ArrayHeader(5, "Helper.LeaderBoardInfor", 0x7FFFFFFF).LongNullRun(0x7FFFFFFF).End();
+    });
+    ExpectRefused<PlayerData>(huge, "a board of two billion nulls");
 }
 
 TEST(NrbfReader, RefusesEveryTruncation) {

@@ -51,11 +51,17 @@ TEST(ToolModels, EveryToolIsAWellFormedModelAboutOneUnitAcrossHeldAtItsGrip) {
         EXPECT_LT(std::fabs(b.Centre().x), 0.25f) << i;
         EXPECT_LT(std::fabs(b.Centre().z), 0.25f) << i;
         EXPECT_GT(b.max.y - b.min.y, 0.3f) << i;
+        // The kept middle of the base, which places a carried tool on the palm, is the model's.
+        EXPECT_NEAR(models::ToolBaseCentre(i).x, b.Centre().x, 1e-5f) << i;
+        EXPECT_NEAR(models::ToolBaseCentre(i).z, b.Centre().z, 1e-5f) << i;
     }
 }
 
 TEST(ToolModels, ModelsAreBuiltOnceAndOutOfRangeIndicesHaveNone) {
     EXPECT_EQ(models::ToolMesh(5), models::ToolMesh(5));
+    EXPECT_EQ(models::ToolMesh(7, models::Make::WhenDrawn), models::ToolMesh(7)) << "made later or now, one mesh";
+    EXPECT_EQ(models::SceneryMesh(models::Make::WhenDrawn), models::SceneryMesh());
+    EXPECT_FALSE(models::SceneryMesh(models::Make::WhenDrawn)->vertices.empty()) << "made once asked for now";
     EXPECT_NE(models::ToolMesh(5), models::ToolMesh(6));
     EXPECT_EQ(models::ToolMesh(-1), nullptr);
     EXPECT_EQ(models::ToolMesh(models::kToolCount), nullptr);
@@ -84,6 +90,7 @@ TEST(HatModels, EverySkinNameAndHatPoolHasHeadwearAndOtherNamesNone) {
             const auto hat = models::HatMesh(name, girl);
             ASSERT_NE(hat, nullptr) << name;
             ExpectWellFormed(*hat, name);
+            EXPECT_EQ(models::HatMesh(name, girl, models::Make::WhenDrawn), hat) << name;
             // Worn on the head: around the head's centre, not much bigger than the head.
             EXPECT_LT(Extent(*hat), 0.7f) << name;
             EXPECT_LT(models::MeshBounds(*hat).Centre().Length(), 0.2f) << name;
@@ -91,7 +98,10 @@ TEST(HatModels, EverySkinNameAndHatPoolHasHeadwearAndOtherNamesNone) {
     }
     EXPECT_NE(models::HatMesh("Default", false), models::HatMesh("Default", true)); // the boy's and the girl's hair
     EXPECT_EQ(models::HatMesh("HatGirl"), models::HatMesh("HatGirl"));
-    for (const char* name : {"Nothing", "default", ""}) EXPECT_EQ(models::HatMesh(name), nullptr) << name;
+    for (const char* name : {"Nothing", "default", ""}) {
+        EXPECT_EQ(models::HatMesh(name), nullptr) << name;
+        EXPECT_EQ(models::HatMesh(name, false, models::Make::WhenDrawn), nullptr) << name;
+    }
 }
 
 TEST(StageModels, TheStageIsWellFormed) {
@@ -126,6 +136,8 @@ TEST(BodyModels, MusclePartsSwellAtFullWeightAndTheRestDoNot) {
             const auto mesh = models::BodyPartMesh(c.part, girl);
             ASSERT_NE(mesh, nullptr) << c.name;
             ExpectWellFormed(*mesh, c.name);
+            EXPECT_EQ(models::BodyPartSwells(c.part), c.swells) << c.name << ": a mesh made later has its shape from the start";
+            EXPECT_EQ(models::BodyPartMesh(c.part, girl, models::Make::WhenDrawn), mesh) << c.name;
             if (!c.swells) {
                 EXPECT_TRUE(mesh->blendShapes.empty()) << c.name;
                 continue;
