@@ -28,3 +28,10 @@ foreach(lib GLES3 KHR)
   endif()
 endforeach()
 set(TALLORDER_GLES3_INCLUDE_DIR ${TALLORDER_WEB_HEADERS} CACHE PATH "GL ES 3.0 headers (as GLES3/...)" FORCE)
+
+# The script driver behind the page's test hook reports a bad command by throwing; emscripten
+# ignores exceptions unless told otherwise.
+target_compile_options(tallorder_options INTERFACE -fexceptions)
+target_link_options(tallorder_options INTERFACE -fexceptions)
+# libc++ 13 has the coroutines under std::experimental only (engine/coro.h takes them from there).
+target_compile_options(tallorder_options INTERFACE -Wno-deprecated-experimental-coroutine)
