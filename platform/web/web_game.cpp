@@ -152,7 +152,7 @@ bool WebGame::Init(std::string* error) {
     UpdateCanvasSize();
 
     std::string renderError;
-    if (!renderer_.Init(reinterpret_cast<render::GlProc>(&emscripten_webgl2_get_proc_address), &renderError))
+    if (!renderer_.Init(reinterpret_cast<render::GlProc>(&emscripten_webgl_get_proc_address), &renderError))
         return fail("the renderer cannot start: " + renderError);
     rendererReady_ = true;
 
@@ -179,7 +179,7 @@ void WebGame::RegisterCallbacks() {
 
 WebGame::~WebGame() {
     session_.Quit();
-    FlushSaves();
+    if (services_) FlushSaves(services_->storage.Mount());
     input_.Reset();
     session_.End();
     services_.reset();
@@ -280,13 +280,13 @@ void WebGame::SetHidden(bool hidden) {
     if (!session_.Running()) return;
     if (hidden) input_.CancelHeld(session_.world().input());
     session_.SetPaused(hidden);
-    if (hidden) FlushSaves();
+    if (hidden) FlushSaves(services_->storage.Mount());
     lastMs_ = -1;
 }
 
 void WebGame::PageHide() {
     SetHidden(true);
-    FlushSaves();
+    if (services_) FlushSaves(services_->storage.Mount());
 }
 
 } // namespace web

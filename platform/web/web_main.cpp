@@ -33,6 +33,17 @@ EM_JS(void, tallorder_mount_saves, (const char* folder), {
     FS.mount(IDBFS, {}, path);
     FS.syncfs(true, (err) => {
         if (err) console.warn("saves: the browser's storage could not be read; starting fresh", err);
+        // Quick copies of saves whose write-through did not finish (the tab closed at once).
+        try {
+            const copies = JSON.parse(localStorage.getItem("tallorder.saves:" + path) || "{}") || {};
+            for (const name of Object.keys(copies)) {
+                if (name.includes("/") || name.startsWith(".")) continue;
+                const text = atob(copies[name].data || "");
+                const bytes = new Uint8Array(text.length);
+                for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+                FS.writeFile(path + "/" + name, bytes);
+            }
+        } catch (e) { console.warn("saves: the quick copies could not be read", e); }
         Module._tallorder_web_start();
     });
 });

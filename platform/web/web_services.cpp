@@ -4,15 +4,42 @@
 #include <emscripten.h>
 
 // clang-format off
-EM_JS(void, tallorder_flush_saves, (), {
-    const state = Module.tallorderSaves || (Module.tallorderSaves = { running: false, again: false });
+// Each save is also copied at once into localStorage (synchronous, so it survives a tab closed
+// the moment after), then the folder is written through to IndexedDB; a copy is dropped once a
+// write-through that started after it has finished. At the next start, copies still there are
+// newer than what IndexedDB holds and are put back (tallorder_restore_saves).
+EM_JS(void, tallorder_flush_saves, (const char* folder, const char* file), {
+    const state = Module.tallorderSaves || (Module.tallorderSaves = { running: false, again: false, seq: 0 });
+    const dir = UTF8ToString(folder), name = file ? UTF8ToString(file) : "";
+    const key = "tallorder.saves:" + dir;
+    let copies = {};
+    try { copies = JSON.parse(localStorage.getItem(key) || "{}") || {}; } catch (e) { copies = {}; }
+    if (name) {
+        try {
+            const bytes = FS.readFile(dir + "/" + name);
+            let text = "";
+            for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+            state.seq = Math.max(state.seq, ...Object.values(copies).map((c) => c.seq || 0)) + 1;
+            copies[name] = { seq: state.seq, data: btoa(text) };
+            localStorage.setItem(key, JSON.stringify(copies));
+        } catch (e) { console.warn("saves: no quick copy of " + name, e); }
+    }
     if (state.running) { state.again = true; return; }
     const run = () => {
         state.running = true;
         state.again = false;
+        const upTo = state.seq;
         FS.syncfs(false, (err) => {
-            if (err) console.warn("saves: writing to the browser's storage failed", err);
             state.running = false;
+            if (err) console.warn("saves: writing to the browser's storage failed", err);
+            else {
+                try {
+                    const now = JSON.parse(localStorage.getItem(key) || "{}") || {};
+                    for (const n of Object.keys(now)) if ((now[n].seq || 0) <= upTo) delete now[n];
+                    if (Object.keys(now).length) localStorage.setItem(key, JSON.stringify(now));
+                    else localStorage.removeItem(key);
+                } catch (e) {}
+            }
             if (state.again) run();
         });
     };
@@ -30,7 +57,10 @@ EM_JS(void, tallorder_vibrate, (int ms), {
 
 namespace web {
 
-void FlushSaves() { tallorder_flush_saves(); }
+void FlushSaves(const std::string& folder, std::string_view file) {
+    const std::string name(file);
+    tallorder_flush_saves(folder.c_str(), name.empty() ? nullptr : name.c_str());
+}
 bool FlushPending() { return tallorder_flush_pending() != 0; }
 
 bool BrowserReachability::IsReachable() { return !forcedOffline && tallorder_online() != 0; }

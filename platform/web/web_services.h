@@ -11,19 +11,22 @@
 
 namespace web {
 
-// Writes the mounted save folder through to IndexedDB. Flushes asked for while one is under way
-// run once it is done, so the last save always reaches the database.
-void FlushSaves();
+// Writes the mounted save folder (no trailing separator) through to IndexedDB, after a quick copy
+// of the file just saved (if any). Flushes asked for while one is under way run once it is done,
+// so the last save always reaches the database.
+void FlushSaves(const std::string& folder, std::string_view file = {});
 // Flushes still under way or waiting (the page shows "saving…" while there are).
 bool FlushPending();
 
 class BrowserStorage final : public eng::Storage {
 public:
-    explicit BrowserStorage(std::string folder) : folder_(std::move(folder)) {}
+    explicit BrowserStorage(std::string folder) : mount_(folder), folder_(std::move(folder)) {}
     std::string PersistentDataPath() const override { return folder_.PersistentDataPath(); }
-    void FileSaved(std::string_view) override { FlushSaves(); }
+    void FileSaved(std::string_view fileName) override { FlushSaves(mount_, fileName); }
+    const std::string& Mount() const { return mount_; }
 
 private:
+    std::string mount_;
     eng::FolderStorage folder_;
 };
 
