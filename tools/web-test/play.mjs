@@ -44,10 +44,13 @@ const check = (ok, what, detail = "") => {
   if (!ok) failures++;
 };
 
-const page = browser.pages()[0] || (await browser.newPage());
+let page = browser.pages()[0] || (await browser.newPage());
 const errors = [];
-page.on("pageerror", (e) => errors.push(String(e)));
-page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+const watch = (p) => {
+  p.on("pageerror", (e) => errors.push(String(e)));
+  p.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+};
+watch(page);
 
 const command = (line) => page.evaluate((l) => window.tallorderCommand(l), line);
 async function open() {
@@ -110,6 +113,8 @@ try {
   await page.waitForTimeout(1500);
   state = await waitFor("isLifting", false, 5000);
   check(state.lift > before, "taps lift", `lift ${before} -> ${state.lift}`);
+  const sound = await page.evaluate(() => Module.tallorderAudio ? Module.tallorderAudio.state : "none");
+  check(sound === "running", "the sound started with the first touch", sound);
   const lift = state.lift;
 
   // Our code's time per frame over a second of play.
@@ -141,6 +146,18 @@ try {
   state = await waitFor("loaded", true);
   check(state.isFirstTime === false && state.name === "Ada" && state.lift >= lift, "the progress is kept over a reload",
         `first ${state.isFirstTime}, name ${state.name}, lift ${state.lift} (was ${lift})`);
+
+  // The tab closed right after more lifting: a new tab finds that too.
+  for (let i = 0; i < 6; ++i) { await page.touchscreen.tap(box[0] / 2, box[1] * 0.45); await page.waitForTimeout(120); }
+  await page.waitForTimeout(1500);
+  const closedAt = (await waitFor("isLifting", false, 5000)).lift;
+  await page.close({ runBeforeUnload: true });
+  page = await browser.newPage();
+  watch(page);
+  await open();
+  state = await waitFor("loaded", true);
+  check(state.name === "Ada" && state.lift >= closedAt, "the progress is kept when the tab is closed",
+        `lift ${state.lift} (was ${closedAt})`);
   check(errors.length === 0, "no errors on the page", errors.slice(0, 3).join(" | "));
 } catch (e) {
   check(false, "the run", String(e));
