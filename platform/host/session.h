@@ -2,7 +2,8 @@
 // boot itself (a world over the backend's services, the game installed, the loading scene), one
 // frame at a time (`Step`), and the pause and quit notices a phone's system would send. A backend
 // owns its device (window, canvas, sound) and calls Step from its own loop: the headless game and
-// the desktop from a `for`/`while` loop, the browser once per animation frame.
+// the desktop from a `for`/`while` loop, the browser once per animation frame. The input queue
+// (input_queue.h) turns a device's pointer, fingers and keys into the game's input.
 #pragma once
 #include "engine/services_headless.h"
 #include "engine/world.h"

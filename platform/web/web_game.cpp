@@ -83,16 +83,16 @@ struct Callbacks {
     }
     static EM_BOOL Mouse(int type, const EmscriptenMouseEvent* e, void* data) {
         WebGame& g = *static_cast<WebGame*>(data);
-        InputEvent ev;
+        host::InputEvent ev;
         ev.at = At(g, e->targetX, e->targetY);
         if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
             if (e->button != 0) return EM_FALSE;
-            ev.kind = InputEvent::Kind::MouseDown;
+            ev.kind = host::InputEvent::Kind::MouseDown;
         } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
             if (e->button != 0) return EM_FALSE;
-            ev.kind = InputEvent::Kind::MouseUp;
+            ev.kind = host::InputEvent::Kind::MouseUp;
         } else {
-            ev.kind = InputEvent::Kind::MouseMove;
+            ev.kind = host::InputEvent::Kind::MouseMove;
         }
         g.input_.Queue(std::move(ev));
         return EM_TRUE;
@@ -103,14 +103,14 @@ struct Callbacks {
         for (int i = 0; i < count; ++i) {
             const EmscriptenTouchPoint& t = e->touches[i];
             if (!t.isChanged) continue;
-            InputEvent ev;
+            host::InputEvent ev;
             ev.finger = t.identifier;
             ev.at = At(g, t.targetX, t.targetY);
             switch (type) {
-            case EMSCRIPTEN_EVENT_TOUCHSTART: ev.kind = InputEvent::Kind::FingerDown; break;
-            case EMSCRIPTEN_EVENT_TOUCHEND: ev.kind = InputEvent::Kind::FingerUp; break;
-            case EMSCRIPTEN_EVENT_TOUCHMOVE: ev.kind = InputEvent::Kind::FingerMove; break;
-            default: ev.kind = InputEvent::Kind::FingerCancel; break;
+            case EMSCRIPTEN_EVENT_TOUCHSTART: ev.kind = host::InputEvent::Kind::FingerDown; break;
+            case EMSCRIPTEN_EVENT_TOUCHEND: ev.kind = host::InputEvent::Kind::FingerUp; break;
+            case EMSCRIPTEN_EVENT_TOUCHMOVE: ev.kind = host::InputEvent::Kind::FingerMove; break;
+            default: ev.kind = host::InputEvent::Kind::FingerCancel; break;
             }
             g.input_.Queue(std::move(ev));
         }
@@ -305,8 +305,8 @@ EMSCRIPTEN_KEEPALIVE float* tallorder_web_mix(int frames, int /*rate*/) {
 // What the page's text box received while an input field has the focus.
 EMSCRIPTEN_KEEPALIVE void tallorder_web_text(const char* utf8) {
     if (!web::current || !utf8) return;
-    web::InputEvent ev;
-    ev.kind = web::InputEvent::Kind::Text;
+    host::InputEvent ev;
+    ev.kind = host::InputEvent::Kind::Text;
     ev.text.assign(utf8, strnlen(utf8, 256));
     web::current->input().Queue(std::move(ev));
 }
@@ -314,9 +314,9 @@ EMSCRIPTEN_KEEPALIVE void tallorder_web_text(const char* utf8) {
 // 0 Backspace, 1 Enter, 2 Escape.
 EMSCRIPTEN_KEEPALIVE void tallorder_web_key(int key) {
     if (!web::current || key < 0 || key > 2) return;
-    web::InputEvent ev;
-    ev.kind = web::InputEvent::Kind::Key;
-    ev.key = static_cast<web::Key>(key);
+    host::InputEvent ev;
+    ev.kind = host::InputEvent::Kind::Key;
+    ev.key = static_cast<host::Key>(key);
     web::current->input().Queue(std::move(ev));
 }
 

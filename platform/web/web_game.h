@@ -9,7 +9,7 @@
 #include "platform/audio/mixer.h"
 #include "platform/host/session.h"
 #include "platform/render/renderer.h"
-#include "platform/web/web_input.h"
+#include "platform/host/input_queue.h"
 #include "platform/web/web_services.h"
 
 #include <memory>
@@ -40,7 +40,7 @@ public:
 
     eng::World& world() { return session_.world(); }
     WebServices& services() { return *services_; }
-    WebInput& input() { return input_; }
+    host::InputQueue& input() { return input_; }
     audio::Mixer& mixer() { return mixer_; }
     const WebOptions& options() const { return options_; }
     // The page became hidden or visible again.
@@ -65,7 +65,7 @@ private:
     render::Renderer renderer_;
     audio::Mixer mixer_;
     double silentFrames_ = 0; // sound frames owed to the mixer while Web Audio does not pull it
-    WebInput input_;
+    host::InputQueue input_;
     std::unique_ptr<WebServices> services_;
     host::Session session_;
     int width_ = 1, height_ = 1;       // the canvas's drawing buffer, pixels

@@ -1,13 +1,13 @@
-// web_input.cpp: the page's pointer, fingers and keys into eng::Input and the focused input field.
-#include "platform/web/web_input.h"
+// input_queue.cpp: a device's pointer, fingers and keys into eng::Input and the focused input field.
+#include "platform/host/input_queue.h"
 
 #include <algorithm>
 
-namespace web {
+namespace host {
 
 using Kind = InputEvent::Kind;
 
-void WebInput::Queue(InputEvent event) {
+void InputQueue::Queue(InputEvent event) {
     if (pending_.size() >= kMaxQueued) {
         const auto isMove = [](const InputEvent& e) { return e.kind == Kind::MouseMove || e.kind == Kind::FingerMove; };
         const auto move = std::find_if(pending_.begin(), pending_.end(), isMove);
@@ -18,12 +18,12 @@ void WebInput::Queue(InputEvent event) {
     pending_.push_back(std::move(event));
 }
 
-void WebInput::Apply(eng::World& world) {
+void InputQueue::Apply(eng::World& world) {
     DropStaleFocus(world);
     while (!pending_.empty() && ApplyOne(pending_.front(), world)) pending_.pop_front();
 }
 
-int WebInput::FreeTouchId(const eng::Input& input) const {
+int InputQueue::FreeTouchId(const eng::Input& input) const {
     for (int id = 0;; ++id) {
         const bool taken = input.FindTouch(id) != nullptr ||
                            std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; });
@@ -31,7 +31,7 @@ int WebInput::FreeTouchId(const eng::Input& input) const {
     }
 }
 
-bool WebInput::ApplyOne(const InputEvent& e, eng::World& world) {
+bool InputQueue::ApplyOne(const InputEvent& e, eng::World& world) {
     eng::Input& in = world.input();
     const auto findFinger = [this](long finger) {
         return std::find_if(fingers_.begin(), fingers_.end(), [finger](const auto& f) { return f.first == finger; });
@@ -49,7 +49,7 @@ bool WebInput::ApplyOne(const InputEvent& e, eng::World& world) {
         return true;
     }
     case Kind::MouseUp: {
-        if (!mouseHeld_) return true; // pressed outside the page, or cancelled
+        if (!mouseHeld_) return true; // pressed elsewhere, or cancelled
         if (in.pointerDownThisFrame) return false;
         mouseHeld_ = false;
         in.PointerUp(e.at);
@@ -133,7 +133,7 @@ bool WebInput::ApplyOne(const InputEvent& e, eng::World& world) {
     return true;
 }
 
-void WebInput::PressAt(eng::World& world, eng::Vec2 at) {
+void InputQueue::PressAt(eng::World& world, eng::Vec2 at) {
     eng::GameObject* top = world.ui().TopmostAt(at);
     eng::InputField* field = top ? top->GetComponentInParent<eng::InputField>() : nullptr;
     if (field && !field->IsInteractable()) field = nullptr;
@@ -145,25 +145,25 @@ void WebInput::PressAt(eng::World& world, eng::Vec2 at) {
     if (field) Focus(field);
 }
 
-void WebInput::Focus(eng::InputField* field) {
+void InputQueue::Focus(eng::InputField* field) {
     if (field != focused_) focusChanged_ = true;
     focused_ = field;
 }
 
-bool WebInput::TakeFocusChange() {
+bool InputQueue::TakeFocusChange() {
     const bool changed = focusChanged_;
     focusChanged_ = false;
     return changed;
 }
 
-void WebInput::DropStaleFocus(eng::World& world) {
+void InputQueue::DropStaleFocus(eng::World& world) {
     if (!focused_) return;
     bool alive = false;
     world.ForEachComponent<eng::InputField>([&](eng::InputField& f) { alive = alive || &f == focused_; });
     if (!alive || !focused_->IsInteractable()) Focus(nullptr);
 }
 
-void WebInput::CancelHeld(eng::Input& input) {
+void InputQueue::CancelHeld(eng::Input& input) {
     for (const auto& [finger, id] : fingers_)
         if (const eng::Touch* t = input.FindTouch(id)) input.SetTouch(id, t->position, eng::TouchPhase::Canceled);
     fingers_.clear();
@@ -174,7 +174,7 @@ void WebInput::CancelHeld(eng::Input& input) {
     input.pointerHeld = false;
 }
 
-void WebInput::Reset() {
+void InputQueue::Reset() {
     pending_.clear();
     fingers_.clear();
     hasPrimaryFinger_ = false;
@@ -182,4 +182,4 @@ void WebInput::Reset() {
     if (focused_) Focus(nullptr);
 }
 
-} // namespace web
+} // namespace host

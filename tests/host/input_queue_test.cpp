@@ -1,6 +1,6 @@
-// The browser's pointer, fingers and keys as the game sees them, on the real game booted headless.
+// A device's pointer, fingers and keys as the game sees them, on the real game booted headless.
 #include "platform/headless/script_driver.h"
-#include "platform/web/web_input.h"
+#include "platform/host/input_queue.h"
 #include "support/booted_game.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 namespace {
 
 using testing_support::TempDir;
-using web::InputEvent;
-using Kind = web::InputEvent::Kind;
+using host::InputEvent;
+using Kind = host::InputEvent::Kind;
 
 InputEvent Finger(Kind kind, long id, float x, float y) {
     InputEvent e;
@@ -21,10 +21,10 @@ InputEvent Finger(Kind kind, long id, float x, float y) {
     return e;
 }
 
-class WebInputTest : public ::testing::Test {
+class InputQueueTest : public ::testing::Test {
 protected:
-    WebInputTest() : game(testing_support::TestOptions(dir)) { game.Frames(testing_support::kBootFrames); }
-    ~WebInputTest() override { input.Reset(); }
+    InputQueueTest() : game(testing_support::TestOptions(dir)) { game.Frames(testing_support::kBootFrames); }
+    ~InputQueueTest() override { input.Reset(); }
     // Hands the queue to the world; what the coming frame sees is then in world().input().
     eng::Input& Apply() {
         input.Apply(game.world());
@@ -32,10 +32,10 @@ protected:
     }
     TempDir dir;
     headless::Game game;
-    web::WebInput input;
+    host::InputQueue input;
 };
 
-TEST_F(WebInputTest, TwoFingersKeepTheirTouchesAndTheFirstLeadsThePointer) {
+TEST_F(InputQueueTest, TwoFingersKeepTheirTouchesAndTheFirstLeadsThePointer) {
     input.Queue(Finger(Kind::FingerDown, 17, 100, 200));
     input.Queue(Finger(Kind::FingerDown, 42, 600, 900));
     eng::Input& in = Apply();
@@ -65,7 +65,7 @@ TEST_F(WebInputTest, TwoFingersKeepTheirTouchesAndTheFirstLeadsThePointer) {
     EXPECT_EQ(in.pointerPosition.x, 300);
 }
 
-TEST_F(WebInputTest, APressAndReleaseInOneFrameAreSpreadOverTwo) {
+TEST_F(InputQueueTest, APressAndReleaseInOneFrameAreSpreadOverTwo) {
     for (const bool mouse : {false, true}) {
         SCOPED_TRACE(mouse ? "mouse" : "finger");
         InputEvent down = Finger(mouse ? Kind::MouseDown : Kind::FingerDown, 3, 540, 400);
@@ -85,7 +85,7 @@ TEST_F(WebInputTest, APressAndReleaseInOneFrameAreSpreadOverTwo) {
     }
 }
 
-TEST_F(WebInputTest, HidingThePageCancelsHeldFingersWithoutAClick) {
+TEST_F(InputQueueTest, GoingToTheBackgroundCancelsHeldFingersWithoutAClick) {
     input.Queue(Finger(Kind::FingerDown, 1, 200, 200));
     input.Queue(Finger(Kind::FingerDown, 2, 400, 400));
     eng::Input& in = Apply();
@@ -96,16 +96,16 @@ TEST_F(WebInputTest, HidingThePageCancelsHeldFingersWithoutAClick) {
     EXPECT_FALSE(in.pointerHeld);
     EXPECT_FALSE(in.pointerUpThisFrame);
     game.Frames(1);
-    // The browser's late release of a cancelled finger is nobody's.
+    // The late release of a cancelled finger is nobody's.
     input.Queue(Finger(Kind::FingerUp, 1, 200, 200));
     Apply();
     EXPECT_EQ(in.TouchCount(), 0);
     EXPECT_FALSE(in.pointerUpThisFrame);
 }
 
-TEST_F(WebInputTest, AFloodOfMovesNeverDropsAPressOrRelease) {
+TEST_F(InputQueueTest, AFloodOfMovesNeverDropsAPressOrRelease) {
     input.Queue(Finger(Kind::FingerDown, 9, 100, 100));
-    for (size_t i = 0; i < web::WebInput::kMaxQueued * 3; ++i) input.Queue(Finger(Kind::FingerMove, 9, 100.0f + i % 50, 100));
+    for (size_t i = 0; i < host::InputQueue::kMaxQueued * 3; ++i) input.Queue(Finger(Kind::FingerMove, 9, 100.0f + i % 50, 100));
     input.Queue(Finger(Kind::FingerUp, 9, 130, 100));
     eng::Input& in = Apply();
     EXPECT_EQ(in.FindTouch(0)->phase, eng::TouchPhase::Began);
@@ -115,7 +115,7 @@ TEST_F(WebInputTest, AFloodOfMovesNeverDropsAPressOrRelease) {
     EXPECT_EQ(in.FindTouch(0)->position.x, 130);
 }
 
-TEST_F(WebInputTest, TheNameFieldTakesTypingFromThePage) {
+TEST_F(InputQueueTest, TheNameFieldTakesTyping) {
     headless::ScriptDriver driver(game);
     const nlohmann::json ui = driver.Execute("ui")["result"];
     eng::Vec2 middle{};
@@ -133,7 +133,7 @@ TEST_F(WebInputTest, TheNameFieldTakesTypingFromThePage) {
     game.Frames(1);
     eng::InputField* field = input.FocusedField();
     ASSERT_NE(field, nullptr);
-    EXPECT_TRUE(input.TakeFocusChange()) << "the page raises the keyboard";
+    EXPECT_TRUE(input.TakeFocusChange()) << "the keyboard is raised";
     EXPECT_FALSE(input.TakeFocusChange());
     InputEvent text;
     text.kind = Kind::Text;
@@ -141,17 +141,17 @@ TEST_F(WebInputTest, TheNameFieldTakesTypingFromThePage) {
     input.Queue(text);
     InputEvent key;
     key.kind = Kind::Key;
-    key.key = web::Key::Backspace; // removes the whole ë, not half of it
+    key.key = host::Key::Backspace; // removes the whole ë, not half of it
     input.Queue(key);
     text.text = "e";
     input.Queue(text);
-    key.key = web::Key::Enter;
+    key.key = host::Key::Enter;
     input.Queue(key);
     Apply();
     Apply(); // the release waits for its own frame; the keys come after it
     game.Frames(1);
     EXPECT_EQ(input.FocusedField(), nullptr);
-    EXPECT_TRUE(input.TakeFocusChange()) << "the page lowers the keyboard";
+    EXPECT_TRUE(input.TakeFocusChange()) << "the keyboard is lowered";
     EXPECT_EQ(field->text(), "Zoe");
 }
 
