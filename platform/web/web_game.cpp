@@ -284,6 +284,14 @@ void WebGame::SetHidden(bool hidden) {
     lastMs_ = -1;
 }
 
+bool WebGame::FieldAt(double cssX, double cssY) {
+    if (!session_.Running() || !std::isfinite(cssX) || !std::isfinite(cssY)) return false;
+    const eng::Vec2 at = ToScreen(*this, cssX, cssY, width_, height_, cssWidth_, cssHeight_);
+    eng::GameObject* top = session_.world().ui().TopmostAt(at);
+    eng::InputField* field = top ? top->GetComponentInParent<eng::InputField>() : nullptr;
+    return field && field->IsInteractable();
+}
+
 void WebGame::PageHide() {
     SetHidden(true);
     if (services_) FlushSaves(services_->storage.Mount());
@@ -318,6 +326,13 @@ EMSCRIPTEN_KEEPALIVE void tallorder_web_key(int key) {
     ev.kind = host::InputEvent::Kind::Key;
     ev.key = static_cast<host::Key>(key);
     web::current->input().Queue(std::move(ev));
+}
+
+// Whether a text field is under this point of the canvas (CSS pixels from its top-left corner).
+// The page asks while it handles the touch itself, so that it may raise the keyboard: a phone's
+// browser shows it only from inside a player's gesture.
+EMSCRIPTEN_KEEPALIVE int tallorder_web_field_at(double cssX, double cssY) {
+    return web::current && web::current->FieldAt(cssX, cssY) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void tallorder_web_pagehide() {

@@ -47,6 +47,9 @@ public:
     void SetHidden(bool hidden);
     // The page is going away (closed, reloaded, left): the pause notice saves the game.
     void PageHide();
+    // Whether an input field the player could type in is at this point of the canvas (CSS pixels,
+    // top-left origin).
+    bool FieldAt(double cssX, double cssY);
     // Milliseconds our code took in the last frame (game and drawing, not the browser's work).
     double LastFrameMs() const { return lastFrameMs_; }
 
