@@ -117,6 +117,14 @@ struct Callbacks {
         // Taken: the browser makes no mouse events, scrolling or zooming from the fingers.
         return EM_TRUE;
     }
+    // A phone may take the graphics context away (in the background, low on memory); taking the
+    // lost notice (true) asks the browser to give it back.
+    static EM_BOOL Context(int type, const void*, void* data) {
+        WebGame& g = *static_cast<WebGame*>(data);
+        if (type == EMSCRIPTEN_EVENT_WEBGLCONTEXTLOST) g.ContextLost();
+        else g.ContextRestored();
+        return EM_TRUE;
+    }
     static EM_BOOL Visibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
         static_cast<WebGame*>(data)->SetHidden(e->hidden != 0);
         return EM_FALSE;
@@ -152,9 +160,7 @@ bool WebGame::Init(std::string* error) {
     UpdateCanvasSize();
 
     std::string renderError;
-    if (!renderer_.Init(reinterpret_cast<render::GlProc>(&emscripten_webgl_get_proc_address), &renderError))
-        return fail("the renderer cannot start: " + renderError);
-    rendererReady_ = true;
+    if (!StartRenderer(&renderError)) return fail("the renderer cannot start: " + renderError);
 
     audio::AddGameSounds(mixer_);
     tallorder_audio_install(audio::kSampleRate, kAudioFrames);
@@ -162,6 +168,30 @@ bool WebGame::Init(std::string* error) {
     RegisterCallbacks();
     Boot(options_.game.now);
     return true;
+}
+
+bool WebGame::StartRenderer(std::string* error) {
+    auto renderer = std::make_unique<render::Renderer>();
+    if (!renderer->Init(reinterpret_cast<render::GlProc>(&emscripten_webgl_get_proc_address), error)) return false;
+    renderer_ = std::move(renderer);
+    return true;
+}
+
+void WebGame::ContextLost() {
+    // Every GL object went with the context: nothing to free, nothing to draw until it is back.
+    contextLost_ = true;
+}
+
+void WebGame::ContextRestored() {
+    if (!contextLost_) return;
+    contextLost_ = false;
+    renderer_.reset(); // its objects belong to the lost context
+    emscripten_webgl_make_context_current(context_);
+    std::string error;
+    if (!StartRenderer(&error)) {
+        eng::LogLine("renderer: cannot start again after the graphics context came back: " + error);
+        contextLost_ = true;
+    }
 }
 
 void WebGame::RegisterCallbacks() {
@@ -175,6 +205,8 @@ void WebGame::RegisterCallbacks() {
     emscripten_set_touchmove_callback(c, this, EM_TRUE, &Callbacks::Touch);
     emscripten_set_touchcancel_callback(c, this, EM_TRUE, &Callbacks::Touch);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, &Callbacks::Visibility);
+    emscripten_set_webglcontextlost_callback(c, this, EM_TRUE, &Callbacks::Context);
+    emscripten_set_webglcontextrestored_callback(c, this, EM_TRUE, &Callbacks::Context);
 }
 
 WebGame::~WebGame() {
@@ -183,7 +215,7 @@ WebGame::~WebGame() {
     input_.Reset();
     session_.End();
     services_.reset();
-    if (rendererReady_) renderer_.Shutdown();
+    if (renderer_ && !contextLost_) renderer_->Shutdown();
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
     if (current == this) current = nullptr;
 }
@@ -251,8 +283,9 @@ void WebGame::RunFrame(float seconds, bool wallClock) {
 
 void WebGame::Draw() {
     emscripten_webgl_make_context_current(context_);
-    renderer_.SetFocusedInputField(input_.FocusedField());
-    renderer_.Draw(session_.world(), width_, height_);
+    if (contextLost_ || !renderer_) return;
+    renderer_->SetFocusedInputField(input_.FocusedField());
+    renderer_->Draw(session_.world(), width_, height_);
 }
 
 void WebGame::Frame(double nowMs) {

@@ -61,11 +61,14 @@ private:
     void RunFrame(float seconds, bool wallClock);
     void Draw();
     void RegisterCallbacks();
+    bool StartRenderer(std::string* error);
+    void ContextLost();
+    void ContextRestored();
 
     WebOptions options_;
     int context_ = 0;
-    bool rendererReady_ = false;
-    render::Renderer renderer_;
+    std::unique_ptr<render::Renderer> renderer_; // made again when a lost context comes back
+    bool contextLost_ = false;
     audio::Mixer mixer_;
     double silentFrames_ = 0; // sound frames owed to the mixer while Web Audio does not pull it
     host::InputQueue input_;

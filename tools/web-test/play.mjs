@@ -141,6 +141,23 @@ try {
   await page.screenshot({ path: shot });
   check(picture.colours > 50 && picture.commonest < 0.8, "the picture is not blank", `${picture.colours} colours, commonest ${(picture.commonest * 100).toFixed(0)}%`);
 
+  // The phone takes the graphics context away and gives it back: the game draws again.
+  const restored = await page.evaluate(() => new Promise((ok) => {
+    const lose = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
+    if (!lose) { ok("no WEBGL_lose_context"); return; }
+    lose.loseContext();
+    setTimeout(() => { lose.restoreContext(); setTimeout(() => ok("restored"), 1000); }, 300);
+  }));
+  const again = await page.evaluate(() => {
+    const c = document.getElementById("canvas"), copy = document.createElement("canvas");
+    copy.width = c.width; copy.height = c.height;
+    const g = copy.getContext("2d"); g.drawImage(c, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data, seen = new Set();
+    for (let i = 0; i < px.length; i += 64) seen.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+    return seen.size;
+  });
+  check(restored === "restored" && again > 50, "the game draws again after the graphics context came back", `${restored}, ${again} colours`);
+
   // A reload: the page hides (the game saves), the next one finds the progress.
   await open();
   state = await waitFor("loaded", true);
