@@ -141,6 +141,20 @@ try {
   await page.screenshot({ path: shot });
   check(picture.colours > 50 && picture.commonest < 0.8, "the picture is not blank", `${picture.colours} colours, commonest ${(picture.commonest * 100).toFixed(0)}%`);
 
+  // The network goes (navigator.onLine): the connection panel shows; it comes back: the panel goes.
+  const panelShown = async () => {
+    const ui = (await command("ui")).result || [];
+    return ui.some((c) => c.path.startsWith("Game/Canvas/InternetState"));
+  };
+  await browser.setOffline(true);
+  await page.waitForTimeout(1500);
+  const offlinePanel = await panelShown();
+  await browser.setOffline(false);
+  await page.waitForTimeout(300);
+  await tap("Game/Canvas/InternetState/Card/BtnTryAgain");
+  await page.waitForTimeout(500);
+  check(offlinePanel && !(await panelShown()), "the connection panel follows the browser's network");
+
   // The phone takes the graphics context away and gives it back: the game draws again.
   const restored = await page.evaluate(() => new Promise((ok) => {
     const lose = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
