@@ -26,7 +26,7 @@ const server = http.createServer((req, res) => {
   res.end(body);
 });
 await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const url = `http://127.0.0.1:${server.address().port}/?test`;
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "tallorder-chromium-"));
 process.env.HOME = scratch;
