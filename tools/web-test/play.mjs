@@ -190,6 +190,14 @@ try {
   check(state.name === "Ada" && state.lift >= closedAt, "the progress is kept when the tab is closed",
         `lift ${state.lift} (was ${closedAt})`);
   check(errors.length === 0, "no errors on the page", errors.slice(0, 3).join(" | "));
+  // A browser without WebGL 2 gets a plain message, not a broken page.
+  const plain = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/lib/chromium/chromium", headless: true,
+                                        args: ["--disable-webgl", "--disable-3d-apis", "--no-sandbox"] });
+  const bare = await plain.newPage();
+  await bare.goto(url);
+  const said = await bare.evaluate(() => document.getElementById("message").textContent);
+  await plain.close();
+  check(/needs WebGL 2/.test(said), "without WebGL 2 the page says so", said.slice(0, 60));
 } catch (e) {
   check(false, "the run", String(e));
 } finally {
