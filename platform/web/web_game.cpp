@@ -69,8 +69,9 @@ WebGame* current = nullptr;        // the one game of the page, for the callback
 
 std::array<float, 16384 * 2> mixBuffer{};
 
-eng::Vec2 ToScreen(const WebGame& game, double cssX, double cssY, int width, int height, double cssW, double cssH) {
-    (void)game;
+// A point of the canvas (CSS pixels, top-left origin) in screen pixels of its drawing buffer
+// (bottom-left origin, y up), at the pixel's centre.
+eng::Vec2 ToScreen(double cssX, double cssY, int width, int height, double cssW, double cssH) {
     const double sx = width / std::max(1.0, cssW), sy = height / std::max(1.0, cssH);
     return {static_cast<float>((cssX + 0.5) * sx), static_cast<float>(height - (cssY + 0.5) * sy)};
 }
@@ -79,7 +80,7 @@ eng::Vec2 ToScreen(const WebGame& game, double cssX, double cssY, int width, int
 
 struct Callbacks {
     static eng::Vec2 At(WebGame& g, long x, long y) {
-        return ToScreen(g, static_cast<double>(x), static_cast<double>(y), g.width_, g.height_, g.cssWidth_, g.cssHeight_);
+        return ToScreen(static_cast<double>(x), static_cast<double>(y), g.width_, g.height_, g.cssWidth_, g.cssHeight_);
     }
     static EM_BOOL Mouse(int type, const EmscriptenMouseEvent* e, void* data) {
         WebGame& g = *static_cast<WebGame*>(data);
@@ -232,7 +233,6 @@ void WebGame::Boot(eng::DateTime now) {
 
 void WebGame::Restart() {
     const eng::DateTime now = services_->clock.Now();
-    session_.Quit();
     mixer_.StopAll();
     input_.Reset();
     session_.End();
@@ -319,7 +319,7 @@ void WebGame::SetHidden(bool hidden) {
 
 bool WebGame::FieldAt(double cssX, double cssY) {
     if (!session_.Running() || !std::isfinite(cssX) || !std::isfinite(cssY)) return false;
-    const eng::Vec2 at = ToScreen(*this, cssX, cssY, width_, height_, cssWidth_, cssHeight_);
+    const eng::Vec2 at = ToScreen(cssX, cssY, width_, height_, cssWidth_, cssHeight_);
     eng::GameObject* top = session_.world().ui().TopmostAt(at);
     eng::InputField* field = top ? top->GetComponentInParent<eng::InputField>() : nullptr;
     return field && field->IsInteractable();

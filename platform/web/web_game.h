@@ -35,7 +35,8 @@ public:
     void Frame(double nowMs);
     // Frames of a fixed length, drawn (the test hook's `frames`).
     void FixedFrames(int count, float seconds);
-    // Ends this game world and boots a new one on the same saves, as a reload would.
+    // Ends this game world and boots a new one on the same saves, with no notice first (as the
+    // driver's `restart`: an app that was killed).
     void Restart();
 
     eng::World& world() { return session_.world(); }
