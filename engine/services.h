@@ -30,6 +30,9 @@ public:
     virtual ~Storage() = default;
     // Path text of the storage folder, with a trailing separator ("<data dir>/").
     virtual std::string PersistentDataPath() const = 0;
+    // A save file in the folder was just replaced (written and renamed). A device whose files
+    // live in memory until flushed (the browser's) writes them through now; others do nothing.
+    virtual void FileSaved(std::string_view /*fileName*/) {}
 };
 
 // The device's local date and time.

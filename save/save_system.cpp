@@ -227,6 +227,7 @@ template <class Record> void SaveFile(std::string_view fileName, const std::stri
         return;
     }
     SyncFolder(place.folder);
+    eng::CurrentServices().storage->FileSaved(fileName);
 }
 
 // ---------------------------------------------------------------- loading

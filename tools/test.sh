@@ -13,3 +13,5 @@ if [ -f fuzz/CMakeLists.txt ]; then
   cmake --build --preset fuzz -j "$jobs" --target fuzz_targets
   bash fuzz/run_short.sh build/fuzz
 fi
+# The game in a browser: built with emscripten and played in headless Chromium.
+bash tools/test-web.sh build/web-play.png

@@ -1,34 +1,13 @@
 #include "platform/headless/headless_game.h"
 
-#include "core/game_events.h"
 #include "engine/log.h"
 #include "platform/audio/game_sounds.h"
-#include "scenes/game_scenes.h"
 
 #include <cmath>
-#include <ctime>
 
 namespace headless {
 
 std::string DefaultShippedDir() { return TALLORDER_SOURCE_DATA_DIR; }
-
-eng::DateTime MachineLocalNow() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-#if defined(_WIN32)
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
-    return eng::MakeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                             local.tm_sec, 0, eng::DateTimeKind::Local);
-}
-
-void RecordBusEvents(eng::EventTimeline& timeline) {
-    GameEvents::SetRaiseObserver(
-        [](void* context, const char* eventName) { static_cast<eng::EventTimeline*>(context)->Add("bus", eventName); },
-        &timeline);
-}
 
 Game::Game(Options options) : options_(std::move(options)) {
     if (options_.shippedDir.empty()) options_.shippedDir = DefaultShippedDir();
@@ -36,7 +15,7 @@ Game::Game(Options options) : options_(std::move(options)) {
 }
 
 Game::~Game() {
-    world_.reset();
+    session_.End();
     services_.reset();
 }
 
@@ -47,16 +26,13 @@ void Game::Boot(eng::DateTime now) {
     // The recorded sounds last as long as the game's clips would, so the music's playlist moves on.
     for (const audio::ClipLength& clip : audio::kGameClips)
         services_->audio.clipSeconds.emplace(std::string(clip.name), clip.seconds);
-    world_ = std::make_unique<eng::World>(services_->services);
-    scenes::InstallGame(*world_, options_.showFps);
-    RecordBusEvents(services_->timeline);
-    world_->LoadSceneNow(scenes::kLoadingScene);
+    session_.showFps = options_.showFps;
+    session_.Boot(services_->services, services_->clock, services_->timeline);
 }
 
 void Game::Frames(int count) {
     for (int i = 0; i < count; ++i) {
-        world_->Frame(options_.frameTime);
-        services_->clock.AdvanceSeconds(options_.frameTime);
+        session_.Step(options_.frameTime);
         services_->audio.Advance(options_.frameTime);
     }
 }
@@ -68,7 +44,7 @@ void GameHost::Seconds(double seconds) {
 
 void Game::Restart() {
     const eng::DateTime now = services_->clock.Now();
-    world_.reset();
+    session_.End();
     services_.reset();
     Boot(now);
 }

@@ -3,30 +3,19 @@
 #pragma once
 #include "engine/services_headless.h"
 #include "engine/world.h"
+#include "platform/host/session.h"
 
 #include <memory>
 #include <string>
 
 namespace headless {
 
-struct Options {
-    std::string shippedDir;              // the balance tables (default: the repo's data/)
-    std::string dataDir;                 // persistent storage
-    eng::DateTime now;                   // local date and time at boot
-    uint64_t seed = 1;                   // random source
-    float frameTime = 1.0f / 60.0f;      // seconds per frame
-    eng::AdOutcome ads = eng::AdOutcome::Fill; // what the simulated advertisement SDK's loads do
-    bool showFps = false;                // the frame-rate label over every screen
-};
-
-// Writes every game event raised on the bus into the timeline (sink "bus", by the event's name)
-// until the game world's teardown resets the bus. Call it after the game is installed.
-void RecordBusEvents(eng::EventTimeline& timeline);
+using Options = host::Options;
+using host::MachineLocalNow;
+using host::RecordBusEvents;
 
 // The default folder of the shipped tables: the repository's data/ folder.
 std::string DefaultShippedDir();
-// A local date and time to use when none is given: the machine's local clock.
-eng::DateTime MachineLocalNow();
 
 // What the script driver needs of a running game, whatever the backend: its world, a way to run
 // frames, a relaunch, the recorded events and the network switch.
@@ -57,7 +46,7 @@ public:
     explicit Game(Options options);
     ~Game() override;
 
-    eng::World& world() override { return *world_; }
+    eng::World& world() override { return session_.world(); }
     eng::HeadlessServices& services() { return *services_; }
     const Options& options() const { return options_; }
 
@@ -73,7 +62,7 @@ private:
     void Boot(eng::DateTime now);
     Options options_;
     std::unique_ptr<eng::HeadlessServices> services_;
-    std::unique_ptr<eng::World> world_;
+    host::Session session_;
 };
 
 } // namespace headless

@@ -3,7 +3,6 @@
 
 #include "engine/log.h"
 #include "platform/audio/game_sounds.h"
-#include "scenes/game_scenes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -163,7 +162,7 @@ bool DesktopGame::Init(std::string* error) {
 DesktopGame::~DesktopGame() {
     Close();
     input_.Reset();
-    world_.reset();
+    session_.End();
     services_.reset();
     audioDevice_.Close();
     haptics_.reset();
@@ -178,20 +177,17 @@ void DesktopGame::Boot(eng::DateTime now) {
     const headless::Options& o = options_.game;
     services_ = std::make_unique<DesktopServices>(o.shippedDir, o.dataDir, now, o.seed, options_.offline, mixer_, *haptics_);
     services_->ads.settings.outcome = o.ads;
-    world_ = std::make_unique<eng::World>(services_->services);
-    scenes::InstallGame(*world_, o.showFps);
-    headless::RecordBusEvents(services_->timeline);
+    session_.showFps = o.showFps;
     UpdateScreenSize();
-    world_->LoadSceneNow(scenes::kLoadingScene);
-    closed_ = false;
-    paused_ = false;
+    session_.Boot(services_->services, services_->clock, services_->timeline, static_cast<float>(mapping_.drawableWidth),
+                  static_cast<float>(mapping_.drawableHeight));
 }
 
 void DesktopGame::Restart() {
     const eng::DateTime now = services_->clock.Now();
     mixer_.StopAll();
     input_.Reset();
-    world_.reset();
+    session_.End();
     services_.reset();
     Boot(now);
 }
@@ -201,10 +197,10 @@ void DesktopGame::UpdateScreenSize() {
     SDL_GL_GetDrawableSize(window_, &mapping_.drawableWidth, &mapping_.drawableHeight);
     mapping_.drawableWidth = std::max(1, mapping_.drawableWidth);
     mapping_.drawableHeight = std::max(1, mapping_.drawableHeight);
-    if (!world_) return;
+    if (!session_.Running()) return;
     // The game's screen is the drawable, in pixels.
-    world_->input().screenWidth = static_cast<float>(mapping_.drawableWidth);
-    world_->input().screenHeight = static_cast<float>(mapping_.drawableHeight);
+    session_.world().input().screenWidth = static_cast<float>(mapping_.drawableWidth);
+    session_.world().input().screenHeight = static_cast<float>(mapping_.drawableHeight);
 }
 
 void DesktopGame::PumpEvents() {
@@ -247,7 +243,7 @@ void DesktopGame::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             unfocused_ = true;
-            if (world_) input_.CancelHeld(world_->input());
+            if (session_.Running()) input_.CancelHeld(session_.world().input());
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             unfocused_ = false;
@@ -264,32 +260,17 @@ void DesktopGame::HandleEvent(const SDL_Event& e) {
 
 void DesktopGame::UpdatePaused() {
     audioDevice_.SetPaused(minimised_ || background_);
-    const bool paused = minimised_ || background_ || unfocused_;
-    if (paused == paused_ || closed_ || !world_) return;
-    paused_ = paused;
-    world_->ApplicationPause(paused);
+    session_.SetPaused(minimised_ || background_ || unfocused_);
 }
 
-void DesktopGame::Close() {
-    if (closed_ || !world_) return;
-    closed_ = true;
-    if (!paused_) {
-        paused_ = true;
-        world_->ApplicationPause(true);
-    }
-    world_->ApplicationQuit();
-}
+void DesktopGame::Close() { session_.Quit(); }
 
 void DesktopGame::RunFrame(float seconds) {
     PumpEvents();
     if (quit_) return;
     UpdateScreenSize();
-    input_.Apply(*world_, mapping_);
-    world_->Frame(seconds);
-    if (options_.wallClock)
-        services_->clock.Set(headless::MachineLocalNow());
-    else
-        services_->clock.AdvanceSeconds(seconds);
+    input_.Apply(session_.world(), mapping_);
+    session_.Step(seconds, options_.wallClock);
     if (!audioDevice_.IsOpen()) {
         // Nobody pulls the mixer: move its voices on by hand so one-shot sounds still end.
         silentFrames_ += static_cast<double>(seconds) * audio::kSampleRate;
@@ -302,7 +283,7 @@ void DesktopGame::RunFrame(float seconds) {
 
 void DesktopGame::Present() {
     renderer_.SetFocusedInputField(input_.FocusedField());
-    renderer_.Draw(*world_, mapping_.drawableWidth, mapping_.drawableHeight);
+    renderer_.Draw(session_.world(), mapping_.drawableWidth, mapping_.drawableHeight);
     // With no display nothing ever waits for the frame; unfinished frames would pile up.
     if (offscreen_ && glFinish_) glFinish_();
     SDL_GL_SwapWindow(window_);
@@ -315,7 +296,7 @@ void DesktopGame::Present() {
 }
 
 void DesktopGame::Pace() {
-    const int rate = world_->clock().targetFrameRate > 0 ? world_->clock().targetFrameRate : 60;
+    const int rate = session_.world().clock().targetFrameRate > 0 ? session_.world().clock().targetFrameRate : 60;
     const double period = 1.0 / rate;
     deadline_ += period;
     const double now = Now();
@@ -423,7 +404,7 @@ bool DesktopGame::Screenshot(const std::string& path, ScreenshotInfo* info, std:
     UpdateScreenSize();
     const int w = mapping_.drawableWidth, h = mapping_.drawableHeight;
     renderer_.SetFocusedInputField(input_.FocusedField());
-    renderer_.Draw(*world_, w, h);
+    renderer_.Draw(session_.world(), w, h);
     std::vector<uint8_t> rgba;
     const bool read = renderer_.ReadPixels(w, h, rgba);
     if (offscreen_ && glFinish_) glFinish_();

@@ -9,6 +9,7 @@
 #pragma once
 #include "platform/audio/mixer.h"
 #include "platform/headless/headless_game.h"
+#include "platform/host/session.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl/desktop_services.h"
 #include "platform/sdl/input_mapper.h"
@@ -52,7 +53,7 @@ public:
     DesktopGame& operator=(const DesktopGame&) = delete;
 
     // --- GameHost
-    eng::World& world() override { return *world_; }
+    eng::World& world() override { return session_.world(); }
     void Frames(int count) override;
     float FrameTime() const override { return options_.game.frameTime; }
     void Restart() override;
@@ -112,12 +113,10 @@ private:
     double silentFrames_ = 0; // sound frames owed to the mixer while no device pulls it
     std::unique_ptr<RumbleHaptics> haptics_;
     std::unique_ptr<DesktopServices> services_;
-    std::unique_ptr<eng::World> world_;
+    host::Session session_;
     bool quit_ = false;
-    bool closed_ = false;
     // The pause notice follows these: minimised or hidden, in the background, without focus.
     bool minimised_ = false, background_ = false, unfocused_ = false;
-    bool paused_ = false;
     uint64_t lastFrameCounter_ = 0;
     double deadline_ = 0; // wall-clock seconds by which the next paced frame is due
     using FinishFn = void (*)();

@@ -7,8 +7,9 @@ set(cases
   "engine|tallorder_engine|engine/world.h|core/game_data.h"
   "game|tallorder_engine,tallorder_game|economy/game_manager.h|scenes/screens.h"
   "scenes|tallorder_engine,tallorder_game,tallorder_scenes|scenes/screens.h|platform/headless/headless_game.h"
-  "headless|tallorder_engine,tallorder_game,tallorder_scenes,tallorder_headless|platform/headless/headless_game.h|platform/sdl/desktop_game.h"
-  "sim|tallorder_engine,tallorder_game,tallorder_scenes,tallorder_headless,tallorder_sim|platform/sim/player.h|platform/sdl/desktop_game.h")
+  "host|tallorder_engine,tallorder_game,tallorder_scenes,tallorder_host|platform/host/session.h|platform/headless/headless_game.h"
+  "headless|tallorder_engine,tallorder_game,tallorder_scenes,tallorder_host,tallorder_headless|platform/headless/headless_game.h|platform/sdl/desktop_game.h"
+  "sim|tallorder_engine,tallorder_game,tallorder_scenes,tallorder_host,tallorder_headless,tallorder_sim|platform/sim/player.h|platform/sdl/desktop_game.h")
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 layer)

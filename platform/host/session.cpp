@@ -1,0 +1,71 @@
+// session.cpp: one game world's boot, frames and notices, for every backend.
+#include "platform/host/session.h"
+
+#include "core/game_events.h"
+#include "engine/log.h"
+#include "scenes/game_scenes.h"
+
+#include <ctime>
+
+namespace host {
+
+eng::DateTime MachineLocalNow() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+#if defined(_WIN32)
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    return eng::MakeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                             local.tm_sec, 0, eng::DateTimeKind::Local);
+}
+
+void RecordBusEvents(eng::EventTimeline& timeline) {
+    GameEvents::SetRaiseObserver(
+        [](void* context, const char* eventName) { static_cast<eng::EventTimeline*>(context)->Add("bus", eventName); },
+        &timeline);
+}
+
+void Session::Boot(eng::Services& services, eng::ManualClock& clock, eng::EventTimeline& timeline, float screenWidth,
+                   float screenHeight) {
+    End();
+    clock_ = &clock;
+    world_ = std::make_unique<eng::World>(services);
+    scenes::InstallGame(*world_, showFps);
+    RecordBusEvents(timeline);
+    if (screenWidth > 0 && screenHeight > 0) {
+        world_->input().screenWidth = screenWidth;
+        world_->input().screenHeight = screenHeight;
+    }
+    world_->LoadSceneNow(scenes::kLoadingScene);
+    paused_ = false;
+    quitted_ = false;
+}
+
+void Session::End() {
+    world_.reset();
+    clock_ = nullptr;
+}
+
+void Session::Step(float seconds, bool wallClock) {
+    if (!world_) return;
+    world_->Frame(seconds);
+    if (wallClock) clock_->Set(MachineLocalNow());
+    else clock_->AdvanceSeconds(seconds);
+}
+
+void Session::SetPaused(bool paused) {
+    if (!world_ || quitted_ || paused == paused_) return;
+    paused_ = paused;
+    world_->ApplicationPause(paused);
+}
+
+void Session::Quit() {
+    if (!world_ || quitted_) return;
+    SetPaused(true);
+    quitted_ = true;
+    world_->ApplicationQuit();
+}
+
+} // namespace host

@@ -1,0 +1,377 @@
+// web_game.cpp: the canvas, its frames and the game's life in the tab.
+#include "platform/web/web_game.h"
+
+#include "engine/log.h"
+#include "platform/audio/game_sounds.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+// clang-format off
+// Web Audio: a context at the mixer's rate, started by the page's first touch, click or key (a
+// browser lets sound start only from a player's gesture). A script processor pulls the mixer.
+EM_JS(void, tallorder_audio_install, (int sampleRate, int frames), {
+    const start = () => {
+        if (Module.tallorderAudio) { if (Module.tallorderAudio.state === "suspended" && !Module.tallorderHidden) Module.tallorderAudio.resume(); return; }
+        const Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return;
+        let ctx;
+        try { ctx = new Context({ sampleRate: sampleRate }); } catch (e) { try { ctx = new Context(); } catch (e2) { return; } }
+        const node = ctx.createScriptProcessor(frames, 0, 2);
+        node.onaudioprocess = (event) => {
+            const out = event.outputBuffer;
+            const n = out.length;
+            const ptr = Module._tallorder_web_mix(n, ctx.sampleRate);
+            const left = out.getChannelData(0), right = out.getChannelData(1);
+            if (!ptr) { left.fill(0); right.fill(0); return; }
+            const samples = HEAPF32.subarray(ptr >> 2, (ptr >> 2) + n * 2);
+            for (let i = 0; i < n; ++i) { left[i] = samples[2 * i]; right[i] = samples[2 * i + 1]; }
+        };
+        node.connect(ctx.destination);
+        Module.tallorderAudio = ctx;
+        Module.tallorderAudioNode = node;
+        if (ctx.state === "suspended") ctx.resume();
+    };
+    for (const name of ["touchend", "mousedown", "keydown", "pointerup"])
+        window.addEventListener(name, start, { capture: true, passive: true });
+});
+EM_JS(int, tallorder_audio_running, (), {
+    return Module.tallorderAudio && Module.tallorderAudio.state === "running" ? 1 : 0;
+});
+EM_JS(void, tallorder_audio_pause, (int paused), {
+    Module.tallorderHidden = !!paused;
+    const ctx = Module.tallorderAudio;
+    if (!ctx) return;
+    if (paused) ctx.suspend(); else ctx.resume();
+});
+// The phone's keyboard: shown (through a hidden text box of the page) while an input field has the
+// game's focus. The page sends what is typed to tallorder_web_text and tallorder_web_key.
+EM_JS(void, tallorder_keyboard, (int shown), {
+    if (Module.tallorderKeyboard) Module.tallorderKeyboard(!!shown);
+});
+// The page's lifecycle: pagehide (closed, reloaded or left).
+EM_JS(void, tallorder_page_install, (), {
+    window.addEventListener("pagehide", () => Module._tallorder_web_pagehide());
+});
+// clang-format on
+
+namespace web {
+namespace {
+
+constexpr int kAudioFrames = 2048; // about 43 ms at 48 kHz: steady in a script processor
+constexpr int kMaxSide = 4096;     // the drawing buffer never gets larger than this
+WebGame* current = nullptr;        // the one game of the page, for the callbacks
+
+std::array<float, 16384 * 2> mixBuffer{};
+
+// A point of the canvas (CSS pixels, top-left origin) in screen pixels of its drawing buffer
+// (bottom-left origin, y up), at the pixel's centre.
+eng::Vec2 ToScreen(double cssX, double cssY, int width, int height, double cssW, double cssH) {
+    const double sx = width / std::max(1.0, cssW), sy = height / std::max(1.0, cssH);
+    return {static_cast<float>((cssX + 0.5) * sx), static_cast<float>(height - (cssY + 0.5) * sy)};
+}
+
+} // namespace
+
+struct Callbacks {
+    static eng::Vec2 At(WebGame& g, long x, long y) {
+        return ToScreen(static_cast<double>(x), static_cast<double>(y), g.width_, g.height_, g.cssWidth_, g.cssHeight_);
+    }
+    static EM_BOOL Mouse(int type, const EmscriptenMouseEvent* e, void* data) {
+        WebGame& g = *static_cast<WebGame*>(data);
+        host::InputEvent ev;
+        ev.at = At(g, e->targetX, e->targetY);
+        if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+            if (e->button != 0) return EM_FALSE;
+            ev.kind = host::InputEvent::Kind::MouseDown;
+        } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
+            if (e->button != 0) return EM_FALSE;
+            ev.kind = host::InputEvent::Kind::MouseUp;
+        } else {
+            ev.kind = host::InputEvent::Kind::MouseMove;
+        }
+        g.input_.Queue(std::move(ev));
+        return EM_TRUE;
+    }
+    static EM_BOOL Touch(int type, const EmscriptenTouchEvent* e, void* data) {
+        WebGame& g = *static_cast<WebGame*>(data);
+        const int count = std::clamp(e->numTouches, 0, 32);
+        for (int i = 0; i < count; ++i) {
+            const EmscriptenTouchPoint& t = e->touches[i];
+            if (!t.isChanged) continue;
+            host::InputEvent ev;
+            ev.finger = t.identifier;
+            ev.at = At(g, t.targetX, t.targetY);
+            switch (type) {
+            case EMSCRIPTEN_EVENT_TOUCHSTART: ev.kind = host::InputEvent::Kind::FingerDown; break;
+            case EMSCRIPTEN_EVENT_TOUCHEND: ev.kind = host::InputEvent::Kind::FingerUp; break;
+            case EMSCRIPTEN_EVENT_TOUCHMOVE: ev.kind = host::InputEvent::Kind::FingerMove; break;
+            default: ev.kind = host::InputEvent::Kind::FingerCancel; break;
+            }
+            g.input_.Queue(std::move(ev));
+        }
+        // Taken: the browser makes no mouse events, scrolling or zooming from the fingers.
+        return EM_TRUE;
+    }
+    // A phone may take the graphics context away (in the background, low on memory); taking the
+    // lost notice (true) asks the browser to give it back.
+    static EM_BOOL Context(int type, const void*, void* data) {
+        WebGame& g = *static_cast<WebGame*>(data);
+        if (type == EMSCRIPTEN_EVENT_WEBGLCONTEXTLOST) g.ContextLost();
+        else g.ContextRestored();
+        return EM_TRUE;
+    }
+    static EM_BOOL Visibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
+        static_cast<WebGame*>(data)->SetHidden(e->hidden != 0);
+        return EM_FALSE;
+    }
+};
+
+std::unique_ptr<WebGame> WebGame::Open(const WebOptions& options, std::string* error) {
+    std::unique_ptr<WebGame> game(new WebGame(options));
+    if (!game->Init(error)) return nullptr;
+    current = game.get();
+    return game;
+}
+
+bool WebGame::Init(std::string* error) {
+    const auto fail = [&](std::string message) {
+        if (error) *error = std::move(message);
+        return false;
+    };
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_FALSE; // the renderer draws the scene into its own target with depth
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    attributes.premultipliedAlpha = EM_FALSE;
+    attributes.preserveDrawingBuffer = EM_TRUE; // screenshots of the last frame (the test hook)
+    attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
+    context_ = emscripten_webgl_create_context(options_.canvas, &attributes);
+    if (context_ <= 0) return fail("WebGL 2 is not available in this browser");
+    emscripten_webgl_make_context_current(context_);
+    UpdateCanvasSize();
+
+    std::string renderError;
+    if (!StartRenderer(&renderError)) return fail("the renderer cannot start: " + renderError);
+
+    audio::AddGameSounds(mixer_);
+    tallorder_audio_install(audio::kSampleRate, kAudioFrames);
+    tallorder_page_install();
+    RegisterCallbacks();
+    Boot(options_.game.now);
+    return true;
+}
+
+bool WebGame::StartRenderer(std::string* error) {
+    auto renderer = std::make_unique<render::Renderer>();
+    if (!renderer->Init(reinterpret_cast<render::GlProc>(&emscripten_webgl_get_proc_address), error)) return false;
+    renderer_ = std::move(renderer);
+    return true;
+}
+
+void WebGame::ContextLost() {
+    // Every GL object went with the context: nothing to free, nothing to draw until it is back.
+    contextLost_ = true;
+}
+
+void WebGame::ContextRestored() {
+    if (!contextLost_) return;
+    contextLost_ = false;
+    renderer_.reset(); // its objects belong to the lost context
+    emscripten_webgl_make_context_current(context_);
+    std::string error;
+    if (!StartRenderer(&error)) {
+        eng::LogLine("renderer: cannot start again after the graphics context came back: " + error);
+        contextLost_ = true;
+    }
+}
+
+void WebGame::RegisterCallbacks() {
+    const char* c = options_.canvas;
+    emscripten_set_mousedown_callback(c, this, EM_TRUE, &Callbacks::Mouse);
+    // Releases and moves outside the canvas still count while the button is held.
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, &Callbacks::Mouse);
+    emscripten_set_mousemove_callback(c, this, EM_TRUE, &Callbacks::Mouse);
+    emscripten_set_touchstart_callback(c, this, EM_TRUE, &Callbacks::Touch);
+    emscripten_set_touchend_callback(c, this, EM_TRUE, &Callbacks::Touch);
+    emscripten_set_touchmove_callback(c, this, EM_TRUE, &Callbacks::Touch);
+    emscripten_set_touchcancel_callback(c, this, EM_TRUE, &Callbacks::Touch);
+    emscripten_set_visibilitychange_callback(this, EM_TRUE, &Callbacks::Visibility);
+    emscripten_set_webglcontextlost_callback(c, this, EM_TRUE, &Callbacks::Context);
+    emscripten_set_webglcontextrestored_callback(c, this, EM_TRUE, &Callbacks::Context);
+}
+
+WebGame::~WebGame() {
+    session_.Quit();
+    if (services_) FlushSaves(services_->storage.Mount());
+    input_.Reset();
+    session_.End();
+    services_.reset();
+    if (renderer_ && !contextLost_) renderer_->Shutdown();
+    if (context_ > 0) emscripten_webgl_destroy_context(context_);
+    if (current == this) current = nullptr;
+}
+
+void WebGame::Boot(eng::DateTime now) {
+    eng::ResetLog();
+    const host::Options& o = options_.game;
+    services_ = std::make_unique<WebServices>(o.shippedDir, o.dataDir, now, o.seed, mixer_);
+    services_->ads.settings.outcome = o.ads;
+    session_.Boot(services_->services, services_->clock, services_->timeline, static_cast<float>(width_),
+                  static_cast<float>(height_));
+    hidden_ = false;
+}
+
+void WebGame::Restart() {
+    const eng::DateTime now = services_->clock.Now();
+    mixer_.StopAll();
+    input_.Reset();
+    session_.End();
+    services_.reset();
+    Boot(now);
+}
+
+void WebGame::UpdateCanvasSize() {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(options_.canvas, &cssW, &cssH);
+    cssWidth_ = std::max(1.0, cssW);
+    cssHeight_ = std::max(1.0, cssH);
+    const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 0.5, 4.0);
+    double w = std::round(cssWidth_ * ratio), h = std::round(cssHeight_ * ratio);
+    const double over = std::max(w, h) / kMaxSide;
+    if (over > 1) {
+        w = std::floor(w / over);
+        h = std::floor(h / over);
+    }
+    const int width = std::max(1, static_cast<int>(w)), height = std::max(1, static_cast<int>(h));
+    if (width != width_ || height != height_) {
+        width_ = width;
+        height_ = height;
+        emscripten_set_canvas_element_size(options_.canvas, width_, height_);
+    }
+    if (session_.Running()) {
+        session_.world().input().screenWidth = static_cast<float>(width_);
+        session_.world().input().screenHeight = static_cast<float>(height_);
+    }
+}
+
+void WebGame::RunFrame(float seconds, bool wallClock) {
+    const double start = emscripten_get_now();
+    UpdateCanvasSize();
+    input_.Apply(session_.world());
+    session_.Step(seconds, wallClock);
+    if (input_.TakeFocusChange()) tallorder_keyboard(input_.FocusedField() != nullptr);
+    if (!tallorder_audio_running()) {
+        // Nobody pulls the mixer yet: move its voices on by hand so one-shot sounds still end.
+        silentFrames_ += static_cast<double>(seconds) * audio::kSampleRate;
+        const int whole = static_cast<int>(silentFrames_);
+        mixer_.Advance(whole);
+        silentFrames_ -= whole;
+    }
+    Draw();
+    lastFrameMs_ = emscripten_get_now() - start;
+}
+
+void WebGame::Draw() {
+    emscripten_webgl_make_context_current(context_);
+    if (contextLost_ || !renderer_) return;
+    renderer_->SetFocusedInputField(input_.FocusedField());
+    renderer_->Draw(session_.world(), width_, height_);
+}
+
+void WebGame::Frame(double nowMs) {
+    if (hidden_ || !session_.Running()) {
+        lastMs_ = nowMs;
+        return;
+    }
+    // A long gap (the tab was in the background, a debugger stop) counts as one short frame: the
+    // pause notice already told the game about the time away.
+    double seconds = lastMs_ < 0 ? 1.0 / 60.0 : (nowMs - lastMs_) / 1000.0;
+    if (!(seconds > 0)) seconds = 1.0 / 240.0;
+    seconds = std::min(seconds, 0.25);
+    lastMs_ = nowMs;
+    RunFrame(static_cast<float>(seconds), true);
+}
+
+void WebGame::FixedFrames(int count, float seconds) {
+    for (int i = 0; i < count; ++i) RunFrame(seconds, false);
+}
+
+void WebGame::SetHidden(bool hidden) {
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    tallorder_audio_pause(hidden ? 1 : 0);
+    if (!session_.Running()) return;
+    if (hidden) input_.CancelHeld(session_.world().input());
+    session_.SetPaused(hidden);
+    if (hidden) FlushSaves(services_->storage.Mount());
+    lastMs_ = -1;
+}
+
+bool WebGame::FieldAt(double cssX, double cssY) {
+    if (!session_.Running() || !std::isfinite(cssX) || !std::isfinite(cssY)) return false;
+    const eng::Vec2 at = ToScreen(cssX, cssY, width_, height_, cssWidth_, cssHeight_);
+    eng::GameObject* top = session_.world().ui().TopmostAt(at);
+    eng::InputField* field = top ? top->GetComponentInParent<eng::InputField>() : nullptr;
+    return field && field->IsInteractable();
+}
+
+void WebGame::PageHide() {
+    SetHidden(true);
+    if (services_) FlushSaves(services_->storage.Mount());
+}
+
+} // namespace web
+
+extern "C" {
+
+// Mixes `frames` stereo frames for Web Audio; answers where they are (0: nothing to play). At
+// another rate than the mixer's the sound plays at a slightly wrong pitch, which is all a browser
+// that refuses 48 kHz gets.
+EMSCRIPTEN_KEEPALIVE float* tallorder_web_mix(int frames, int /*rate*/) {
+    if (!web::current || frames <= 0 || static_cast<size_t>(frames) * 2 > web::mixBuffer.size()) return nullptr;
+    web::current->mixer().Mix(web::mixBuffer.data(), frames, 2);
+    return web::mixBuffer.data();
+}
+
+// What the page's text box received while an input field has the focus.
+EMSCRIPTEN_KEEPALIVE void tallorder_web_text(const char* utf8) {
+    if (!web::current || !utf8) return;
+    host::InputEvent ev;
+    ev.kind = host::InputEvent::Kind::Text;
+    ev.text.assign(utf8, strnlen(utf8, 256));
+    web::current->input().Queue(std::move(ev));
+}
+
+// 0 Backspace, 1 Enter, 2 Escape.
+EMSCRIPTEN_KEEPALIVE void tallorder_web_key(int key) {
+    if (!web::current || key < 0 || key > 2) return;
+    host::InputEvent ev;
+    ev.kind = host::InputEvent::Kind::Key;
+    ev.key = static_cast<host::Key>(key);
+    web::current->input().Queue(std::move(ev));
+}
+
+// Whether a text field is under this point of the canvas (CSS pixels from its top-left corner).
+// The page asks while it handles the touch itself, so that it may raise the keyboard: a phone's
+// browser shows it only from inside a player's gesture.
+EMSCRIPTEN_KEEPALIVE int tallorder_web_field_at(double cssX, double cssY) {
+    return web::current && web::current->FieldAt(cssX, cssY) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void tallorder_web_pagehide() {
+    if (web::current) web::current->PageHide();
+}
+
+EMSCRIPTEN_KEEPALIVE double tallorder_web_frame_ms() { return web::current ? web::current->LastFrameMs() : 0; }
+
+} // extern "C"

@@ -1,0 +1,87 @@
+// web_game.h: the game in a browser tab. The canvas fills the page at the device's pixel ratio
+// and draws through WebGL 2 with the shared renderer; the page's pointer, touch and key events
+// become the game's input; the mixer plays through Web Audio once the player first touches the
+// page; the pause notice follows the page's visibility (the game saves on it).
+//
+// The browser calls Frame once per animation frame (a page cannot loop); each frame advances the
+// game by the time since the last one, and the game's local clock follows the machine's.
+#pragma once
+#include "platform/audio/mixer.h"
+#include "platform/host/session.h"
+#include "platform/render/renderer.h"
+#include "platform/host/input_queue.h"
+#include "platform/web/web_services.h"
+
+#include <memory>
+#include <string>
+
+namespace web {
+
+struct WebOptions {
+    host::Options game;   // shippedDir and dataDir: folders of the page's file system
+    const char* canvas = "#canvas";
+};
+
+class WebGame {
+public:
+    // Makes the WebGL 2 context on the canvas, starts the renderer and boots the game. nullptr and
+    // a one-line reason when WebGL 2 or the font is not there.
+    static std::unique_ptr<WebGame> Open(const WebOptions& options, std::string* error);
+    ~WebGame();
+    WebGame(const WebGame&) = delete;
+    WebGame& operator=(const WebGame&) = delete;
+
+    // One animation frame at the browser's time (milliseconds): input, the game, the picture.
+    void Frame(double nowMs);
+    // Frames of a fixed length, drawn (the test hook's `frames`).
+    void FixedFrames(int count, float seconds);
+    // Ends this game world and boots a new one on the same saves, with no notice first (as the
+    // driver's `restart`: an app that was killed).
+    void Restart();
+
+    eng::World& world() { return session_.world(); }
+    WebServices& services() { return *services_; }
+    host::InputQueue& input() { return input_; }
+    audio::Mixer& mixer() { return mixer_; }
+    const WebOptions& options() const { return options_; }
+    // The page became hidden or visible again.
+    void SetHidden(bool hidden);
+    // The page is going away (closed, reloaded, left): the pause notice saves the game.
+    void PageHide();
+    // Whether an input field the player could type in is at this point of the canvas (CSS pixels,
+    // top-left origin).
+    bool FieldAt(double cssX, double cssY);
+    // Milliseconds our code took in the last frame (game and drawing, not the browser's work).
+    double LastFrameMs() const { return lastFrameMs_; }
+
+private:
+    explicit WebGame(const WebOptions& options) : options_(options) {}
+    bool Init(std::string* error);
+    void Boot(eng::DateTime now);
+    void UpdateCanvasSize();
+    void RunFrame(float seconds, bool wallClock);
+    void Draw();
+    void RegisterCallbacks();
+    bool StartRenderer(std::string* error);
+    void ContextLost();
+    void ContextRestored();
+
+    WebOptions options_;
+    int context_ = 0;
+    std::unique_ptr<render::Renderer> renderer_; // made again when a lost context comes back
+    bool contextLost_ = false;
+    audio::Mixer mixer_;
+    double silentFrames_ = 0; // sound frames owed to the mixer while Web Audio does not pull it
+    host::InputQueue input_;
+    std::unique_ptr<WebServices> services_;
+    host::Session session_;
+    int width_ = 1, height_ = 1;       // the canvas's drawing buffer, pixels
+    double cssWidth_ = 1, cssHeight_ = 1; // its size on the page, CSS pixels
+    double lastMs_ = -1;
+    double lastFrameMs_ = 0;
+    bool hidden_ = false;
+
+    friend struct Callbacks;
+};
+
+} // namespace web

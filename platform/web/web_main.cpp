@@ -1,0 +1,73 @@
+// tallorder (web): the game in a browser tab. The page (shell.html) loads the balance tables and
+// the fonts, the saves' folder is mounted on IndexedDB and read back before the game boots, then
+// the browser calls one frame per animation frame.
+#include "engine/log.h"
+#include "platform/host/session.h"
+#include "platform/web/web_game.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr const char* kSaveFolder = "/save";
+std::unique_ptr<web::WebGame> game;
+
+void Frame(void*) {
+    if (game) game->Frame(emscripten_get_now());
+}
+
+} // namespace
+
+// clang-format off
+EM_JS(void, tallorder_page_message, (const char* text), {
+    if (Module.tallorderMessage) Module.tallorderMessage(UTF8ToString(text));
+    else console.error(UTF8ToString(text));
+});
+EM_JS(void, tallorder_mount_saves, (const char* folder), {
+    const path = UTF8ToString(folder);
+    try { FS.mkdir(path); } catch (e) {}
+    FS.mount(IDBFS, {}, path);
+    FS.syncfs(true, (err) => {
+        if (err) console.warn("saves: the browser's storage could not be read; starting fresh", err);
+        // Quick copies of saves whose write-through did not finish (the tab closed at once).
+        try {
+            const copies = JSON.parse(localStorage.getItem("tallorder.saves:" + path) || "{}") || {};
+            for (const name of Object.keys(copies)) {
+                if (name.includes("/") || name.startsWith(".")) continue;
+                const text = atob(copies[name].data || "");
+                const bytes = new Uint8Array(text.length);
+                for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+                FS.writeFile(path + "/" + name, bytes);
+            }
+        } catch (e) { console.warn("saves: the quick copies could not be read", e); }
+        Module._tallorder_web_start();
+    });
+});
+// clang-format on
+
+web::WebGame* WebGameForHook() { return game.get(); }
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tallorder_web_start() {
+    if (game) return;
+    web::WebOptions options;
+    options.game.shippedDir = "/data";
+    options.game.dataDir = kSaveFolder;
+    options.game.now = host::MachineLocalNow();
+    std::string error;
+    game = web::WebGame::Open(options, &error);
+    if (!game) {
+        tallorder_page_message(("Tall Order cannot start: " + error).c_str());
+        return;
+    }
+    emscripten_set_main_loop_arg(&Frame, nullptr, 0, 0);
+    EM_ASM({ if (Module.tallorderStarted) Module.tallorderStarted(); });
+}
+
+int main() {
+    tallorder_mount_saves(kSaveFolder);
+    return 0;
+}

@@ -1,0 +1,89 @@
+// web_services.cpp: saves flushed to IndexedDB, navigator.onLine, vibration.
+#include "platform/web/web_services.h"
+
+#include <emscripten.h>
+
+// clang-format off
+// Each save is also copied at once into localStorage (synchronous, so it survives a tab closed
+// the moment after), then the folder is written through to IndexedDB; a copy is dropped once a
+// write-through that started after it has finished. At the next start, copies still there are
+// newer than what IndexedDB holds and are put back (tallorder_restore_saves).
+EM_JS(void, tallorder_flush_saves, (const char* folder, const char* file), {
+    const state = Module.tallorderSaves || (Module.tallorderSaves = { running: false, again: false, seq: 0 });
+    const dir = UTF8ToString(folder), name = file ? UTF8ToString(file) : "";
+    const key = "tallorder.saves:" + dir;
+    let copies = {};
+    try { copies = JSON.parse(localStorage.getItem(key) || "{}") || {}; } catch (e) { copies = {}; }
+    if (name) {
+        try {
+            const bytes = FS.readFile(dir + "/" + name);
+            let text = "";
+            for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+            state.seq = Math.max(state.seq, ...Object.values(copies).map((c) => c.seq || 0)) + 1;
+            copies[name] = { seq: state.seq, data: btoa(text) };
+            localStorage.setItem(key, JSON.stringify(copies));
+        } catch (e) { console.warn("saves: no quick copy of " + name, e); }
+    }
+    if (state.running) { state.again = true; return; }
+    const run = () => {
+        state.running = true;
+        state.again = false;
+        const upTo = state.seq;
+        FS.syncfs(false, (err) => {
+            state.running = false;
+            if (err) console.warn("saves: writing to the browser's storage failed", err);
+            else {
+                try {
+                    const now = JSON.parse(localStorage.getItem(key) || "{}") || {};
+                    for (const n of Object.keys(now)) if ((now[n].seq || 0) <= upTo) delete now[n];
+                    if (Object.keys(now).length) localStorage.setItem(key, JSON.stringify(now));
+                    else localStorage.removeItem(key);
+                } catch (e) {}
+            }
+            if (state.again) run();
+        });
+    };
+    run();
+});
+EM_JS(int, tallorder_flush_pending, (), {
+    const state = Module.tallorderSaves;
+    return state && (state.running || state.again) ? 1 : 0;
+});
+EM_JS(int, tallorder_online, (), { return (typeof navigator === "undefined" || navigator.onLine !== false) ? 1 : 0; });
+EM_JS(void, tallorder_vibrate, (int ms), {
+    if (typeof navigator !== "undefined" && navigator.vibrate) { try { navigator.vibrate(ms); } catch (e) {} }
+});
+// clang-format on
+
+namespace web {
+
+void FlushSaves(const std::string& folder, std::string_view file) {
+    const std::string name(file);
+    tallorder_flush_saves(folder.c_str(), name.empty() ? nullptr : name.c_str());
+}
+bool FlushPending() { return tallorder_flush_pending() != 0; }
+
+bool BrowserReachability::IsReachable() { return !forcedOffline && tallorder_online() != 0; }
+
+void BrowserHaptics::Pulse(eng::HapticPulse pulse) {
+    timeline_.Add("haptic", eng::HapticPulseName(pulse));
+    tallorder_vibrate(pulse == eng::HapticPulse::Success ? 70 : 35);
+}
+
+WebServices::WebServices(const std::string& shippedFolder, const std::string& dataFolder, eng::DateTime now,
+                         uint64_t seed, audio::Mixer& mixer)
+    : shipped(shippedFolder), storage(dataFolder), clock(now), audio(mixer), haptics(timeline), events(timeline) {
+    audio.timeline = &timeline;
+    services.shipped = &shipped;
+    services.storage = &storage;
+    services.localClock = &clock;
+    services.reachability = &reachability;
+    services.haptics = &haptics;
+    services.audio = &audio;
+    services.analytics = &events;
+    services.attribution = &events;
+    services.ads = &ads;
+    services.random.Seed(seed);
+}
+
+} // namespace web

@@ -1,0 +1,82 @@
+// web_services.h: the device services of the game in a browser tab. Saves go to the IndexedDB
+// folder the page mounted (flushed after every save, so closing the tab loses nothing saved);
+// reachability follows navigator.onLine; haptics are the phone's vibration where the browser has
+// it; analytics and attribution events are kept in memory (and, for the test hook, in order on the
+// timeline); the advertisements are our own simulated ones.
+#pragma once
+#include "engine/services_headless.h"
+#include "platform/audio/mixer_output.h"
+
+#include <string>
+
+namespace web {
+
+// Writes the mounted save folder (no trailing separator) through to IndexedDB, after a quick copy
+// of the file just saved (if any). Flushes asked for while one is under way run once it is done,
+// so the last save always reaches the database.
+void FlushSaves(const std::string& folder, std::string_view file = {});
+// Flushes still under way or waiting (the page shows "saving…" while there are).
+bool FlushPending();
+
+class BrowserStorage final : public eng::Storage {
+public:
+    explicit BrowserStorage(std::string folder) : mount_(folder), folder_(std::move(folder)) {}
+    std::string PersistentDataPath() const override { return folder_.PersistentDataPath(); }
+    void FileSaved(std::string_view fileName) override { FlushSaves(mount_, fileName); }
+    const std::string& Mount() const { return mount_; }
+
+private:
+    std::string mount_;
+    eng::FolderStorage folder_;
+};
+
+// navigator.onLine; forcedOffline says unreachable whatever the browser says.
+class BrowserReachability final : public eng::Reachability {
+public:
+    bool IsReachable() override;
+    bool forcedOffline = false;
+};
+
+// navigator.vibrate where there is one; every pulse also goes to the timeline.
+class BrowserHaptics final : public eng::Haptics {
+public:
+    explicit BrowserHaptics(eng::EventTimeline& timeline) : timeline_(timeline) {}
+    void Pulse(eng::HapticPulse pulse) override;
+
+private:
+    eng::EventTimeline& timeline_;
+};
+
+// Analytics and attribution events, in order across both, on the timeline only (it keeps the
+// newest entries, so a long session does not grow without end).
+class TimelineEvents final : public eng::AnalyticsSink, public eng::AttributionSink {
+public:
+    explicit TimelineEvents(eng::EventTimeline& timeline) : timeline_(timeline) {}
+    void LogEvent(std::string_view name, const std::vector<eng::AnalyticsParam>& params) override {
+        timeline_.Add("analytics", name, params);
+    }
+    void SendEvent(std::string_view name) override { timeline_.Add("attribution", name); }
+
+private:
+    eng::EventTimeline& timeline_;
+};
+
+// One game world's services in the tab.
+struct WebServices {
+    WebServices(const std::string& shippedFolder, const std::string& dataFolder, eng::DateTime now, uint64_t seed,
+                audio::Mixer& mixer);
+    WebServices(const WebServices&) = delete;
+    WebServices& operator=(const WebServices&) = delete;
+    eng::EventTimeline timeline;
+    eng::FolderShippedData shipped;
+    BrowserStorage storage;
+    eng::ManualClock clock; // set from the machine's clock each frame
+    BrowserReachability reachability;
+    audio::MixerOutput audio;
+    BrowserHaptics haptics;
+    TimelineEvents events;
+    eng::SimulatedAdsSdk ads;
+    eng::Services services;
+};
+
+} // namespace web

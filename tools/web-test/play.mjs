@@ -1,0 +1,209 @@
+// Plays the web build (build/web) in headless Chromium as a phone would: touch emulation at a
+// phone's size and pixel ratio, a new game started with taps, a few lifts, a picture that is not
+// blank, then a reload that must find the progress kept. Prints the figures it measured (time to
+// the first frame, our code's time per frame) and exits 1 on a failed check.
+//   node tools/web-test/play.mjs [SITE_DIR] [SCREENSHOT.png]
+import { chromium } from "playwright-core";
+import http from "node:http";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import zlib from "node:zlib";
+
+const site = path.resolve(process.argv[2] || "build/web");
+const shot = process.argv[3] || path.join(os.tmpdir(), "tallorder-web.png");
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream" };
+
+// A static server of the site, gzipped like a real one would (and counting what it sent).
+let sent = 0;
+const server = http.createServer((req, res) => {
+  const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
+  const file = path.join(site, name === "/" ? "index.html" : name);
+  if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) { res.writeHead(404); res.end(); return; }
+  const body = zlib.gzipSync(fs.readFileSync(file), { level: 9 });
+  sent += body.length;
+  res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Content-Encoding": "gzip", "Cache-Control": "no-store" });
+  res.end(body);
+});
+await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
+const url = `http://127.0.0.1:${server.address().port}/?test`;
+
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "tallorder-chromium-"));
+process.env.HOME = scratch;
+process.env.XDG_CONFIG_HOME = path.join(scratch, "config");
+process.env.XDG_CACHE_HOME = path.join(scratch, "cache");
+const browser = await chromium.launchPersistentContext(path.join(scratch, "profile"), {
+  executablePath: process.env.CHROMIUM || "/usr/lib/chromium/chromium",
+  headless: true,
+  args: ["--enable-unsafe-swiftshader", "--ignore-gpu-blocklist", "--autoplay-policy=no-user-gesture-required", "--no-sandbox"],
+  viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+});
+let failures = 0;
+const check = (ok, what, detail = "") => {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ": " + detail : ""}`);
+  if (!ok) failures++;
+};
+
+let page = browser.pages()[0] || (await browser.newPage());
+const errors = [];
+const watch = (p) => {
+  p.on("pageerror", (e) => errors.push(String(e)));
+  p.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+};
+watch(page);
+
+const command = (line) => page.evaluate((l) => window.tallorderCommand(l), line);
+async function open() {
+  const t0 = Date.now();
+  await page.goto(url);
+  await page.waitForFunction(() => window.tallorderReady === true, null, { timeout: 60000 });
+  // The first frame is drawn at the animation frame after the start.
+  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+  return Date.now() - t0;
+}
+async function waitFor(field, value, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const state = (await command("state")).result ?? (await command("state"));
+    if (state[field] === value) return state;
+    if (Date.now() > end) return state;
+    await page.waitForTimeout(100);
+  }
+}
+// The middle of a control of the driver's `ui` list, in the page's CSS pixels.
+async function where(pathName) {
+  const ui = await command("ui");
+  const controls = ui.result ?? ui;
+  const c = Array.isArray(controls) ? controls.find((x) => x.path === pathName) : null;
+  if (!c) return null;
+  const size = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height, document.getElementById("canvas").clientHeight]);
+  const ratio = size[1] / size[2];
+  return { x: (c.rect.x + c.rect.width / 2) / ratio, y: (size[1] - (c.rect.y + c.rect.height / 2)) / ratio };
+}
+async function tap(pathName) {
+  const p = await where(pathName);
+  check(p !== null, `tap ${pathName}`);
+  if (p) await page.touchscreen.tap(p.x, p.y);
+  await page.waitForTimeout(150);
+}
+
+try {
+  const firstFrameMs = await open();
+  console.log(`time to first frame: ${firstFrameMs} ms; sent (gzip): ${(sent / 1024).toFixed(0)} KiB`);
+  let state = await waitFor("loaded", true);
+  check(state.loaded === true && state.scene === "Main", "the game loads", `scene ${state.scene}`);
+  check(state.isFirstTime === true, "a new player on a fresh profile");
+
+  await tap("Game/Canvas/StartUI/Card/InputName");
+  await page.keyboard.type("Ada");
+  await page.keyboard.press("Enter");
+  await page.waitForTimeout(150);
+  await tap("Game/Canvas/StartUI/Card/BtnGirl");
+  await tap("Game/Canvas/StartUI/Card/BtnStart");
+  state = await waitFor("name", "Ada", 5000);
+  check(state.name === "Ada" && state.gender === "Girl", "the name typed and the girl chosen", `${state.name} ${state.gender}`);
+
+  // Taps on the play area lift.
+  const box = await page.evaluate(() => [innerWidth, innerHeight]);
+  const before = state.lift;
+  for (let i = 0; i < 12; ++i) {
+    await page.touchscreen.tap(box[0] / 2, box[1] * 0.45);
+    await page.waitForTimeout(120);
+  }
+  await page.waitForTimeout(1500);
+  state = await waitFor("isLifting", false, 5000);
+  check(state.lift > before, "taps lift", `lift ${before} -> ${state.lift}`);
+  const sound = await page.evaluate(() => Module.tallorderAudio ? Module.tallorderAudio.state : "none");
+  check(sound === "running", "the sound started with the first touch", sound);
+  const lift = state.lift;
+
+  // Our code's time per frame over a second of play.
+  const frameMs = await page.evaluate(() => new Promise((ok) => {
+    const samples = [];
+    const take = () => { samples.push(window.tallorderFrameMs()); if (samples.length < 60) requestAnimationFrame(take); else ok(samples); };
+    requestAnimationFrame(take);
+  }));
+  frameMs.sort((a, b) => a - b);
+  console.log(`our frame time: median ${frameMs[30].toFixed(2)} ms, slowest ${frameMs[59].toFixed(2)} ms (60 frames, ${box[0]}x${box[1]} CSS px at 2x)`);
+
+  const picture = await page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const copy = document.createElement("canvas");
+    copy.width = c.width; copy.height = c.height;
+    const g = copy.getContext("2d");
+    g.drawImage(c, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const counts = new Map();
+    for (let i = 0; i < px.length; i += 16) { const k = (px[i] << 16) | (px[i + 1] << 8) | px[i + 2]; counts.set(k, (counts.get(k) || 0) + 1); }
+    let top = 0; for (const v of counts.values()) top = Math.max(top, v);
+    return { colours: counts.size, commonest: top / (px.length / 16) };
+  });
+  await page.screenshot({ path: shot });
+  check(picture.colours > 50 && picture.commonest < 0.8, "the picture is not blank", `${picture.colours} colours, commonest ${(picture.commonest * 100).toFixed(0)}%`);
+
+  // The network goes (navigator.onLine): the connection panel shows; it comes back: the panel goes.
+  const panelShown = async () => {
+    const ui = (await command("ui")).result || [];
+    return ui.some((c) => c.path.startsWith("Game/Canvas/InternetState"));
+  };
+  await browser.setOffline(true);
+  await page.waitForTimeout(1500);
+  const offlinePanel = await panelShown();
+  await browser.setOffline(false);
+  await page.waitForTimeout(300);
+  await tap("Game/Canvas/InternetState/Card/BtnTryAgain");
+  await page.waitForTimeout(500);
+  check(offlinePanel && !(await panelShown()), "the connection panel follows the browser's network");
+
+  // The phone takes the graphics context away and gives it back: the game draws again.
+  const restored = await page.evaluate(() => new Promise((ok) => {
+    const lose = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
+    if (!lose) { ok("no WEBGL_lose_context"); return; }
+    lose.loseContext();
+    setTimeout(() => { lose.restoreContext(); setTimeout(() => ok("restored"), 1000); }, 300);
+  }));
+  const again = await page.evaluate(() => {
+    const c = document.getElementById("canvas"), copy = document.createElement("canvas");
+    copy.width = c.width; copy.height = c.height;
+    const g = copy.getContext("2d"); g.drawImage(c, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data, seen = new Set();
+    for (let i = 0; i < px.length; i += 64) seen.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+    return seen.size;
+  });
+  check(restored === "restored" && again > 50, "the game draws again after the graphics context came back", `${restored}, ${again} colours`);
+
+  // A reload: the page hides (the game saves), the next one finds the progress.
+  await open();
+  state = await waitFor("loaded", true);
+  check(state.isFirstTime === false && state.name === "Ada" && state.lift >= lift, "the progress is kept over a reload",
+        `first ${state.isFirstTime}, name ${state.name}, lift ${state.lift} (was ${lift})`);
+
+  // The tab closed right after more lifting: a new tab finds that too.
+  for (let i = 0; i < 6; ++i) { await page.touchscreen.tap(box[0] / 2, box[1] * 0.45); await page.waitForTimeout(120); }
+  await page.waitForTimeout(1500);
+  const closedAt = (await waitFor("isLifting", false, 5000)).lift;
+  await page.close({ runBeforeUnload: true });
+  page = await browser.newPage();
+  watch(page);
+  await open();
+  state = await waitFor("loaded", true);
+  check(state.name === "Ada" && state.lift >= closedAt, "the progress is kept when the tab is closed",
+        `lift ${state.lift} (was ${closedAt})`);
+  check(errors.length === 0, "no errors on the page", errors.slice(0, 3).join(" | "));
+  // A browser without WebGL 2 gets a plain message, not a broken page.
+  const plain = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/lib/chromium/chromium", headless: true,
+                                        args: ["--disable-webgl", "--disable-3d-apis", "--no-sandbox"] });
+  const bare = await plain.newPage();
+  await bare.goto(url);
+  const said = await bare.evaluate(() => document.getElementById("message").textContent);
+  await plain.close();
+  check(/needs WebGL 2/.test(said), "without WebGL 2 the page says so", said.slice(0, 60));
+} catch (e) {
+  check(false, "the run", String(e));
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+}
+console.log(failures ? `${failures} check(s) failed` : `all checks passed; screenshot ${shot}`);
+process.exit(failures ? 1 : 0);
