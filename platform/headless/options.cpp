@@ -1,5 +1,6 @@
 #include "platform/headless/options.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <locale>
@@ -51,9 +52,15 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             out.game.shippedDir = *v;
         } else if (a == "--seed") {
             auto v = value("N");
-            double seed = 0;
-            if (!v || !number(*v, seed) || seed < 0) return "--seed needs a whole number";
-            out.game.seed = static_cast<uint64_t>(seed);
+            // Digits only, and within 64 bits: a fraction, an exponent or a larger number would
+            // otherwise turn silently into another seed.
+            uint64_t seed = 0;
+            const char* end = v ? v->data() + v->size() : nullptr;
+            if (!v || v->empty() || v->find_first_not_of("0123456789") != std::string::npos)
+                return "--seed needs a whole number";
+            if (const auto read = std::from_chars(v->data(), end, seed); read.ec != std::errc() || read.ptr != end)
+                return "--seed needs a whole number";
+            out.game.seed = seed;
         } else if (a == "--frame-time") {
             auto v = value("S");
             double ft = 0;

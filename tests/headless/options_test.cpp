@@ -32,4 +32,29 @@ TEST(CommandLineAds, TheSimulatedAdvertisementsOutcomeIsAnOption) {
     }
 }
 
+// The seed is a whole number that fits the random source's 64 bits; anything else is refused,
+// not rounded or wrapped into some other seed.
+TEST(CommandLineSeed, OnlyAWholeNumberThatFitsIsASeed) {
+    struct Case {
+        const char* text;
+        bool ok;
+        uint64_t seed;
+    };
+    const Case cases[] = {{"0", true, 0},           {"7", true, 7},
+                          {"18446744073709551615", true, 18446744073709551615u},
+                          {"18446744073709551616", false, 0}, {"1e99", false, 0},
+                          {"1.5", false, 0},        {"-1", false, 0},
+                          {"nan", false, 0},        {"", false, 0},
+                          {"+3", false, 0},         {"3x", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        headless::CommandLine cl;
+        cl.game.dataDir = "unused";
+        const auto error = headless::ParseCommandLine({"--seed", c.text}, cl);
+        EXPECT_EQ(!error.has_value(), c.ok);
+        if (error) EXPECT_EQ(*error, "--seed needs a whole number");
+        else EXPECT_EQ(cl.game.seed, c.seed);
+    }
+}
+
 } // namespace
