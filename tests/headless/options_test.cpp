@@ -57,4 +57,26 @@ TEST(CommandLineSeed, OnlyAWholeNumberThatFitsIsASeed) {
     }
 }
 
+// A date that is not on the calendar, or a time with more after it, is refused rather than
+// read as some other moment.
+TEST(CommandLineNow, OnlyARealDateAndTimeIsTaken) {
+    struct Case {
+        const char* text;
+        bool ok;
+    };
+    const Case cases[] = {{"2026-12-23T10:00:00", true},  {"2024-02-29T23:59:59", true},
+                          {"2026-12-23", true},           {"2026-02-29T00:00:00", false},
+                          {"2026-04-31T00:00:00", false}, {"1900-02-29T00:00:00", false},
+                          {"2000-02-29T00:00:00", true},  {"2026-12-23T10:00:00Z", false},
+                          {"2026-12-23T10:00:00.5", false}, {"2026-12-23x", false},
+                          {"2026-13-01T00:00:00", false}, {"9999-12-31T23:59:59", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(headless::ParseLocalDateTime(c.text).has_value(), c.ok);
+    }
+    const auto leap = headless::ParseLocalDateTime("2024-02-29T12:00:00");
+    ASSERT_TRUE(leap);
+    EXPECT_EQ(*leap, eng::MakeDateTime(2024, 2, 29, 12, 0, 0, 0, eng::DateTimeKind::Local));
+}
+
 } // namespace
