@@ -74,7 +74,9 @@ void AIController::CheckHigh(float _charHight) {
 void AIController::StartGrowthLift(int n) {
     growthStep = n;
     growthCountdown = n == 1 ? kWaitHalfTime : kWaitTime;
-    if (anim) anim->Play("LiftWeight.LiftWeight", 1, 0);
+    // The press lives on the layer its name gives (the rig's both-arms press), not on the lift
+    // layer whose weight the growth raises; naming that layer here would find no such state.
+    if (anim) anim->Play("LiftWeight.LiftWeight", anim->GetLayerIndex("LiftWeight"), 0);
 }
 
 // A reset during a growth does not stop it: the remaining steps still scale the rival up.

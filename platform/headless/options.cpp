@@ -1,5 +1,6 @@
 #include "platform/headless/options.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <locale>
@@ -16,13 +17,20 @@ std::string DefaultDataDir() {
 std::optional<eng::DateTime> ParseLocalDateTime(const std::string& text) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     char sep = 0;
-    int n = std::sscanf(text.c_str(), "%d-%d-%d%c%d:%d:%d", &y, &mo, &d, &sep, &h, &mi, &s);
-    const bool dateOnly = n == 3;
-    const bool full = n == 7 && (sep == 'T' || sep == ' ');
+    int dateEnd = -1, end = -1; // where the date, and the whole date and time, stopped reading
+    int n = std::sscanf(text.c_str(), "%d-%d-%d%n%c%d:%d:%d%n", &y, &mo, &d, &dateEnd, &sep, &h, &mi, &s, &end);
+    // Nothing may follow what was read ("…T10:00:00Z" or "….5" is not taken as something else).
+    const auto length = static_cast<int>(text.size());
+    const bool dateOnly = n == 3 && dateEnd == length;
+    const bool full = n == 7 && (sep == 'T' || sep == ' ') && end == length;
     if (!dateOnly && !full) return std::nullopt;
-    if (y < 1 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 ||
-        s > 59)
+    if (y < 1 || y > 9999 || mo < 1 || mo > 12 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
         return std::nullopt;
+    // The day must be on the calendar: 30 February would otherwise become 2 March.
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    const int days = mo == 2 && leap ? 29 : kDays[mo - 1];
+    if (d < 1 || d > days) return std::nullopt;
     return eng::MakeDateTime(y, mo, d, h, mi, s, 0, eng::DateTimeKind::Local);
 }
 
@@ -51,9 +59,15 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             out.game.shippedDir = *v;
         } else if (a == "--seed") {
             auto v = value("N");
-            double seed = 0;
-            if (!v || !number(*v, seed) || seed < 0) return "--seed needs a whole number";
-            out.game.seed = static_cast<uint64_t>(seed);
+            // Digits only, and within 64 bits: a fraction, an exponent or a larger number would
+            // otherwise turn silently into another seed.
+            uint64_t seed = 0;
+            const char* end = v ? v->data() + v->size() : nullptr;
+            if (!v || v->empty() || v->find_first_not_of("0123456789") != std::string::npos)
+                return "--seed needs a whole number";
+            if (const auto read = std::from_chars(v->data(), end, seed); read.ec != std::errc() || read.ptr != end)
+                return "--seed needs a whole number";
+            out.game.seed = seed;
         } else if (a == "--frame-time") {
             auto v = value("S");
             double ft = 0;

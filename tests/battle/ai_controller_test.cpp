@@ -8,6 +8,7 @@
 #include "core/game_events.h"
 #include "economy/game_manager.h"
 #include "engine/camera.h"
+#include "engine/log.h"
 #include "engine/ui.h"
 #include "gameplay/ais_manager.h"
 #include "scenes/character_rig.h"
@@ -97,6 +98,19 @@ TEST(Rivals, GrowFourStepsOnceThePlayerReachesTwoThirdsOfTheirHeightAndShrinkAft
         b.game.Seconds(1.5);
         EXPECT_NEAR(ai.model->transform().localScale.x, rest, 1e-3);
     }
+}
+
+// Each growth step is a press the rival is seen to make, not a line in the log.
+TEST(Rivals, EachGrowthStepPlaysTheRivalsPress) {
+    Booted b;
+    AIController& ai = b.rival(0);
+    ASSERT_NE(ai.anim, nullptr);
+    eng::TakeLogLines();
+    GameEvents::OnCheckHighAIMethod(ai.RestHeight());
+    EXPECT_EQ(ai.anim->CurrentStateName(0), "LiftWeight.LiftWeight");
+    b.game.Seconds(3);
+    for (const std::string& line : eng::TakeLogLines())
+        EXPECT_EQ(line.find("Animator"), std::string::npos) << line;
 }
 
 TEST(Rivals, TheGrowthStepsArriveAfterHalfASecondThenEveryOnePointOne) {

@@ -32,4 +32,51 @@ TEST(CommandLineAds, TheSimulatedAdvertisementsOutcomeIsAnOption) {
     }
 }
 
+// The seed is a whole number that fits the random source's 64 bits; anything else is refused,
+// not rounded or wrapped into some other seed.
+TEST(CommandLineSeed, OnlyAWholeNumberThatFitsIsASeed) {
+    struct Case {
+        const char* text;
+        bool ok;
+        uint64_t seed;
+    };
+    const Case cases[] = {{"0", true, 0},           {"7", true, 7},
+                          {"18446744073709551615", true, 18446744073709551615u},
+                          {"18446744073709551616", false, 0}, {"1e99", false, 0},
+                          {"1.5", false, 0},        {"-1", false, 0},
+                          {"nan", false, 0},        {"", false, 0},
+                          {"+3", false, 0},         {"3x", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        headless::CommandLine cl;
+        cl.game.dataDir = "unused";
+        const auto error = headless::ParseCommandLine({"--seed", c.text}, cl);
+        EXPECT_EQ(!error.has_value(), c.ok);
+        if (error) EXPECT_EQ(*error, "--seed needs a whole number");
+        else EXPECT_EQ(cl.game.seed, c.seed);
+    }
+}
+
+// A date that is not on the calendar, or a time with more after it, is refused rather than
+// read as some other moment.
+TEST(CommandLineNow, OnlyARealDateAndTimeIsTaken) {
+    struct Case {
+        const char* text;
+        bool ok;
+    };
+    const Case cases[] = {{"2026-12-23T10:00:00", true},  {"2024-02-29T23:59:59", true},
+                          {"2026-12-23", true},           {"2026-02-29T00:00:00", false},
+                          {"2026-04-31T00:00:00", false}, {"1900-02-29T00:00:00", false},
+                          {"2000-02-29T00:00:00", true},  {"2026-12-23T10:00:00Z", false},
+                          {"2026-12-23T10:00:00.5", false}, {"2026-12-23x", false},
+                          {"2026-13-01T00:00:00", false}, {"9999-12-31T23:59:59", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(headless::ParseLocalDateTime(c.text).has_value(), c.ok);
+    }
+    const auto leap = headless::ParseLocalDateTime("2024-02-29T12:00:00");
+    ASSERT_TRUE(leap);
+    EXPECT_EQ(*leap, eng::MakeDateTime(2024, 2, 29, 12, 0, 0, 0, eng::DateTimeKind::Local));
+}
+
 } // namespace
