@@ -30,8 +30,6 @@ constexpr int kMaxDepth = 6;
 // Object ids below this are kept in a plain table (the platform numbers objects from 1 up).
 constexpr int32_t kDenseIds = 1 << 16;
 
-constexpr int32_t kGenderMax = 1;       // Boy, Girl
-constexpr int32_t kStepTutorialMax = 6; // tapToPlay .. finish
 
 enum class ValueKind : uint8_t {
     Primitive, // bits hold the value
@@ -899,23 +897,24 @@ class StreamReader {
     }
     bool Member(const Value& v, std::string_view member, Helper::Gender& out) {
         int32_t value;
-        if (!EnumOf(v, member, kGenderMax, value)) return false;
+        if (!EnumOf(v, member, value)) return false;
         out = static_cast<Helper::Gender>(value);
         return true;
     }
     bool Member(const Value& v, std::string_view member, UIHelper::StepTutorial& out) {
         int32_t value;
-        if (!EnumOf(v, member, kStepTutorialMax, value)) return false;
+        if (!EnumOf(v, member, value)) return false;
         out = static_cast<UIHelper::StepTutorial>(value);
         return true;
     }
     bool Member(const Value& v, std::string_view member, OptionalText& out) { return TextOf(v, member, out); }
     bool Member(const Value& v, std::string_view, RivalBoard& out) { return BuildBoard(v, out); }
 
-    bool EnumOf(const Value& v, std::string_view member, int32_t max, int32_t& out) {
+    // A value the game does not have is read as it stands: the loader repairs that one field
+    // with a log line (a gender or a tutorial step is not worth the player's whole record).
+    bool EnumOf(const Value& v, std::string_view, int32_t& out) {
         // The first pass only lets a boxed enumeration of the member's class stand here.
         out = Int32Of(memberValues_[rawObjects_[v.bits].firstValue]);
-        if (out < 0 || out > max) return Fail("{} is {}, which the game does not have", member, out);
         return true;
     }
 

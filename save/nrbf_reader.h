@@ -6,9 +6,10 @@
 // names, same order, same types); a file with members added, missing or reordered is refused, since
 // it was not written by this game. Anything else is refused as well: a damaged or cut-off stream,
 // unknown or unused record kinds, lengths beyond the bytes that remain, references to missing
-// objects or to objects of the wrong kind (which also rules out reference cycles), enumeration values
-// outside their enumeration, dates outside the calendar, text that is not UTF-8, and files that would
-// make it build more than a small multiple of their own size. Bytes after the end record are ignored,
+// objects or to objects of the wrong kind (which also rules out reference cycles), dates outside the
+// calendar, text that is not UTF-8, and files that would make it build more than a small multiple of
+// their own size. An enumeration value the game does not have (a gender or tutorial step) is read
+// as it stands, for the loader to repair that field alone. Bytes after the end record are ignored,
 // as the platform's reader does.
 //
 // Null records are read where the format allows them: a null text or array member, and null array

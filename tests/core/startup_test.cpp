@@ -295,6 +295,31 @@ TEST(StartUp, ASavedHeightThatIsNotANumberStartsFromZero) {
     EXPECT_GT(c.gameData.HighScore(), 4.0f); // the score moves again
 }
 
+// A gender or tutorial step the game does not have costs only that field, not the record.
+TEST(StartUp, AnUnknownGenderOrTutorialStepIsRepairedAndTheProgressKept) {
+    TempDir dir;
+    {
+        eng::HeadlessServices hs(TALLORDER_SOURCE_DATA_DIR, dir.str(), eng::MakeDateTime(2026, 1, 1, 0, 0, 0), 1);
+        eng::SetCurrentServices(&hs.services);
+        GameData d;
+        d.SetName(std::string("Zed"));
+        d.SetGold(1234);
+        d.SetGender(static_cast<Helper::Gender>(5));
+        d.SetTutorialShowing(static_cast<UIHelper::StepTutorial>(7));
+        SaveSystem::SavePlayer(d);
+        eng::SetCurrentServices(nullptr);
+        GameEvents::ClearAll();
+    }
+    headless::Game g(OptionsFor(dir));
+    Boot(g);
+    const GameData& d = GameConfig::Instance->gameData;
+    EXPECT_EQ(d.Name(), "Zed");
+    EXPECT_EQ(d.Gold(), 1234);
+    EXPECT_EQ(d.Gender(), Helper::Gender::Boy);
+    EXPECT_EQ(d.TutorialShowing(), UIHelper::StepTutorial::finish);
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "lamb.fun.damaged"));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- hostile save folders

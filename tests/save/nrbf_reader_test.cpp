@@ -266,8 +266,6 @@ TEST(NrbfReader, RefusesHostileStreams) {
                              .bytes},
         {"missing member", StreamBytes().Begin().SettingsHeader({"isMusicOn"}).U8(0).End().bytes},
         {"member of another type", Patched(settings, 0x87, std::string("\x08", 1))},
-        {"gender out of range", Patched(noBoard, 0x17E, std::string("\x05", 1))},
-        {"tutorial step out of range", Patched(noBoard, 0x1B9, std::string("\x07", 1))},
         {"text not UTF-8", Patched(noBoard, 0x188, std::string("\xFF", 1))},
         {"date beyond year 9999",
          Patched(ReadFixture("timeOffline.fun"), 0x81, std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x3F", 8))},
