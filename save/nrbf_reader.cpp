@@ -441,7 +441,7 @@ class StreamReader {
         uint32_t high;
         if (!Raw(high)) return false;
         if (nameRef != 0) board.nameRefs.push_back({static_cast<uint32_t>(board.used), nameRef});
-        AddEntry(board, country, name, std::bit_cast<float>(high));
+        AddEntry(board, country, name, FloatOfBits(high));
         --depth_;
         return true;
     }
@@ -453,6 +453,13 @@ class StreamReader {
         entry.IndexCountry = country;
         entry.Name.assign(name.data(), name.size());
         entry.High = high;
+    }
+
+    // The float whose bits these are (std::bit_cast is missing from the browser build's library).
+    static float FloatOfBits(uint32_t bits) {
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
     }
 
     static uint32_t Load32(const uint8_t* at) {
@@ -480,7 +487,7 @@ class StreamReader {
         if (!e || e->kind != EntityKind::Text) return false;
         const std::string_view name = texts_[e->index];
         board.inlineNameBytes += name.size();
-        AddEntry(board, static_cast<int32_t>(Load32(p_ + 9)), name, std::bit_cast<float>(Load32(p_ + 18)));
+        AddEntry(board, static_cast<int32_t>(Load32(p_ + 9)), name, FloatOfBits(Load32(p_ + 18)));
         p_ += kBytes;
         return true;
     }
@@ -854,12 +861,7 @@ class StreamReader {
     }
 
     static int32_t Int32Of(const Value& v) { return static_cast<int32_t>(static_cast<uint32_t>(v.bits)); }
-    static float SingleOf(const Value& v) {
-        const auto bits = static_cast<uint32_t>(v.bits);
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return f;
-    }
+    static float SingleOf(const Value& v) { return FloatOfBits(static_cast<uint32_t>(v.bits)); }
     static eng::DateTime DateOf(const Value& v) {
         const uint64_t kind = v.bits >> kKindShift;
         // Kind 3 is a local time inside an ambiguous daylight-saving hour: still a local time.

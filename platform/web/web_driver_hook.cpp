@@ -24,6 +24,7 @@ public:
     const eng::EventTimeline& Events() override { return game_.services().timeline; }
     void SetNetworkReachable(bool reachable) override { game_.services().reachability.forcedOffline = !reachable; }
     eng::SimulatedAdsSdk* SimulatedAds() override { return &game_.services().ads; }
+    eng::ManualClock& localClock() override { return game_.services().clock; }
 
 private:
     web::WebGame& game_;
