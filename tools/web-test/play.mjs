@@ -32,11 +32,13 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "tallorder-chromium-"));
 process.env.HOME = scratch;
 process.env.XDG_CONFIG_HOME = path.join(scratch, "config");
 process.env.XDG_CACHE_HOME = path.join(scratch, "cache");
+// A phone's viewport in CSS pixels (TALLORDER_VIEWPORT=390x844 for another phone).
+const [vw, vh] = (process.env.TALLORDER_VIEWPORT || "360x640").split("x").map(Number);
 const browser = await chromium.launchPersistentContext(path.join(scratch, "profile"), {
   executablePath: process.env.CHROMIUM || "/usr/lib/chromium/chromium",
   headless: true,
   args: ["--enable-unsafe-swiftshader", "--ignore-gpu-blocklist", "--autoplay-policy=no-user-gesture-required", "--no-sandbox"],
-  viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+  viewport: { width: vw, height: vh }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
 });
 let failures = 0;
 const check = (ok, what, detail = "") => {
