@@ -6,6 +6,7 @@
 #include "platform/headless/recording.h"
 #include "platform/headless/script_driver.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -19,6 +20,12 @@ constexpr std::streamoff kMaxRecording = std::streamoff(1) << 30;
 
 // Plays a recording back; 0 when every state matched, 1 when one differs, 2 when it cannot run.
 int ReplayFile(const headless::CommandLine& cl) {
+    // Only a plain file: a folder has no text, and a pipe could keep the replay waiting.
+    std::error_code ec;
+    if (std::filesystem::exists(cl.replayPath, ec) && !std::filesystem::is_regular_file(cl.replayPath, ec)) {
+        std::cerr << "tallorder-headless: the recording " << cl.replayPath << " is not a plain file\n";
+        return 2;
+    }
     std::ifstream file(cl.replayPath, std::ios::binary);
     if (!file) {
         std::cerr << "tallorder-headless: cannot read the recording " << cl.replayPath << "\n";

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <set>
 #include <sys/stat.h>
 
 namespace headless {
@@ -22,6 +23,9 @@ constexpr uint64_t kMaxFrame = 100'000'000; // as the driver's longest run
 constexpr size_t kMaxSaveFile = 1 << 20;
 constexpr size_t kMaxTouches = 32;
 constexpr float kMaxScreen = 16384;
+// About nine hours of play at 60 frames a second with a line for every frame (a window played in
+// real time); a session at the fixed step writes lines only when something happens.
+constexpr size_t kMaxEntries = 2'000'000;
 
 const std::string_view kSaveFiles[] = {SaveSystem::kPlayerFile, SaveSystem::kProductsFile, SaveSystem::kTimeOfflineFile,
                                        SaveSystem::kStartSessionDayFile, SaveSystem::kSettingsFile};
@@ -169,6 +173,12 @@ Recorder::Recorder(GameHost& game, const std::string& path, RecordingHeader head
     header_.screenWidth = last_.screenWidth;
     header_.screenHeight = last_.screenHeight;
     network_ = header_.network = NetworkOf(world);
+    // Only a plain file (or a new one): a pipe or a device could keep the game waiting.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        error_ = "the recording " + path + " is not a plain file";
+        return;
+    }
     out_.open(path, std::ios::binary | std::ios::trunc);
     if (!out_) {
         error_ = "cannot write the recording " + path;
@@ -409,6 +419,7 @@ std::optional<std::string> ParseRecording(std::string_view text, Recording& out)
                 header = true;
                 continue;
             }
+            if (out.entries.size() >= kMaxEntries) Fail("more lines than a recording may hold");
             RecordedEntry e = ReadEntry(v, ran);
             e.line = lineNo;
             ended = e.kind == RecordedEntry::Kind::End;
@@ -450,21 +461,22 @@ std::optional<std::string> MakeTempFolder() {
 
 // Compares the fields; the first that differs (in name order) goes into the result.
 bool SameFields(const json& recorded, const json& replayed, uint64_t frame, ReplayResult& r) {
+    std::set<std::string> names;
     for (const json* side : {&recorded, &replayed})
-        for (auto it = side->begin(); it != side->end(); ++it) {
-            const std::string& name = it.key();
-            const json a = recorded.contains(name) ? recorded[name] : json("(none)");
-            const json b = replayed.contains(name) ? replayed[name] : json("(none)");
-            if (a == b) continue;
-            r.outcome = ReplayResult::Outcome::Differs;
-            r.frame = frame;
-            r.field = name;
-            r.recorded = a;
-            r.replayed = b;
-            r.message = "frame " + std::to_string(frame) + ": " + name + " differs: recorded " + Dump(a) +
-                        ", replayed " + Dump(b);
-            return false;
-        }
+        for (auto it = side->begin(); it != side->end(); ++it) names.insert(it.key());
+    for (const std::string& name : names) {
+        const json a = recorded.contains(name) ? recorded[name] : json("(none)");
+        const json b = replayed.contains(name) ? replayed[name] : json("(none)");
+        if (a == b) continue;
+        r.outcome = ReplayResult::Outcome::Differs;
+        r.frame = frame;
+        r.field = name;
+        r.recorded = a;
+        r.replayed = b;
+        r.message = "frame " + std::to_string(frame) + ": " + name + " differs: recorded " + Dump(a) + ", replayed " +
+                    Dump(b);
+        return false;
+    }
     return true;
 }
 
