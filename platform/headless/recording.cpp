@@ -380,7 +380,7 @@ RecordedEntry ReadEntry(const json& v, uint64_t& ran) {
         e.kind = RecordedEntry::Kind::Run;
         const json& run = v["run"];
         if (!run.is_object()) Fail("\"run\" is not an object");
-        if (run.contains("dt")) e.seconds = FloatIn(run["dt"], "the frame time \"dt\"", 1e-9, 3600);
+        if (run.contains("dt")) e.seconds = FloatIn(run["dt"], "the frame time \"dt\"", 0, 3600);
         if (run.contains("in")) e.input = InputFrom(run["in"]);
         if (run.contains("clock"))
             e.clock = static_cast<int64_t>(Unsigned(run["clock"], "the clock", eng::kMaxDateTimeTicks));
