@@ -1,6 +1,7 @@
 #include "platform/headless/recording.h"
 
 #include "platform/headless/script_driver.h"
+#include "platform/host/input_queue.h"
 #include "support/booted_game.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,79 @@ TEST(Recording, ASessionReplaysTheSameAndAChangedCommandNamesItsFrameAndField) {
     EXPECT_EQ(odd.checks, 3); // 100, 200 and the end
     sparse.checkEvery = 30;
     EXPECT_EQ(ReplayText(text, sparse).outcome, ReplayResult::Outcome::Error);
+}
+
+// The middle of a drawn control in screen pixels.
+eng::Vec2 MiddleOf(headless::ScriptDriver& driver, const std::string& path) {
+    const nlohmann::json controls = driver.Execute("ui")["result"];
+    for (const nlohmann::json& c : controls)
+        if (c["path"] == path)
+            return {c["rect"]["x"].get<float>() + c["rect"]["width"].get<float>() / 2,
+                    c["rect"]["y"].get<float>() + c["rect"]["height"].get<float>() / 2};
+    ADD_FAILURE() << "no control " << path;
+    return {};
+}
+
+TEST(Recording, FingersAndTypingThroughTheInputQueueReplayTheSame) {
+    testing_support::TempDir dir;
+    const std::string path = dir.str() + "/queue.rec";
+    {
+        headless::Options options = testing_support::TestOptions(dir);
+        options.dataDir = dir.str() + "/data";
+        headless::Game game(options);
+        headless::RecordingHeader header;
+        header.now = options.now;
+        headless::Recorder recorder(game, path, header);
+        game.Listen(&recorder);
+        host::InputQueue queue;
+        queue.Listen(&recorder);
+        headless::ScriptDriver driver(game);
+        game.Frames(testing_support::kBootFrames);
+        const auto finger = [&](const eng::Vec2& at) {
+            for (auto kind : {host::InputEvent::Kind::FingerDown, host::InputEvent::Kind::FingerUp}) {
+                host::InputEvent e;
+                e.kind = kind;
+                e.finger = 5;
+                e.at = at;
+                queue.Queue(e);
+            }
+        };
+        const auto text = [&](const char* t) {
+            host::InputEvent e;
+            e.kind = host::InputEvent::Kind::Text;
+            e.text = t;
+            queue.Queue(e);
+        };
+        const auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                queue.Apply(game.world());
+                game.Frames(1);
+            }
+        };
+        finger(MiddleOf(driver, "Game/Canvas/StartUI/Card/InputName"));
+        frames(2);
+        text("Zoë");
+        host::InputEvent backspace;
+        backspace.kind = host::InputEvent::Kind::Key;
+        backspace.key = host::Key::Backspace;
+        queue.Queue(backspace);
+        text("e");
+        // A press on the girl ends the edit.
+        finger(MiddleOf(driver, "Game/Canvas/StartUI/Card/BtnGirl"));
+        frames(3);
+        finger(MiddleOf(driver, "Game/Canvas/StartUI/Card/BtnStart"));
+        frames(30);
+        EXPECT_EQ(driver.State()["name"], "Zoe");
+        EXPECT_TRUE(recorder.Finish());
+        game.Listen(nullptr);
+        queue.Reset();
+    }
+    const std::string recorded = ReadAll(path);
+    for (const char* edit : {R"("edit":"type")", R"("edit":"set")", R"("edit":"end")"})
+        EXPECT_NE(recorded.find(edit), std::string::npos) << edit;
+    const ReplayResult r = ReplayText(recorded);
+    EXPECT_EQ(r.outcome, ReplayResult::Outcome::Same) << r.message;
+    EXPECT_EQ(r.frames, 165u);
 }
 
 TEST(Recording, AReplayNeverWritesOverAFolderThatHoldsSaves) {
