@@ -226,7 +226,6 @@ void Recorder::AfterFrame(eng::World& world, eng::DateTime now, bool wallClock) 
     last_ = world.input();
     if (frames_ % static_cast<uint64_t>(header_.checkEvery) == 0) {
         Write({{"f", frames_}, {"check", CheckedFields(game_)}});
-        checkedAt_ = frames_;
         out_.flush();
     }
 }

@@ -86,7 +86,6 @@ private:
     eng::Input last_;       // the input as the previous frame left it
     bool network_ = true;   // the reachability last written
     nlohmann::json run_;    // what the frame under way needs besides the fixed step
-    uint64_t checkedAt_ = UINT64_MAX;
     bool finished_ = false;
 };
 
