@@ -2,6 +2,7 @@
 // a fixed number of frames to a screenshot; or plays a script of driver commands in the window.
 #include "engine/log.h"
 #include "platform/headless/options.h"
+#include "platform/headless/recording.h"
 #include "platform/sdl/desktop_game.h"
 #include "platform/sdl/desktop_script.h"
 
@@ -25,6 +26,7 @@ constexpr const char* kUsage =
     "                 [--screenshot FILE --frames N] [--script FILE [--strict]]\n"
     "                 [--shipped-dir DIR] [--frame-time S | --fps N] [--echo-log]\n"
     "                 [--window WxH] [--ads fill|none|fail] [--show-fps]\n"
+    "                 [--record FILE [--check-every N]]\n"
     "\n"
     "Plays Tall Order in a window: click or touch to lift.\n"
     "  --data-dir DIR       where the saves go (default $XDG_DATA_HOME/TallOrder or\n"
@@ -45,6 +47,8 @@ constexpr const char* kUsage =
     "  --window WxH         the window's size in points (default 540x960)\n"
     "  --ads OUTCOME        what advertisement loads do: fill (default), none or fail\n"
     "  --show-fps           show the frame rate (\"fps: 60\") over every screen\n"
+    "  --record FILE        write the session down (tallorder-headless --replay FILE\n"
+    "                       plays it back); --check-every N: its states every N frames\n"
     "Without a display, SDL_VIDEODRIVER=offscreen renders through EGL.\n";
 
 struct Command {
@@ -92,6 +96,8 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Command& 
         }
     }
     if (auto error = headless::ParseCommandLine(rest, out.common)) return error;
+    if (!out.common.replayPath.empty()) return "--replay plays a recording back in tallorder-headless";
+    if (out.common.checkEvery > 0 && out.common.recordPath.empty()) return "--check-every goes with --record";
     if (!out.common.scriptPath.empty() || std::find(rest.begin(), rest.end(), "-") != rest.end())
         return "unexpected argument " + (out.common.scriptPath.empty() ? std::string("-") : out.common.scriptPath) +
                " (a script goes after --script)";
@@ -149,11 +155,29 @@ int main(int argc, char** argv) {
     options.fixedStep = scripted || counted;
     options.paced = scripted; // a script is watched; a counted run goes flat out
     options.wallClock = !options.fixedStep && !command.common.nowGiven;
+    // A recording carries the saves as they were before the game read them.
+    headless::RecordingHeader header;
+    if (!command.common.recordPath.empty()) header.files = headless::ReadSaveFiles(options.game.dataDir);
     std::string error;
     std::unique_ptr<desktop::DesktopGame> game = desktop::DesktopGame::Open(options, &error);
     if (!game) {
         std::cerr << "tallorder: " << error << "\n";
         return 1;
+    }
+    std::unique_ptr<headless::Recorder> recorder;
+    if (!command.common.recordPath.empty()) {
+        header.backend = "desktop";
+        header.seed = options.game.seed;
+        header.now = options.game.now;
+        header.frameTime = options.game.frameTime;
+        header.ads = options.game.ads;
+        if (command.common.checkEvery > 0) header.checkEvery = command.common.checkEvery;
+        recorder = std::make_unique<headless::Recorder>(*game, command.common.recordPath, std::move(header));
+        if (!recorder->ok()) {
+            std::cerr << "tallorder: " << recorder->error() << "\n";
+            return 2;
+        }
+        game->Listen(recorder.get());
     }
 
     int status = 0;
@@ -163,6 +187,7 @@ int main(int argc, char** argv) {
         std::string line;
         while (!script.QuitRequested() && std::getline(in, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (recorder) recorder->Command(line);
             const nlohmann::json reply = script.Execute(line);
             if (!reply.is_null())
                 std::cout << reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
@@ -181,5 +206,12 @@ int main(int argc, char** argv) {
         }
     }
     game->Close();
+    if (recorder) {
+        if (!recorder->Finish()) {
+            std::cerr << "tallorder: " << recorder->error() << "\n";
+            status = 1;
+        }
+        game->Listen(nullptr);
+    }
     return status;
 }

@@ -1,13 +1,68 @@
 // tallorder-headless: runs the real game world without a window and answers text commands from
-// a script file or standard input, one JSON line per command (see docs/headless.md).
+// a script file or standard input, one JSON line per command (see docs/headless.md). It can write
+// the session down (--record) and play a recording back to check it (--replay).
 #include "engine/log.h"
 #include "platform/headless/options.h"
+#include "platform/headless/recording.h"
 #include "platform/headless/script_driver.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
+
+namespace {
+
+constexpr std::streamoff kMaxRecording = std::streamoff(1) << 30;
+
+// Plays a recording back; 0 when every state matched, 1 when one differs, 2 when it cannot run.
+int ReplayFile(const headless::CommandLine& cl) {
+    // Only a plain file: a folder has no text, and a pipe could keep the replay waiting.
+    std::error_code ec;
+    if (std::filesystem::exists(cl.replayPath, ec) && !std::filesystem::is_regular_file(cl.replayPath, ec)) {
+        std::cerr << "tallorder-headless: the recording " << cl.replayPath << " is not a plain file\n";
+        return 2;
+    }
+    std::ifstream file(cl.replayPath, std::ios::binary);
+    if (!file) {
+        std::cerr << "tallorder-headless: cannot read the recording " << cl.replayPath << "\n";
+        return 2;
+    }
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    file.seekg(0);
+    if (size < 0 || size > kMaxRecording) {
+        std::cerr << "tallorder-headless: " << cl.replayPath << ": not a recording this game can read (over 1 GiB)\n";
+        return 2;
+    }
+    std::string text(static_cast<size_t>(size), '\0');
+    file.read(text.data(), size);
+    headless::Recording recording;
+    if (!file || file.gcount() != size) {
+        std::cerr << "tallorder-headless: cannot read the recording " << cl.replayPath << "\n";
+        return 2;
+    }
+    if (auto error = headless::ParseRecording(text, recording)) {
+        std::cerr << "tallorder-headless: " << cl.replayPath << ": " << *error << "\n";
+        return 2;
+    }
+    headless::ReplayOptions options;
+    options.dataDir = cl.dataDirGiven ? cl.game.dataDir : std::string();
+    options.shippedDir = cl.game.shippedDir;
+    options.checkEvery = cl.checkEvery;
+    const headless::ReplayResult result = headless::Replay(recording, options);
+    std::cout << result.Json().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+    using Outcome = headless::ReplayResult::Outcome;
+    if (result.outcome == Outcome::Same) return 0;
+    std::cerr << "tallorder-headless: " << cl.replayPath << ": "
+              << (result.outcome == Outcome::Differs ? "the replay differs at " : "") << result.message << "\n";
+    return result.outcome == Outcome::Differs ? 1 : 2;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -15,7 +70,10 @@ int main(int argc, char** argv) {
         if (a == "--help" || a == "-h") {
             std::cout << "usage: tallorder-headless [--data-dir DIR] [--shipped-dir DIR] [--seed N]\n"
                          "                          [--frame-time S | --fps N] [--now YYYY-MM-DDTHH:MM:SS]\n"
-                         "                          [--ads fill|none|fail] [--strict] [--echo-log] [--show-fps] [SCRIPT]\n"
+                         "                          [--ads fill|none|fail] [--strict] [--echo-log] [--show-fps]\n"
+                         "                          [--record FILE [--check-every N]] [SCRIPT]\n"
+                         "       tallorder-headless --replay FILE [--check-every N] [--data-dir EMPTY-DIR]\n"
+                         "                          [--shipped-dir DIR]\n"
                          "Reads commands from SCRIPT or standard input; see docs/headless.md.\n";
             return 0;
         }
@@ -25,6 +83,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     eng::SetLogEcho(cl.echoLog);
+    if (!cl.replayPath.empty()) {
+        if (!cl.scriptPath.empty() || cl.sessionGiven) {
+            std::cerr << "tallorder-headless: --replay takes the session from the recording (no script, seed, time, "
+                         "frame time or advertisement outcome)\n";
+            return 2;
+        }
+        return ReplayFile(cl);
+    }
+    if (cl.checkEvery > 0 && cl.recordPath.empty()) {
+        std::cerr << "tallorder-headless: --check-every goes with --record or --replay\n";
+        return 2;
+    }
     std::ifstream file;
     if (!cl.scriptPath.empty()) {
         file.open(cl.scriptPath);
@@ -34,13 +104,38 @@ int main(int argc, char** argv) {
         }
     }
     std::istream& in = cl.scriptPath.empty() ? std::cin : file;
+    headless::RecordingHeader header;
+    if (!cl.recordPath.empty()) header.files = headless::ReadSaveFiles(cl.game.dataDir);
     headless::Game game(cl.game);
+    std::unique_ptr<headless::Recorder> recorder;
+    if (!cl.recordPath.empty()) {
+        header.seed = cl.game.seed;
+        header.now = cl.game.now;
+        header.frameTime = cl.game.frameTime;
+        header.ads = cl.game.ads;
+        if (cl.checkEvery > 0) header.checkEvery = cl.checkEvery;
+        recorder = std::make_unique<headless::Recorder>(game, cl.recordPath, std::move(header));
+        if (!recorder->ok()) {
+            std::cerr << "tallorder-headless: " << recorder->error() << "\n";
+            return 2;
+        }
+        game.Listen(recorder.get());
+    }
     headless::ScriptDriver driver(game);
     std::string line;
     while (!driver.QuitRequested() && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (recorder) recorder->Command(line);
         const nlohmann::json reply = driver.Execute(line);
         if (!reply.is_null()) std::cout << reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
     }
-    return cl.strict && driver.AnyFailed() ? 1 : 0;
+    int status = cl.strict && driver.AnyFailed() ? 1 : 0;
+    if (recorder) {
+        if (!recorder->Finish()) {
+            std::cerr << "tallorder-headless: " << recorder->error() << "\n";
+            status = 1;
+        }
+        game.Listen(nullptr);
+    }
+    return status;
 }

@@ -3,7 +3,8 @@
 # seeded in a temporary corpus folder and with its dictionary:
 #   nrbf_reader_fuzz     the save-file reader, seeded with the reference save files;
 #   balance_tables_fuzz  the balance-table loader, seeded with the shipped tables of data/;
-#   script_driver_fuzz   the script driver's commands, seeded with the lines of the scenario scripts.
+#   script_driver_fuzz   the script driver's commands, seeded with the lines of the scenario scripts;
+#   recording_fuzz       the recording reader, seeded with a short recording of fuzz/recording.seed.
 # Prints each target's executions, and fails when a target finds an input that crashes it or breaks
 # one of its promises; that input is kept in BUILD_DIR/fuzz-crashes/ (named after the target).
 set -euo pipefail
@@ -14,7 +15,7 @@ fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 seconds=${FUZZ_SECONDS:-25}
-targets=(nrbf_reader_fuzz balance_tables_fuzz script_driver_fuzz)
+targets=(nrbf_reader_fuzz balance_tables_fuzz script_driver_fuzz recording_fuzz)
 for target in "${targets[@]}"; do
   if [ ! -x "$build/$target" ]; then
     echo "no fuzz target at $build/$target: configure and build the fuzz preset first" >&2
@@ -54,12 +55,20 @@ for script in "$root"/tests/scenarios/*.script; do
   split -l 4 -d -a 3 "$script" "$corpus/$(basename "$script" .script)_"
 done
 
+# recording_fuzz: a short recording, whole and cut after each of its lines.
+corpus="$work/recording_fuzz"
+mkdir -p "$corpus"
+cp "$root/fuzz/recording.seed" "$corpus/whole"
+lines=$(wc -l <"$root/fuzz/recording.seed")
+for n in $(seq 1 "$lines"); do head -n "$n" "$root/fuzz/recording.seed" >"$corpus/first_$n"; done
+
 failed=0
 for target in "${targets[@]}"; do
   case $target in
     nrbf_reader_fuzz) options=(-dict="$root/fuzz/nrbf.dict") ;;
     balance_tables_fuzz) options=(-dict="$root/fuzz/balance_tables.dict" -max_len=200000) ;;
     script_driver_fuzz) options=(-dict="$root/fuzz/script_driver.dict" -max_len=512) ;;
+    recording_fuzz) options=(-max_len=4096) ;;
   esac
   echo "== $target: $seconds s"
   log="$work/$target.log"

@@ -11,7 +11,7 @@ std::string DefaultShippedDir() { return TALLORDER_SOURCE_DATA_DIR; }
 
 Game::Game(Options options) : options_(std::move(options)) {
     if (options_.shippedDir.empty()) options_.shippedDir = DefaultShippedDir();
-    Boot(options_.now);
+    Boot(options_.now, options_.screenWidth, options_.screenHeight);
 }
 
 Game::~Game() {
@@ -19,7 +19,7 @@ Game::~Game() {
     services_.reset();
 }
 
-void Game::Boot(eng::DateTime now) {
+void Game::Boot(eng::DateTime now, float screenWidth, float screenHeight) {
     eng::ResetLog();
     services_ = std::make_unique<eng::HeadlessServices>(options_.shippedDir, options_.dataDir, now, options_.seed);
     services_->ads.settings.outcome = options_.ads;
@@ -27,7 +27,7 @@ void Game::Boot(eng::DateTime now) {
     for (const audio::ClipLength& clip : audio::kGameClips)
         services_->audio.clipSeconds.emplace(std::string(clip.name), clip.seconds);
     session_.showFps = options_.showFps;
-    session_.Boot(services_->services, services_->clock, services_->timeline);
+    session_.Boot(services_->services, services_->clock, services_->timeline, screenWidth, screenHeight);
 }
 
 void Game::Frames(int count) {
@@ -43,10 +43,12 @@ void GameHost::Seconds(double seconds) {
 }
 
 void Game::Restart() {
+    // A relaunch on the same device: the clock carries on, the screen stays the size it is.
     const eng::DateTime now = services_->clock.Now();
+    const float width = world().input().screenWidth, height = world().input().screenHeight;
     session_.End();
     services_.reset();
-    Boot(now);
+    Boot(now, width, height);
 }
 
 } // namespace headless

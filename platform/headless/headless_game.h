@@ -58,8 +58,15 @@ public:
     eng::ManualClock& localClock() override { return services_->clock; }
     eng::SimulatedAdsSdk* SimulatedAds() override { return &services_->ads; }
 
+    // One frame of `seconds` (a frame time of its own, as a replayed frame may have).
+    void Step(float seconds) { session_.Step(seconds); }
+    // Tells the listener (a recording) every frame, boot and notice from now on.
+    void Listen(host::SessionListener* listener) { session_.Listen(listener); }
+    // The end of the game as a phone sees it (a pause unless paused, then the quit notice).
+    void Quit() { session_.Quit(); }
+
 private:
-    void Boot(eng::DateTime now);
+    void Boot(eng::DateTime now, float screenWidth, float screenHeight);
     Options options_;
     std::unique_ptr<eng::HeadlessServices> services_;
     host::Session session_;

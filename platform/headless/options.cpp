@@ -53,11 +53,13 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             auto v = value("DIR");
             if (!v) return "--data-dir needs a folder";
             out.game.dataDir = *v;
+            out.dataDirGiven = true;
         } else if (a == "--shipped-dir") {
             auto v = value("DIR");
             if (!v) return "--shipped-dir needs a folder";
             out.game.shippedDir = *v;
         } else if (a == "--seed") {
+            out.sessionGiven = true;
             auto v = value("N");
             // Digits only, and within 64 bits: a fraction, an exponent or a larger number would
             // otherwise turn silently into another seed.
@@ -69,26 +71,40 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
                 return "--seed needs a whole number";
             out.game.seed = seed;
         } else if (a == "--frame-time") {
+            out.sessionGiven = true;
             auto v = value("S");
             double ft = 0;
             if (!v || !number(*v, ft) || !(ft > 0 && ft <= 1)) return "--frame-time needs seconds between 0 and 1";
             out.game.frameTime = static_cast<float>(ft);
         } else if (a == "--fps") {
+            out.sessionGiven = true;
             auto v = value("N");
             double fps = 0;
             if (!v || !number(*v, fps) || !(fps >= 1 && fps <= 1000)) return "--fps needs a rate from 1 to 1000";
             out.game.frameTime = static_cast<float>(1.0 / fps);
         } else if (a == "--now") {
+            out.sessionGiven = true;
             auto v = value("TIME");
             std::optional<eng::DateTime> t = v ? ParseLocalDateTime(*v) : std::nullopt;
             if (!t) return "--now needs a local date and time like 2026-12-23T10:00:00";
             out.game.now = *t;
             nowGiven = true;
         } else if (a == "--ads") {
+            out.sessionGiven = true;
             auto v = value("OUTCOME");
             std::optional<eng::AdOutcome> o = v ? eng::ParseAdOutcome(*v) : std::nullopt;
             if (!o) return "--ads needs fill, none or fail";
             out.game.ads = *o;
+        } else if (a == "--record" || a == "--replay") {
+            auto v = value("FILE");
+            if (!v || v->empty()) return a + " needs a file";
+            (a == "--record" ? out.recordPath : out.replayPath) = *v;
+        } else if (a == "--check-every") {
+            auto v = value("N");
+            double n = 0;
+            if (!v || !number(*v, n) || !(n >= 1 && n <= 1000000) || n != static_cast<double>(static_cast<int>(n)))
+                return "--check-every needs a whole number of frames from 1 to 1000000";
+            out.checkEvery = static_cast<int>(n);
         } else if (a == "--strict") {
             out.strict = true;
         } else if (a == "--show-fps") {
@@ -101,6 +117,7 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             out.scriptPath = a == "-" ? "" : a;
         }
     }
+    if (!out.recordPath.empty() && !out.replayPath.empty()) return "--record and --replay do not go together";
     if (out.game.dataDir.empty()) out.game.dataDir = DefaultDataDir();
     if (!nowGiven) out.game.now = MachineLocalNow();
     out.nowGiven = nowGiven;

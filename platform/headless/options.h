@@ -14,6 +14,11 @@ struct CommandLine {
     bool strict = false;    // exit with 1 when any command failed
     bool echoLog = false;
     bool nowGiven = false;  // --now was given (else game.now is the machine's local time)
+    std::string recordPath;   // --record: write the session to this file
+    std::string replayPath;   // --replay: play this recording back and check it
+    int checkEvery = 0;       // --check-every: frames between state checks (0: the default)
+    bool dataDirGiven = false; // --data-dir was given
+    bool sessionGiven = false; // --seed, --now, --frame-time, --fps or --ads was given
 };
 
 // The per-user data folder: $XDG_DATA_HOME/TallOrder, or ~/.local/share/TallOrder.

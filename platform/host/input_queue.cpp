@@ -110,7 +110,9 @@ bool InputQueue::ApplyOne(const InputEvent& e, eng::World& world) {
         return true;
     }
     case Kind::Text:
-        if (focused_) focused_->Type(e.text);
+        if (!focused_) return true;
+        if (listener_) listener_->FieldTyped(*focused_, e.text);
+        focused_->Type(e.text);
         return true;
     case Kind::Key: {
         if (!focused_) return true;
@@ -121,10 +123,12 @@ bool InputQueue::ApplyOne(const InputEvent& e, eng::World& world) {
             size_t cut = text.size() - 1;
             while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
             text.erase(cut);
+            if (listener_) listener_->FieldSet(*focused_, text);
             focused_->SetText(std::move(text));
         } else {
             eng::InputField* field = focused_;
             Focus(nullptr);
+            if (listener_) listener_->FieldEnded(*field);
             field->EndEdit();
         }
         return true;
@@ -140,6 +144,7 @@ void InputQueue::PressAt(eng::World& world, eng::Vec2 at) {
     if (field == focused_) return;
     if (eng::InputField* old = focused_) {
         Focus(nullptr);
+        if (listener_) listener_->FieldEnded(*old);
         old->EndEdit();
     }
     if (field) Focus(field);

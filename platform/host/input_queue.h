@@ -12,6 +12,7 @@
 #include "engine/input.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "platform/host/session_listener.h"
 
 #include <deque>
 #include <string>
@@ -47,8 +48,11 @@ public:
     eng::InputField* FocusedField() const { return focused_; }
     // Whether the focus changed since the last call (the backend shows or hides the keyboard).
     bool TakeFocusChange();
+    // Tells the listener (a recording) of every edit made to a field; nullptr: none.
+    void Listen(SessionListener* listener) { listener_ = listener; }
 
 private:
+    SessionListener* listener_ = nullptr;
     bool ApplyOne(const InputEvent& e, eng::World& world);
     void PressAt(eng::World& world, eng::Vec2 at);
     void Focus(eng::InputField* field);

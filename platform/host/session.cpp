@@ -41,6 +41,7 @@ void Session::Boot(eng::Services& services, eng::ManualClock& clock, eng::EventT
     world_->LoadSceneNow(scenes::kLoadingScene);
     paused_ = false;
     quitted_ = false;
+    if (listener_) listener_->Booted(*world_);
 }
 
 void Session::End() {
@@ -50,14 +51,17 @@ void Session::End() {
 
 void Session::Step(float seconds, bool wallClock) {
     if (!world_) return;
+    if (listener_) listener_->BeforeFrame(*world_, seconds);
     world_->Frame(seconds);
     if (wallClock) clock_->Set(MachineLocalNow());
     else clock_->AdvanceSeconds(seconds);
+    if (listener_) listener_->AfterFrame(*world_, clock_->Now(), wallClock);
 }
 
 void Session::SetPaused(bool paused) {
     if (!world_ || quitted_ || paused == paused_) return;
     paused_ = paused;
+    if (listener_) listener_->Notice(paused ? "pause" : "resume");
     world_->ApplicationPause(paused);
 }
 
@@ -65,6 +69,7 @@ void Session::Quit() {
     if (!world_ || quitted_) return;
     SetPaused(true);
     quitted_ = true;
+    if (listener_) listener_->Notice("quit");
     world_->ApplicationQuit();
 }
 

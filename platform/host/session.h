@@ -7,6 +7,7 @@
 #pragma once
 #include "engine/services_headless.h"
 #include "engine/world.h"
+#include "platform/host/session_listener.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,7 @@ struct Options {
     eng::DateTime now;                   // local date and time at boot
     uint64_t seed = 1;                   // random source
     float frameTime = 1.0f / 60.0f;      // seconds per frame
+    float screenWidth = 0, screenHeight = 0; // the screen in pixels at boot (0: the input's default)
     eng::AdOutcome ads = eng::AdOutcome::Fill; // what the simulated advertisement SDK's loads do
     bool showFps = false;                // the frame-rate label over every screen
 };
@@ -63,7 +65,12 @@ public:
     void Quit();
     bool Quitted() const { return quitted_; }
 
+    // Tells the listener (a recording) every frame, boot and notice from now on; nullptr: none.
+    // It stays over relaunches.
+    void Listen(SessionListener* listener) { listener_ = listener; }
+
 private:
+    SessionListener* listener_ = nullptr;
     eng::ManualClock* clock_ = nullptr;
     std::unique_ptr<eng::World> world_;
     bool paused_ = false;

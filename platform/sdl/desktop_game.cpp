@@ -178,6 +178,7 @@ void DesktopGame::Boot(eng::DateTime now) {
     services_ = std::make_unique<DesktopServices>(o.shippedDir, o.dataDir, now, o.seed, options_.offline, mixer_, *haptics_);
     services_->ads.settings.outcome = o.ads;
     session_.showFps = o.showFps;
+    services_->reachability.held = listener_ != nullptr;
     UpdateScreenSize();
     session_.Boot(services_->services, services_->clock, services_->timeline, static_cast<float>(mapping_.drawableWidth),
                   static_cast<float>(mapping_.drawableHeight));
@@ -265,11 +266,19 @@ void DesktopGame::UpdatePaused() {
 
 void DesktopGame::Close() { session_.Quit(); }
 
+void DesktopGame::Listen(host::SessionListener* listener) {
+    listener_ = listener;
+    session_.Listen(listener);
+    input_.Listen(listener);
+    if (services_) services_->reachability.held = listener != nullptr;
+}
+
 void DesktopGame::RunFrame(float seconds) {
     PumpEvents();
     if (quit_) return;
     UpdateScreenSize();
     input_.Apply(session_.world(), mapping_);
+    if (listener_) services_->reachability.Sample();
     session_.Step(seconds, options_.wallClock);
     if (!audioDevice_.IsOpen()) {
         // Nobody pulls the mixer: move its voices on by hand so one-shot sounds still end.

@@ -84,6 +84,9 @@ public:
     // written). Runs once; the destructor calls it too.
     void Close();
     bool HasSound() const { return audioDevice_.IsOpen(); }
+    // Tells the listener (a recording) every frame, notice and field edit from now on; the
+    // network's reachability is then looked at once before each frame.
+    void Listen(host::SessionListener* listener);
 
 private:
     explicit DesktopGame(const DesktopOptions& options) : options_(options) {}
@@ -114,6 +117,7 @@ private:
     std::unique_ptr<RumbleHaptics> haptics_;
     std::unique_ptr<DesktopServices> services_;
     host::Session session_;
+    host::SessionListener* listener_ = nullptr;
     bool quit_ = false;
     // The pause notice follows these: minimised or hidden, in the background, without focus.
     bool minimised_ = false, background_ = false, unfocused_ = false;

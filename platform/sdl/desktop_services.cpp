@@ -27,16 +27,23 @@ bool AnyNetworkInterfaceUp() {
     return up;
 }
 
-bool NetworkReachability::IsReachable() {
-    if (forcedOffline) return false;
+bool NetworkReachability::LookAtInterfaces(bool always) {
     const auto now = std::chrono::steady_clock::now();
-    if (!checked_ || now - checkedAt_ >= std::chrono::seconds(1)) {
+    if (always || !checked_ || now - checkedAt_ >= std::chrono::seconds(1)) {
         up_ = AnyNetworkInterfaceUp();
         checkedAt_ = now;
         checked_ = true;
     }
     return up_;
 }
+
+bool NetworkReachability::IsReachable() {
+    if (forcedOffline) return false;
+    if (held && checked_) return up_;
+    return LookAtInterfaces(false);
+}
+
+void NetworkReachability::Sample() { LookAtInterfaces(false); }
 
 void RumbleHaptics::Release() {
     if (controller_) SDL_GameControllerClose(controller_);

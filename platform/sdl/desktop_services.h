@@ -25,8 +25,13 @@ class NetworkReachability final : public eng::Reachability {
 public:
     bool IsReachable() override;
     bool forcedOffline = false;
+    // Held: the interfaces are looked at only in Sample (before each frame, while a session is
+    // recorded), so every question within a frame gets the same answer.
+    bool held = false;
+    void Sample();
 
 private:
+    bool LookAtInterfaces(bool always);
     std::chrono::steady_clock::time_point checkedAt_{};
     bool checked_ = false;
     bool up_ = false;

@@ -136,7 +136,9 @@ bool InputMapper::ApplyOne(const SDL_Event& e, eng::World& world, const ScreenMa
         return true;
     }
     case SDL_TEXTINPUT:
-        if (focused_) focused_->Type(e.text.text);
+        if (!focused_) return true;
+        if (listener_) listener_->FieldTyped(*focused_, e.text.text);
+        focused_->Type(e.text.text);
         return true;
     case SDL_KEYDOWN: {
         if (!focused_) return true;
@@ -148,13 +150,16 @@ bool InputMapper::ApplyOne(const SDL_Event& e, eng::World& world, const ScreenMa
             size_t cut = text.size() - 1;
             while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
             text.erase(cut);
+            if (listener_) listener_->FieldSet(*focused_, text);
             focused_->SetText(std::move(text));
         } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE) {
             eng::InputField* field = focused_;
             Focus(nullptr);
+            if (listener_) listener_->FieldEnded(*field);
             field->EndEdit();
         } else if (key == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) {
             if (char* clip = SDL_GetClipboardText()) {
+                if (listener_) listener_->FieldTyped(*focused_, clip);
                 focused_->Type(clip);
                 SDL_free(clip);
             }
@@ -173,6 +178,7 @@ void InputMapper::PressAt(eng::World& world, eng::Vec2 at) {
     if (field == focused_) return;
     if (eng::InputField* old = focused_) {
         Focus(nullptr);
+        if (listener_) listener_->FieldEnded(*old);
         old->EndEdit();
     }
     if (field) Focus(field);

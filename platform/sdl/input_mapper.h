@@ -14,6 +14,7 @@
 #include "engine/input.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "platform/host/session_listener.h"
 
 #include <SDL.h>
 
@@ -45,8 +46,11 @@ public:
     // Forgets the world's objects (before the world ends) and every queued event.
     void Reset();
     eng::InputField* FocusedField() const { return focused_; }
+    // Tells the listener (a recording) of every edit made to a field; nullptr: none.
+    void Listen(host::SessionListener* listener) { listener_ = listener; }
 
 private:
+    host::SessionListener* listener_ = nullptr;
     // Applies one event; false when it must wait for the next frame.
     bool ApplyOne(const SDL_Event& e, eng::World& world, const ScreenMapping& mapping);
     void PressAt(eng::World& world, eng::Vec2 at);
