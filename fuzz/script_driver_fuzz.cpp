@@ -78,6 +78,8 @@ class BoundedHost final : public headless::GameHost {
     }
     const eng::EventTimeline& Events() override { return game_.Events(); }
     void SetNetworkReachable(bool reachable) override { game_.SetNetworkReachable(reachable); }
+    eng::ManualClock& localClock() override { return game_.localClock(); }
+    eng::SimulatedAdsSdk* SimulatedAds() override { return game_.SimulatedAds(); }
 
   private:
     headless::Game& game_;
