@@ -5,6 +5,7 @@
 #include "engine/date_time.h"
 #include "engine/random.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,14 +25,58 @@ public:
     virtual std::optional<std::string> Read(std::string_view fileName) = 0;
 };
 
-// The game's private, persistent storage.
+// What reading a named file of the storage gave: its bytes, no file at that name, or a file that
+// is there but cannot be read (with the reason in words, for the log).
+struct NamedRead {
+    enum class Status { Read, Missing, Unreadable };
+    Status status = Status::Missing;
+    std::string bytes;
+    std::string reason;
+};
+
+// Whether a write or a move happened; when it did not, why.
+struct NamedWrite {
+    bool ok = false;
+    std::string reason;
+};
+struct NamedMove {
+    bool ok = false;
+    std::string target; // the path text the file now has (when ok)
+    std::string reason;
+};
+
+// The game's private, persistent storage: a folder of named files, each replaced whole.
 class Storage {
 public:
+    // A file that could not be read is moved aside to its name plus this (or this and ".1"...).
+    static constexpr std::string_view kDamagedSuffix = ".damaged";
+    // New content is written to the file's name, this mark and kTemporaryLetters random letters
+    // or digits, then renamed over it.
+    static constexpr std::string_view kTemporaryMark = ".tmp.";
+    static constexpr size_t kTemporaryLetters = 6;
+    // The one fixed temporary name (the file's name plus this) that older builds used.
+    static constexpr std::string_view kOldTemporarySuffix = ".tmp";
+
     virtual ~Storage() = default;
     // Path text of the storage folder, with a trailing separator ("<data dir>/").
     virtual std::string PersistentDataPath() const = 0;
-    // A save file in the folder was just replaced (written and renamed). A device whose files
-    // live in memory until flushed (the browser's) writes them through now; others do nothing.
+    // The whole file of that name. Only a plain file of at most maxBytes is read; anything else at
+    // the name (a link, a folder, a pipe, a device, a larger file) is Unreadable, and reading it
+    // never follows or waits on it.
+    virtual NamedRead ReadNamed(std::string_view name, size_t maxBytes) = 0;
+    // Whether a plain file stands at that name (what a failed write leaves the player).
+    virtual bool HoldsFile(std::string_view name) = 0;
+    // Replaces the file of that name with these bytes: afterwards it holds either its old content
+    // or the new one, never a mix, even when the game is killed meanwhile. On failure the old
+    // file is as it was. A successful write is followed by FileSaved(name).
+    virtual NamedWrite WriteNamedAtomically(std::string_view name, std::string_view bytes) = 0;
+    // Moves whatever stands at that name out of the way, under kDamagedSuffix.
+    virtual NamedMove MoveAside(std::string_view name) = 0;
+    // Removes the temporary files that writes of these names left when they never finished (plain
+    // files only); answers how many went.
+    virtual int RemoveStaleTemporaries(const std::vector<std::string_view>& names) = 0;
+    // A file in the folder was just replaced. A device whose files live in memory until flushed
+    // (the browser's) writes them through now; others do nothing.
     virtual void FileSaved(std::string_view /*fileName*/) {}
 };
 

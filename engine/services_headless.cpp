@@ -1,5 +1,7 @@
 #include "engine/services_headless.h"
 
+#include "engine/folder_files.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,24 @@ FolderStorage::FolderStorage(std::string folder) {
     std::filesystem::create_directories(folder, ec);
     path_ = std::move(folder);
     if (path_.empty() || path_.back() != '/') path_ += '/';
+}
+
+NamedRead FolderStorage::ReadNamed(std::string_view name, size_t maxBytes) {
+    return folder_files::ReadNamed(path_, name, maxBytes);
+}
+
+bool FolderStorage::HoldsFile(std::string_view name) { return folder_files::HoldsFile(path_, name); }
+
+NamedWrite FolderStorage::WriteNamedAtomically(std::string_view name, std::string_view bytes) {
+    NamedWrite write = folder_files::WriteNamedAtomically(path_, name, bytes);
+    if (write.ok) FileSaved(name);
+    return write;
+}
+
+NamedMove FolderStorage::MoveAside(std::string_view name) { return folder_files::MoveAside(path_, name); }
+
+int FolderStorage::RemoveStaleTemporaries(const std::vector<std::string_view>& names) {
+    return folder_files::RemoveStaleTemporaries(path_, names);
 }
 
 const char* HapticPulseName(HapticPulse pulse) {

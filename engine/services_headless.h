@@ -52,11 +52,18 @@ private:
     std::string folder_;
 };
 
-class FolderStorage final : public Storage {
+// The storage of a folder on the disk (engine/folder_files.h). A device that must hear of each
+// saved file overrides FileSaved.
+class FolderStorage : public Storage {
 public:
     // The folder is created when missing; its path text gets a trailing separator.
     explicit FolderStorage(std::string folder);
     std::string PersistentDataPath() const override { return path_; }
+    NamedRead ReadNamed(std::string_view name, size_t maxBytes) override;
+    bool HoldsFile(std::string_view name) override;
+    NamedWrite WriteNamedAtomically(std::string_view name, std::string_view bytes) override;
+    NamedMove MoveAside(std::string_view name) override;
+    int RemoveStaleTemporaries(const std::vector<std::string_view>& names) override;
 
 private:
     std::string path_;

@@ -2,27 +2,24 @@
 //
 // A save is checked first: a file that the game's own reader would refuse (larger than
 // nrbf::kMaxSaveBytes, or not reading back as its record) is not written, with one log line, so
-// the file on the disk is never replaced by one the next start cannot read. The new content then
-// goes to a temporary file of a fresh name beside the real one ("<file>.tmp." and six random
-// letters or digits), created exclusively, so nothing planted at that name (a link, a folder) is
-// followed or overwritten. It is flushed to the disk and renamed over the real file, so a file
-// always holds either the previous save or the new one, never half of each, even when the game is
-// killed mid-save. A storage folder that went away while the game ran is made again (private to
-// the player) and the save goes on; a save that fails says whether an earlier save is kept.
-// Temporary files left by saves that never finished are removed once, when start-up first reads
-// the saves.
+// the file in the storage is never replaced by one the next start cannot read. The storage service
+// (eng::Storage) then replaces the file whole: it always holds either the previous save or the new
+// one, never half of each, even when the game is killed mid-save. A save that fails says whether
+// an earlier save is kept. Temporary files left by saves that never finished are removed once,
+// when start-up first reads the saves.
 //
-// Only a regular file is read: a save path holding a link, a folder, a pipe or a device is never
-// opened in a way that could wait or follow it. A file that is there but cannot be read (such a
-// path, a damaged stream, another record or a null root) is moved aside under its name plus
-// ".damaged" (replacing an older one; a numbered name when a folder holds that one) before the
-// game goes on with its defaults, so the next save cannot destroy what may be the player's only
-// copy of their progress. Every system call is made again when a signal interrupts it.
+// Only a plain file is read back. A file that is there but cannot be read (a link, a folder, a
+// pipe or a device at its name, a damaged stream, another record or a null root) is moved aside by
+// the storage under its name plus ".damaged" (a numbered name when a folder holds that one) before
+// the game goes on with its defaults, so the next save cannot destroy what may be the player's
+// only copy of their progress.
 //
-// Depends on the engine's services (the storage path), its log, and the MS-NRBF reader and writer.
+// Depends on the engine's services (the storage) and log, and the MS-NRBF reader and writer; no
+// file system call is made here.
 #pragma once
 #include "core/game_data.h"
 #include "engine/date_time.h"
+#include "engine/services.h"
 #include "save/nrbf_writer.h"
 #include "save/save_records.h"
 
@@ -41,13 +38,13 @@ class SaveSystem {
     static constexpr std::string_view kStartSessionDayFile = "StartSessionDay.fun";
     static constexpr std::string_view kSettingsFile = "SettingsData.fun";
     // Added to the name of a file that could not be read when it is moved aside.
-    static constexpr std::string_view kDamagedSuffix = ".damaged";
+    static constexpr std::string_view kDamagedSuffix = eng::Storage::kDamagedSuffix;
     // A file's new content is written to its name, this mark and kTemporaryLetters random letters
     // or digits, then renamed over it.
-    static constexpr std::string_view kTemporaryMark = ".tmp.";
-    static constexpr size_t kTemporaryLetters = 6;
+    static constexpr std::string_view kTemporaryMark = eng::Storage::kTemporaryMark;
+    static constexpr size_t kTemporaryLetters = eng::Storage::kTemporaryLetters;
     // The one fixed temporary name (the file's name plus this) that older builds used.
-    static constexpr std::string_view kOldTemporarySuffix = ".tmp";
+    static constexpr std::string_view kOldTemporarySuffix = eng::Storage::kOldTemporarySuffix;
 
     // The player record: lift points, gold, levels, height score, gender, name (Name(), so a blank
     // name is saved as "Player"), the leaderboard and the tutorial step.

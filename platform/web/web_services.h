@@ -18,16 +18,16 @@ void FlushSaves(const std::string& folder, std::string_view file = {});
 // Flushes still under way or waiting (the page shows "saving…" while there are).
 bool FlushPending();
 
-class BrowserStorage final : public eng::Storage {
+// The save folder is the page's IndexedDB mount, an ordinary folder to the game's file calls;
+// each saved file is written through to the database.
+class BrowserStorage final : public eng::FolderStorage {
 public:
-    explicit BrowserStorage(std::string folder) : mount_(folder), folder_(std::move(folder)) {}
-    std::string PersistentDataPath() const override { return folder_.PersistentDataPath(); }
+    explicit BrowserStorage(std::string folder) : eng::FolderStorage(folder), mount_(std::move(folder)) {}
     void FileSaved(std::string_view fileName) override { FlushSaves(mount_, fileName); }
     const std::string& Mount() const { return mount_; }
 
 private:
     std::string mount_;
-    eng::FolderStorage folder_;
 };
 
 // navigator.onLine; forcedOffline says unreachable whatever the browser says.

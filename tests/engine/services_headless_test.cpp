@@ -1,6 +1,6 @@
 // The headless services: the recorders each keep their own list and all write one timeline in the
 // order things happened (the timeline keeps only its newest entries); the shipped data reads files
-// only.
+// only; the folder storage tells of the files it saved.
 #include "engine/services_headless.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +69,29 @@ TEST(FolderShippedData, ReadsFilesOnlyAndAnswersNothingForAnythingElse) {
     EXPECT_EQ(shipped.Read(""), std::nullopt) << "the data folder itself";
     fs::remove_all(folder);
     EXPECT_EQ(shipped.Read("high.txt"), std::nullopt) << "the folder has vanished";
+}
+
+// The folder storage tells of a saved file only once it was really replaced, so a device that
+// writes its files through (the browser) never copies a failed save.
+TEST(FolderStorage, TellsOfASavedFileOnlyWhenTheWriteWentThrough) {
+    struct Heard final : eng::FolderStorage {
+        using eng::FolderStorage::FolderStorage;
+        void FileSaved(std::string_view name) override { saved.emplace_back(name); }
+        std::vector<std::string> saved;
+    };
+    const fs::path root = fs::path(testing::TempDir()) / "folder_storage_test";
+    fs::remove_all(root);
+    Heard storage((root / "data").string());
+    ASSERT_TRUE(storage.WriteNamedAtomically("a.fun", "one").ok);
+    EXPECT_EQ(storage.ReadNamed("a.fun", 100).bytes, "one");
+    fs::remove_all(root);
+    fs::create_directories(root);
+    std::ofstream(root / "data") << "a file where the folder was";
+    const eng::NamedWrite failed = storage.WriteNamedAtomically("b.fun", "two");
+    EXPECT_FALSE(failed.ok);
+    EXPECT_FALSE(failed.reason.empty());
+    EXPECT_EQ(storage.saved, (std::vector<std::string>{"a.fun"}));
+    fs::remove_all(root);
 }
 
 } // namespace

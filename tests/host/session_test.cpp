@@ -18,15 +18,11 @@ struct Notices : eng::Component {
     void OnApplicationQuit() override { seen->push_back("quit"); }
 };
 
-class CountingStorage final : public eng::Storage {
+class CountingStorage final : public eng::FolderStorage {
 public:
-    explicit CountingStorage(std::string folder) : folder_(std::move(folder)) {}
-    std::string PersistentDataPath() const override { return folder_.PersistentDataPath(); }
+    using eng::FolderStorage::FolderStorage;
     void FileSaved(std::string_view name) override { saved.emplace_back(name); }
     std::vector<std::string> saved;
-
-private:
-    eng::FolderStorage folder_;
 };
 
 TEST(SessionTest, NoticesComeOncePerChangeAndEachSaveIsToldToTheStorage) {

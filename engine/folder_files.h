@@ -1,0 +1,36 @@
+// folder_files.h: named files in a folder on a POSIX file system, handled so that nothing planted
+// in the folder can hurt the game. Every storage that keeps its files in a real folder (headless,
+// desktop, the browser's IndexedDB mount) goes through these.
+//
+// A read opens only a regular file: a link, a folder, a pipe or a device at the name is never
+// opened in a way that could wait on or follow it, and the file is checked before any byte is
+// read. A write goes to a temporary file of a fresh name beside the real one ("<file>.tmp." and six
+// random letters or digits), created exclusively, so nothing planted at that name (a link, a
+// folder) is followed or overwritten; it is flushed to the disk and renamed over the real file. A
+// folder that went away while the game ran is made again (private to the player), with one log
+// line. Every system call is made again when a signal interrupts it.
+#pragma once
+#include "engine/services.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng::folder_files {
+
+// `folder` is path text with a trailing separator; a file's path is the folder followed directly
+// by its name.
+NamedRead ReadNamed(const std::string& folder, std::string_view name, size_t maxBytes);
+bool HoldsFile(const std::string& folder, std::string_view name);
+NamedWrite WriteNamedAtomically(const std::string& folder, std::string_view name, std::string_view bytes);
+// Renames the file to its name plus Storage::kDamagedSuffix (replacing an older one); when that
+// name is taken by something that cannot be replaced (a folder), a numbered one is used.
+NamedMove MoveAside(const std::string& folder, std::string_view name);
+int RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string_view>& names);
+
+// Whether a name in the folder is one of the temporary files of writes of `base`: the base, the
+// mark and the random letters, or the single fixed name older builds used.
+bool IsTemporaryName(std::string_view entry, std::string_view base);
+
+} // namespace eng::folder_files
