@@ -12,6 +12,7 @@
 #include "engine/task.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,19 @@ bool IsOfType(const Component& c);
 // Lookups by slot work for classes derived (without a virtual base) from Component itself.
 template <class T>
 constexpr bool kSlotted = std::is_base_of_v<Component, T> && !std::is_same_v<T, Component>;
+
+// The per-frame hooks a component type gives a body of its own, so that the world calls each
+// hook only on the components that have one. A hook the type does not declare is still
+// Component's empty one; a type whose hook cannot be named here counts as having one.
+enum : unsigned char { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kEveryHook = 7 };
+template <class T>
+constexpr unsigned char FrameHooksOf() {
+    constexpr bool fixed = !requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>; };
+    constexpr bool update = !requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; };
+    constexpr bool late = !requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; };
+    return static_cast<unsigned char>((fixed ? kFixedUpdateHook : 0) | (update ? kUpdateHook : 0) |
+                                      (late ? kLateUpdateHook : 0));
+}
 } // namespace detail
 
 // What one dynamic type of component is, per type slot (learned as it is asked).
@@ -179,6 +193,8 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     ComponentKind* kind_ = nullptr; // set by the world when the component is put on an object
+    unsigned char frameHooks_ = detail::kEveryHook; // known from the type when it was added
+    uint64_t order_ = 0;                            // creation order in its world
 };
 
 template <class T>
@@ -236,6 +252,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        static_cast<Component*>(raw)->frameHooks_ = detail::FrameHooksOf<T>();
         Attach(std::move(c));
         return raw;
     }

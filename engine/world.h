@@ -191,7 +191,8 @@ private:
     void Register(Component* c);
     void Activate(Component* c);   // awake if needed, then enable if enabled
     void Deactivate(Component* c); // disable if enabled; stop its tasks
-    void RunHook(void (Component::*hook)());
+    void RunHook(void (Component::*hook)(), const std::vector<Component*>& list);
+    void RunStarts();
     void WakeDeferred(size_t firstDeferred);
     void Resume(size_t index);
     void ResumeTasks(bool endOfFrame);
@@ -209,6 +210,11 @@ private:
     double fixedAccumulator_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    // Components enabled (OnEnable ran) whose Start has not run yet, in any order; and, in
+    // creation order, those whose type has a FixedUpdate, an Update or a LateUpdate of its own.
+    std::vector<Component*> toStart_, startLater_;
+    std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
+    uint64_t nextOrder_ = 1;
     std::unordered_map<const std::type_info*, std::unique_ptr<ComponentKind>> kinds_;
     mutable std::vector<std::unique_ptr<TypeIndex>> indexes_; // by type slot
     mutable std::vector<TypeIndex*> builtIndexes_;
