@@ -88,6 +88,9 @@ public:
     // maps every world point to the local origin.
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
+    // A point in the parent's local space (world space for a root), in this object's: the last
+    // step of InverseTransformPoint, for walks down a tree.
+    Vec3 FromParentSpace(Vec3 parentSpace) const;
     // Local rotation as Euler angles in degrees (each 0..360), and back.
     Vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(Vec3 degrees);

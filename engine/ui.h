@@ -249,6 +249,8 @@ public:
     Rect CanvasRect(const GameObject& object) const;
     // Every drawn control in drawing order (topmost last).
     std::vector<ControlInfo> VisibleControls() const;
+    // Every drawn object in the same order, without working out where any of them is.
+    void ForEachDrawnObject(const std::function<void(const GameObject&)>& f) const;
     // A tap at a screen point: clicks the button there. Answers whether a click happened.
     bool TapAt(Vec2 screen);
 

@@ -258,6 +258,7 @@ void CollectTree(GameObject* o, std::vector<GameObject*>& out) {
 void World::DestroyNow(GameObject* object) {
     const HookScope scope(hookDepth_);
     if (object->dying_) return;
+    ++destroyCount_;
     std::vector<GameObject*> tree;
     CollectTree(object, tree);
     // The subtree goes inactive first, so its hooks see it as gone and no task can start on it.

@@ -70,6 +70,9 @@ public:
     void Destroy(Component* component);
     // Root objects in creation order.
     std::vector<GameObject*> Roots() const;
+    // Goes up each time objects are destroyed (so a pointer kept from an earlier Find may be
+    // stale once it moved).
+    uint64_t DestroyCount() const { return destroyCount_; }
     // Finds an object by path from a root ("Canvas/MainUI/Sell"); inactive objects included.
     GameObject* Find(std::string_view path) const;
     // The first component of type T in creation order (on an active object unless asked).
@@ -120,6 +123,11 @@ public:
     // Most fixed steps one frame may run; the rest of the accumulated time is dropped. 0: no
     // limit (the clock's maximumDeltaTime already bounds a frame).
     int maxFixedStepsPerFrame = 0;
+    // Whether what only shows is kept up to date. Off (a simulation nobody watches), components
+    // that only present skip that part of their frame: bones posed by animation, labels placed
+    // over the scene, layout, camera smoothing, particles and pop-ups moved, texts nobody reads.
+    // Every rule runs as before in the same frame order, so the game plays out the same.
+    bool presentation = true;
 
     // --- application notices, to every active and enabled component
     void ApplicationPause(bool paused);
@@ -234,6 +242,7 @@ private:
     std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<TweenSystem> tweens_;
     bool inFrame_ = false;
+    uint64_t destroyCount_ = 0;
     int hookDepth_ = 0; // hooks and task bodies on the stack
     bool tearingDown_ = false;
 };
