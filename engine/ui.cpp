@@ -40,11 +40,7 @@ Vec2 RectTransform::Size() const {
     return ParentRectOf(*this).Size() * (anchorMax - anchorMin) + sizeDelta;
 }
 
-Rect RectTransform::LocalRect() const {
-    const Vec2 size = Size();
-    const Vec2 min = -(pivot * size);
-    return {min, min + size};
-}
+Rect RectTransform::LocalRect() const { return LocalRectIn(ParentRectOf(*this)); }
 
 Vec2 RectTransform::AnchorReference() const {
     const Rect parent = ParentRectOf(*this);
@@ -191,33 +187,31 @@ Vec2 WorldToCanvas(const Canvas& canvas, Vec3 world) {
     return Vec2{local.x, local.y} + kCanvasCentre;
 }
 
-// The topmost raycast target at a point in a drawn subtree (last in hierarchy order); the point
-// is given in the space of the subtree's parent and taken down one step at a time.
-void TopmostIn(const GameObject& o, Vec3 parentSpace, Graphic*& hit) {
-    // IsDrawn and the look at the graphics in one pass over the components.
+// The topmost raycast target at a point in a drawn subtree (last in hierarchy order). The point
+// and the rectangle (LocalRectOf) are given for the subtree's parent and taken down one step at
+// a time; IsDrawn and the look at the graphics are one pass over the components.
+void TopmostIn(const GameObject& o, Vec3 parentSpace, const Rect& parentRect, Graphic*& hit) {
     if (!o.activeInHierarchy()) return;
     const Vec3 scale = o.transform().localScale;
     if (scale.x == 0 || scale.y == 0) return;
     const Vec3 local = o.transform().FromParentSpace(parentSpace);
-    bool tested = false;
-    bool inside = false;
+    const Canvas* canvas = nullptr;
+    const RectTransform* rt = nullptr;
     Graphic* top = nullptr;
     for (const auto& c : o.Components()) {
         if (c->destroyed()) continue;
-        if (const Canvas* canvas = c->As<Canvas>()) {
-            if (!canvas->enabled()) return;
-            continue;
+        if (const Canvas* cv = c->As<Canvas>()) {
+            if (!canvas) canvas = cv;
+        } else if (const RectTransform* r = c->As<RectTransform>()) {
+            if (!rt) rt = r;
+        } else if (auto* g = c->As<Graphic>(); g && g->enabled() && g->raycastTarget) {
+            top = g;
         }
-        auto* g = c->As<Graphic>();
-        if (!g || !g->enabled() || !g->raycastTarget) continue;
-        if (!tested) {
-            inside = LocalRectOf(o).Contains({local.x, local.y});
-            tested = true;
-        }
-        if (inside) top = g;
     }
-    if (top) hit = top;
-    for (const GameObject* child : o.Children()) TopmostIn(*child, local, hit);
+    if (canvas && !canvas->enabled()) return;
+    const Rect rect = canvas ? canvas->LocalRect() : rt ? rt->LocalRectIn(parentRect) : parentRect;
+    if (top && rect.Contains({local.x, local.y})) hit = top;
+    for (const GameObject* child : o.Children()) TopmostIn(*child, local, rect, hit);
 }
 
 const Canvas* RootCanvasOf(const GameObject& o) {
@@ -345,7 +339,8 @@ Graphic* UiSystem::GraphicAtCanvas(Vec2 p) const {
         Graphic* hit = nullptr;
         const Vec3 world = CanvasToWorld(canvas, p);
         const GameObject* parent = canvas.gameObject().Parent();
-        TopmostIn(canvas.gameObject(), parent ? parent->transform().InverseTransformPoint(world) : world, hit);
+        TopmostIn(canvas.gameObject(), parent ? parent->transform().InverseTransformPoint(world) : world,
+                  parent ? LocalRectOf(*parent) : Rect{}, hit);
         if (hit) {
             best = hit;
             bestOrder = canvas.sortingOrder;

@@ -100,6 +100,12 @@ public:
     Vec2 Size() const;
     // The rectangle in the object's own local space (the pivot is the origin).
     Rect LocalRect() const;
+    // The same, given the parent's rectangle (for walks down a tree).
+    Rect LocalRectIn(const Rect& parent) const {
+        const Vec2 size = parent.Size() * (anchorMax - anchorMin) + sizeDelta;
+        const Vec2 min = -(pivot * size);
+        return {min, min + size};
+    }
 
 private:
     Vec2 AnchorReference() const;

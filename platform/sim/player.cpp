@@ -81,6 +81,9 @@ class Player {
             }
         }
         EndStall(game_.played());
+        // The player leaves the game as on a phone (it goes to the background), so the run's save
+        // folder ends with the record as played.
+        driver_.Execute("pause");
         if (progress) progress(1.0);
         result_.frames = game_.frames();
         result_.wallSeconds =

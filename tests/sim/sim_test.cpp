@@ -150,8 +150,8 @@ TEST(SimPlayer, TheSameSeedPlaysTheSameRun) {
     EXPECT_EQ(x.str(), y.str());
 }
 
-// The saved files of a finished run: the player record with the leaderboard, the ownership of
-// every weight and skin, the time of the last pause.
+// The saved files of a finished run (the player leaves at its end): the player record with the
+// leaderboard, the ownership of every weight and skin, the time of the last pause.
 std::string SavedFiles(const std::string& dir) {
     std::string all;
     for (const char* name : {"lamb.fun", "products.fun", "timeOffline.fun"}) {
