@@ -27,13 +27,6 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     return FromParentSpace(parent ? parent->InverseTransformPoint(world) : world);
 }
 
-Vec3 Transform::FromParentSpace(Vec3 p) const {
-    const Quat& r = localRotation;
-    const bool unturned = r.x == 0 && r.y == 0 && r.z == 0; // most of the UI: no turn to undo
-    const Vec3 d = unturned ? p - localPosition : r.Inverse().Rotate(p - localPosition);
-    auto div = [](float a, float s) { return s != 0 ? a / s : 0.0f; };
-    return {div(d.x, localScale.x), div(d.y, localScale.y), div(d.z, localScale.z)};
-}
 
 Vec3 Transform::Position() const {
     const Transform* parent = ParentTransform();

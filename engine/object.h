@@ -90,7 +90,15 @@ public:
     Vec3 InverseTransformPoint(Vec3 world) const;
     // A point in the parent's local space (world space for a root), in this object's: the last
     // step of InverseTransformPoint, for walks down a tree.
-    Vec3 FromParentSpace(Vec3 parentSpace) const;
+    Vec3 FromParentSpace(Vec3 parentSpace) const {
+        // Most of the UI has no turn or scale to undo (a division by 1 changes nothing).
+        const Quat& r = localRotation;
+        const Vec3 d = r.x == 0 && r.y == 0 && r.z == 0 ? parentSpace - localPosition
+                                                        : r.Inverse().Rotate(parentSpace - localPosition);
+        if (localScale.x == 1 && localScale.y == 1 && localScale.z == 1) return d;
+        auto div = [](float a, float s) { return s != 0 ? a / s : 0.0f; };
+        return {div(d.x, localScale.x), div(d.y, localScale.y), div(d.z, localScale.z)};
+    }
     // Local rotation as Euler angles in degrees (each 0..360), and back.
     Vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(Vec3 degrees);
