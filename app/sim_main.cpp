@@ -41,7 +41,7 @@ const char* const kUsage =
     "  --frame-time S | --fps N  seconds per frame (default 1/60; coarser frames run faster but\n"
     "                            time the lifts, taps and waits more coarsely)\n"
     "  --fast                    fast-forward: skip what only shows (animation, labels, layout,\n"
-    "                            camera, particles); the same run, many times faster\n"
+    "                            camera, particles); the same run, about 3.5 times faster\n"
     "  --ads fill|none|fail      what the simulated advertisement SDK's loads do (default fill)\n"
     "  --shipped-dir DIR         the balance tables (default the repository's data/)\n"
     "strategy:\n"
