@@ -40,6 +40,8 @@ const char* const kUsage =
     "  --out DIR                 where the CSVs and report.html go (default sim-out)\n"
     "  --frame-time S | --fps N  seconds per frame (default 1/60; coarser frames run faster but\n"
     "                            time the lifts, taps and waits more coarsely)\n"
+    "  --fast                    fast-forward: skip what only shows (animation, labels, layout,\n"
+    "                            camera, particles); the same run, about 3.5 times faster\n"
     "  --ads fill|none|fail      what the simulated advertisement SDK's loads do (default fill)\n"
     "  --shipped-dir DIR         the balance tables (default the repository's data/)\n"
     "strategy:\n"
@@ -85,6 +87,10 @@ std::string Parse(const std::vector<std::string>& a, Args& args) {
         const std::string& o = a[i];
         if (o == "--soak" || o == "--report-only") {
             (o == "--soak" ? args.soak : args.reportOnly) = true;
+            continue;
+        }
+        if (o == "--fast") {
+            args.run.fastForward = true;
             continue;
         }
         if (i + 1 >= a.size()) return o + " needs a value (or is unknown; see --help)";

@@ -128,7 +128,7 @@ void AIController::Update() {
 
 void AIController::LateUpdate() {
     const GameConfig* config = GameConfig::Instance;
-    if (!config || config->GetGameMode() != Helper::GameMode::Main) return;
+    if (!config || config->GetGameMode() != Helper::GameMode::Main || !world().presentation) return;
     if (LiftPos && handPos && LiftPos != handPos) {
         LiftPos->transform().SetPosition(handPos->transform().Position());
         LiftPos->transform().SetRotation(handPos->transform().Rotation());

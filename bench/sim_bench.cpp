@@ -1,6 +1,7 @@
 // sim_bench.cpp: one simulated hour of play by the simulator's default strategy (taps, sales
 // every 10 s, the shop every 2 s, offers watched), the real game frame by frame at 60 frames per
-// second. The counters give the speed-up over real time and game hours per wall second.
+// second, as it is (fast:0) and fast-forwarded, skipping what only shows (fast:1). The counters give
+// the speed-up over real time and game hours per wall second.
 #include "platform/sim/player.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@ void BM_SimulatedHour(benchmark::State& state) {
     sim::RunOptions o;
     o.dataDir = dir.string();
     o.hours = 1;
+    o.fastForward = state.range(0) != 0;
     double wall = 0, played = 0;
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
@@ -31,6 +33,6 @@ void BM_SimulatedHour(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
-BENCHMARK(BM_SimulatedHour)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_SimulatedHour)->ArgName("fast")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace

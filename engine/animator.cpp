@@ -278,7 +278,13 @@ void Animator::Evaluate() {
     }
 }
 
-void Animator::Update() { Advance(world().clock().DeltaTime()); }
+void Animator::Update() {
+    const float seconds = world().clock().DeltaTime();
+    if (world().presentation) return Advance(seconds);
+    // Unwatched: the states still run their time (what plays, and how far through), the bones
+    // are left as they are.
+    for (Layer& layer : layers_) Step(layer, seconds > 0 ? seconds : 0);
+}
 
 void Animator::RemapReferences(const CloneMap& map) {
     for (BoneRef& b : bones_)

@@ -24,11 +24,9 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     const Transform* parent = ParentTransform();
-    const Vec3 p = parent ? parent->InverseTransformPoint(world) : world;
-    const Vec3 d = localRotation.Inverse().Rotate(p - localPosition);
-    auto div = [](float a, float s) { return s != 0 ? a / s : 0.0f; };
-    return {div(d.x, localScale.x), div(d.y, localScale.y), div(d.z, localScale.z)};
+    return FromParentSpace(parent ? parent->InverseTransformPoint(world) : world);
 }
+
 
 Vec3 Transform::Position() const {
     const Transform* parent = ParentTransform();

@@ -12,6 +12,7 @@
 #include "engine/task.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,19 @@ bool IsOfType(const Component& c);
 // Lookups by slot work for classes derived (without a virtual base) from Component itself.
 template <class T>
 constexpr bool kSlotted = std::is_base_of_v<Component, T> && !std::is_same_v<T, Component>;
+
+// The per-frame hooks a component type gives a body of its own, so that the world calls each
+// hook only on the components that have one. A hook the type does not declare is still
+// Component's empty one; a type whose hook cannot be named here counts as having one.
+enum : unsigned char { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kEveryHook = 7 };
+template <class T>
+constexpr unsigned char FrameHooksOf() {
+    constexpr bool fixed = !requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>; };
+    constexpr bool update = !requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; };
+    constexpr bool late = !requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; };
+    return static_cast<unsigned char>((fixed ? kFixedUpdateHook : 0) | (update ? kUpdateHook : 0) |
+                                      (late ? kLateUpdateHook : 0));
+}
 } // namespace detail
 
 // What one dynamic type of component is, per type slot (learned as it is asked).
@@ -74,6 +88,17 @@ public:
     // maps every world point to the local origin.
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
+    // A point in the parent's local space (world space for a root), in this object's: the last
+    // step of InverseTransformPoint, for walks down a tree.
+    Vec3 FromParentSpace(Vec3 parentSpace) const {
+        // Most of the UI has no turn or scale to undo (a division by 1 changes nothing).
+        const Quat& r = localRotation;
+        const Vec3 d = r.x == 0 && r.y == 0 && r.z == 0 ? parentSpace - localPosition
+                                                        : r.Inverse().Rotate(parentSpace - localPosition);
+        if (localScale.x == 1 && localScale.y == 1 && localScale.z == 1) return d;
+        auto div = [](float a, float s) { return s != 0 ? a / s : 0.0f; };
+        return {div(d.x, localScale.x), div(d.y, localScale.y), div(d.z, localScale.z)};
+    }
     // Local rotation as Euler angles in degrees (each 0..360), and back.
     Vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(Vec3 degrees);
@@ -179,6 +204,8 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     ComponentKind* kind_ = nullptr; // set by the world when the component is put on an object
+    unsigned char frameHooks_ = detail::kEveryHook; // known from the type when it was added
+    uint64_t order_ = 0;                            // creation order in its world
 };
 
 template <class T>
@@ -236,6 +263,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        static_cast<Component*>(raw)->frameHooks_ = detail::FrameHooksOf<T>();
         Attach(std::move(c));
         return raw;
     }

@@ -191,6 +191,9 @@ void TweenSystem::Advance(float scaledDelta, float unscaledDelta) {
         e.elapsed += dt;
         const bool done = !(e.duration > 0) || e.elapsed >= e.duration;
         const uint64_t serial = e.serial;
+        // Unwatched, moves and zooms only land at their end (nothing reads them on the way).
+        const bool onlyShows = e.kind == Kind::Move || e.kind == Kind::LocalMove || e.kind == Kind::FieldOfView;
+        if (!done && onlyShows && !world_.presentation) continue;
         Apply(i, done ? 1.0f : e.elapsed / e.duration);
         if (done && entries_[i].serial == serial) Finish(i, true);
     }

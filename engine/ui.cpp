@@ -40,11 +40,7 @@ Vec2 RectTransform::Size() const {
     return ParentRectOf(*this).Size() * (anchorMax - anchorMin) + sizeDelta;
 }
 
-Rect RectTransform::LocalRect() const {
-    const Vec2 size = Size();
-    const Vec2 min = -(pivot * size);
-    return {min, min + size};
-}
+Rect RectTransform::LocalRect() const { return LocalRectIn(ParentRectOf(*this)); }
 
 Vec2 RectTransform::AnchorReference() const {
     const Rect parent = ParentRectOf(*this);
@@ -175,9 +171,10 @@ bool IsRootCanvas(const Canvas& canvas) {
 // disabled inner canvas, not flattened by a zero scale.
 bool IsDrawn(const GameObject& o) {
     if (!o.activeInHierarchy()) return false;
-    if (const Canvas* c = o.GetComponent<Canvas>(); c && !c->enabled()) return false;
     const Vec3 s = o.transform().localScale;
-    return s.x != 0 && s.y != 0;
+    if (s.x == 0 || s.y == 0) return false;
+    const Canvas* c = o.GetComponent<Canvas>();
+    return !c || c->enabled();
 }
 
 Vec3 CanvasToWorld(const Canvas& canvas, Vec2 p) {
@@ -190,22 +187,31 @@ Vec2 WorldToCanvas(const Canvas& canvas, Vec3 world) {
     return Vec2{local.x, local.y} + kCanvasCentre;
 }
 
-// The topmost raycast target at a world point in a drawn subtree (last in hierarchy order).
-void TopmostIn(const GameObject& o, Vec3 world, Graphic*& hit) {
-    if (!IsDrawn(o)) return;
-    bool tested = false;
-    bool inside = false;
+// The topmost raycast target at a point in a drawn subtree (last in hierarchy order). The point
+// and the rectangle (LocalRectOf) are given for the subtree's parent and taken down one step at
+// a time; IsDrawn and the look at the graphics are one pass over the components.
+void TopmostIn(const GameObject& o, Vec3 parentSpace, const Rect& parentRect, Graphic*& hit) {
+    if (!o.activeInHierarchy()) return;
+    const Vec3 scale = o.transform().localScale;
+    if (scale.x == 0 || scale.y == 0) return;
+    const Vec3 local = o.transform().FromParentSpace(parentSpace);
+    const Canvas* canvas = nullptr;
+    const RectTransform* rt = nullptr;
+    Graphic* top = nullptr;
     for (const auto& c : o.Components()) {
-        auto* g = c->As<Graphic>();
-        if (!g || g->destroyed() || !g->enabled() || !g->raycastTarget) continue;
-        if (!tested) {
-            const Vec3 local = o.transform().InverseTransformPoint(world);
-            inside = LocalRectOf(o).Contains({local.x, local.y});
-            tested = true;
+        if (c->destroyed()) continue;
+        if (const Canvas* cv = c->As<Canvas>()) {
+            if (!canvas) canvas = cv;
+        } else if (const RectTransform* r = c->As<RectTransform>()) {
+            if (!rt) rt = r;
+        } else if (auto* g = c->As<Graphic>(); g && g->enabled() && g->raycastTarget) {
+            top = g;
         }
-        if (inside) hit = g;
     }
-    for (const GameObject* child : o.Children()) TopmostIn(*child, world, hit);
+    if (canvas && !canvas->enabled()) return;
+    const Rect rect = canvas ? canvas->LocalRect() : rt ? rt->LocalRectIn(parentRect) : parentRect;
+    if (top && rect.Contains({local.x, local.y})) hit = top;
+    for (const GameObject* child : o.Children()) TopmostIn(*child, local, rect, hit);
 }
 
 const Canvas* RootCanvasOf(const GameObject& o) {
@@ -331,7 +337,10 @@ Graphic* UiSystem::GraphicAtCanvas(Vec2 p) const {
     world_.ForEachComponent<Canvas>([&](Canvas& canvas) {
         if (!IsRootCanvas(canvas) || (best && canvas.sortingOrder < bestOrder)) return;
         Graphic* hit = nullptr;
-        TopmostIn(canvas.gameObject(), CanvasToWorld(canvas, p), hit);
+        const Vec3 world = CanvasToWorld(canvas, p);
+        const GameObject* parent = canvas.gameObject().Parent();
+        TopmostIn(canvas.gameObject(), parent ? parent->transform().InverseTransformPoint(world) : world,
+                  parent ? LocalRectOf(*parent) : Rect{}, hit);
         if (hit) {
             best = hit;
             bestOrder = canvas.sortingOrder;
@@ -359,16 +368,32 @@ bool UiSystem::IsPointerOverControl() const { return IsOverControl(world_.input(
 
 Rect UiSystem::CanvasRect(const GameObject& object) const { return BoundsOnCanvas(RootCanvasOf(object), object); }
 
-std::vector<ControlInfo> UiSystem::VisibleControls() const {
+namespace {
+std::vector<Canvas*> RootCanvasesInDrawOrder(const World& world) {
     std::vector<Canvas*> canvases;
-    world_.ForEachComponent<Canvas>([&](Canvas& c) {
+    world.ForEachComponent<Canvas>([&](Canvas& c) {
         if (IsRootCanvas(c)) canvases.push_back(&c);
     });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return canvases;
+}
+
+void VisitDrawn(const GameObject& o, const std::function<void(const GameObject&)>& f) {
+    if (!IsDrawn(o)) return;
+    f(o);
+    for (const GameObject* child : o.Children()) VisitDrawn(*child, f);
+}
+} // namespace
+
+std::vector<ControlInfo> UiSystem::VisibleControls() const {
     std::vector<ControlInfo> out;
-    for (const Canvas* c : canvases) CollectControls(*c, c->gameObject(), out);
+    for (const Canvas* c : RootCanvasesInDrawOrder(world_)) CollectControls(*c, c->gameObject(), out);
     return out;
+}
+
+void UiSystem::ForEachDrawnObject(const std::function<void(const GameObject&)>& f) const {
+    for (const Canvas* c : RootCanvasesInDrawOrder(world_)) VisitDrawn(c->gameObject(), f);
 }
 
 bool UiSystem::TapAt(Vec2 screen) {

@@ -100,6 +100,12 @@ public:
     Vec2 Size() const;
     // The rectangle in the object's own local space (the pivot is the origin).
     Rect LocalRect() const;
+    // The same, given the parent's rectangle (for walks down a tree).
+    Rect LocalRectIn(const Rect& parent) const {
+        const Vec2 size = parent.Size() * (anchorMax - anchorMin) + sizeDelta;
+        const Vec2 min = -(pivot * size);
+        return {min, min + size};
+    }
 
 private:
     Vec2 AnchorReference() const;
@@ -249,6 +255,8 @@ public:
     Rect CanvasRect(const GameObject& object) const;
     // Every drawn control in drawing order (topmost last).
     std::vector<ControlInfo> VisibleControls() const;
+    // Every drawn object in the same order, without working out where any of them is.
+    void ForEachDrawnObject(const std::function<void(const GameObject&)>& f) const;
     // A tap at a screen point: clicks the button there. Answers whether a click happened.
     bool TapAt(Vec2 screen);
 

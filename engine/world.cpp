@@ -55,6 +55,8 @@ World::~World() {
     ui_.reset();
     objects_.clear();
     components_.clear();
+    for (std::vector<Component*>* list : {&toStart_, &startLater_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+        list->clear();
     builtIndexes_.clear();
     indexes_.clear();
     deferred_.clear();
@@ -99,6 +101,7 @@ GameObject* World::CloneTree(const GameObject& src, GameObject* parent, CloneMap
         if (c->destroyed_) continue;
         if (auto clone = c->Clone()) {
             Component* raw = clone.get();
+            raw->frameHooks_ = c->frameHooks_; // the copy is of the same type
             copy->AddCloned(std::move(clone));
             map.components_.emplace_back(c, raw);
         } else {
@@ -169,6 +172,10 @@ struct HookScope {
 
 void World::Register(Component* c) {
     components_.push_back(c);
+    c->order_ = nextOrder_++;
+    if (c->frameHooks_ & detail::kFixedUpdateHook) fixedUpdaters_.push_back(c);
+    if (c->frameHooks_ & detail::kUpdateHook) updaters_.push_back(c);
+    if (c->frameHooks_ & detail::kLateUpdateHook) lateUpdaters_.push_back(c);
     c->kind_ = KindOf(*c);
     for (TypeIndex* index : builtIndexes_)
         if (c->kind_->Is(index->slot, *c, index->test)) index->items.push_back(c);
@@ -198,6 +205,8 @@ void World::CompactComponentLists() {
     if (!listsHaveGaps_) return;
     listsHaveGaps_ = false;
     std::erase(components_, nullptr);
+    for (std::vector<Component*>* list : {&toStart_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+        std::erase(*list, nullptr);
     for (TypeIndex* index : builtIndexes_) std::erase(index->items, nullptr);
 }
 
@@ -215,6 +224,7 @@ void World::Activate(Component* c) {
     }
     if (c->enabled_ && !c->enableCalled_) {
         c->enableCalled_ = true;
+        if (!c->started_) toStart_.push_back(c);
         c->OnEnable();
     }
 }
@@ -248,6 +258,7 @@ void CollectTree(GameObject* o, std::vector<GameObject*>& out) {
 void World::DestroyNow(GameObject* object) {
     const HookScope scope(hookDepth_);
     if (object->dying_) return;
+    ++destroyCount_;
     std::vector<GameObject*> tree;
     CollectTree(object, tree);
     // The subtree goes inactive first, so its hooks see it as gone and no task can start on it.
@@ -308,6 +319,8 @@ void World::ForgetDestroyed() {
     auto gone = [](const Component* c) { return c && c->destroyed_; };
     listsHaveGaps_ = true;
     std::replace_if(components_.begin(), components_.end(), gone, nullptr);
+    for (std::vector<Component*>* list : {&toStart_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+        std::replace_if(list->begin(), list->end(), gone, nullptr);
     for (TypeIndex* index : builtIndexes_) std::replace_if(index->items.begin(), index->items.end(), gone, nullptr);
     std::erase_if(deferred_, gone);
     std::erase_if(pendingDestroyComponents_, gone);
@@ -477,13 +490,45 @@ void World::CompactTasks() {
 
 // ---------------------------------------------------------------- frame
 
-void World::RunHook(void (Component::*hook)()) {
+void World::RunHook(void (Component::*hook)(), const std::vector<Component*>& list) {
     // Components created during the pass wait for the next pass.
-    const size_t count = components_.size();
+    const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = list[i];
         if (c && c->started_ && c->isActiveAndEnabled()) (c->*hook)();
     }
+}
+
+void World::RunStarts() {
+    // As a walk over every component in creation order up to the last one existing now: a
+    // component enabled by a Start runs its own in the same pass when it comes later in that
+    // order, else at the next frame, like components created during any other phase. Only the
+    // enabled ones that have not started are visited, taken in creation order.
+    if (toStart_.empty()) return;
+    const uint64_t cutoff = nextOrder_;
+    const auto byOrder = [](const Component* a, const Component* b) {
+        return (a ? a->order_ : UINT64_MAX) < (b ? b->order_ : UINT64_MAX);
+    };
+    std::erase(toStart_, nullptr);
+    std::sort(toStart_.begin(), toStart_.end(), byOrder);
+    startLater_.clear();
+    uint64_t last = 0;
+    for (size_t i = 0; i < toStart_.size(); ++i) {
+        Component* c = toStart_[i];
+        if (!c || c->started_ || !c->isActiveAndEnabled()) continue; // started, gone or hidden again
+        if (c->order_ >= cutoff || c->order_ < last) {
+            startLater_.push_back(c);
+            continue;
+        }
+        c->started_ = true;
+        last = c->order_;
+        const size_t before = toStart_.size();
+        c->Start();
+        if (toStart_.size() != before) // enabled by this Start: into the walk by their order
+            std::sort(toStart_.begin() + static_cast<std::ptrdiff_t>(i) + 1, toStart_.end(), byOrder);
+    }
+    toStart_.swap(startLater_);
+    startLater_.clear();
 }
 
 void World::Frame(float realDeltaSeconds) {
@@ -503,16 +548,8 @@ void World::Frame(float realDeltaSeconds) {
     clock_.scaledDeltaTime = std::min(realDeltaSeconds, clock_.maximumDeltaTime) * scale;
     clock_.time += clock_.scaledDeltaTime;
 
-    // 1. Start (components enabled by a Start run in this same pass; those created by one wait
-    // for the next frame, like components created in any other phase).
-    const size_t starting = components_.size();
-    for (size_t i = 0; i < starting; ++i) {
-        Component* c = components_[i];
-        if (c && !c->started_ && c->isActiveAndEnabled()) {
-            c->started_ = true;
-            c->Start();
-        }
-    }
+    // 1. Start.
+    RunStarts();
     // 2. Fixed steps.
     fixedAccumulator_ += clock_.scaledDeltaTime;
     int steps = 0;
@@ -524,17 +561,17 @@ void World::Frame(float realDeltaSeconds) {
         ++steps;
         fixedAccumulator_ -= clock_.fixedDeltaTime;
         clock_.inFixedStep = true;
-        RunHook(&Component::FixedUpdate);
+        RunHook(&Component::FixedUpdate, fixedUpdaters_);
         clock_.inFixedStep = false;
     }
     // 3. UI pointer events, Update.
     if (input_.pointerDownThisFrame || input_.pointerUpThisFrame) ui().DispatchPointer();
-    RunHook(&Component::Update);
+    RunHook(&Component::Update, updaters_);
     // 4. Tasks, tweens.
     ResumeTasks(false);
     if (tweens_) tweens_->Advance(clock_.scaledDeltaTime, clock_.unscaledDeltaTime);
     // 5. LateUpdate.
-    RunHook(&Component::LateUpdate);
+    RunHook(&Component::LateUpdate, lateUpdaters_);
     // 6. End-of-frame tasks.
     ResumeTasks(true);
     // 7. Destroyed objects leave; a requested scene loads.

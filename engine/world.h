@@ -70,6 +70,9 @@ public:
     void Destroy(Component* component);
     // Root objects in creation order.
     std::vector<GameObject*> Roots() const;
+    // Goes up each time objects are destroyed (so a pointer kept from an earlier Find may be
+    // stale once it moved).
+    uint64_t DestroyCount() const { return destroyCount_; }
     // Finds an object by path from a root ("Canvas/MainUI/Sell"); inactive objects included.
     GameObject* Find(std::string_view path) const;
     // The first component of type T in creation order (on an active object unless asked).
@@ -120,6 +123,11 @@ public:
     // Most fixed steps one frame may run; the rest of the accumulated time is dropped. 0: no
     // limit (the clock's maximumDeltaTime already bounds a frame).
     int maxFixedStepsPerFrame = 0;
+    // Whether what only shows is kept up to date. Off (a simulation nobody watches), components
+    // that only present skip that part of their frame: bones posed by animation, labels placed
+    // over the scene, layout, camera smoothing, particles and pop-ups moved, texts nobody reads.
+    // Every rule runs as before in the same frame order, so the game plays out the same.
+    bool presentation = true;
 
     // --- application notices, to every active and enabled component
     void ApplicationPause(bool paused);
@@ -191,7 +199,8 @@ private:
     void Register(Component* c);
     void Activate(Component* c);   // awake if needed, then enable if enabled
     void Deactivate(Component* c); // disable if enabled; stop its tasks
-    void RunHook(void (Component::*hook)());
+    void RunHook(void (Component::*hook)(), const std::vector<Component*>& list);
+    void RunStarts();
     void WakeDeferred(size_t firstDeferred);
     void Resume(size_t index);
     void ResumeTasks(bool endOfFrame);
@@ -209,6 +218,11 @@ private:
     double fixedAccumulator_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    // Components enabled (OnEnable ran) whose Start has not run yet, in any order; and, in
+    // creation order, those whose type has a FixedUpdate, an Update or a LateUpdate of its own.
+    std::vector<Component*> toStart_, startLater_;
+    std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
+    uint64_t nextOrder_ = 1;
     std::unordered_map<const std::type_info*, std::unique_ptr<ComponentKind>> kinds_;
     mutable std::vector<std::unique_ptr<TypeIndex>> indexes_; // by type slot
     mutable std::vector<TypeIndex*> builtIndexes_;
@@ -228,6 +242,7 @@ private:
     std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<TweenSystem> tweens_;
     bool inFrame_ = false;
+    uint64_t destroyCount_ = 0;
     int hookDepth_ = 0; // hooks and task bodies on the stack
     bool tearingDown_ = false;
 };

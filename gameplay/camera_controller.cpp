@@ -36,7 +36,9 @@ void CameraController::OnStart() {
     skyMat = world().FindComponent<eng::Sky>();
 }
 
-void CameraController::LateUpdate() { Follow(); }
+void CameraController::LateUpdate() {
+    if (world().presentation) Follow();
+}
 
 eng::Color CameraController::SkyTint(int64_t lift) const {
     if (skyColors.size() < 2) return skyColors.empty() ? eng::Color{} : skyColors[0];

@@ -213,6 +213,7 @@ void CharController::Update() {
     const Helper::GameMode mode = gameConfig->GetGameMode();
     if (mode == Helper::GameMode::Pause) return;
     scale = gameManager->CharScale(false, -1);
+    if (!world().presentation) return; // the rest places labels and the tools in the hands
     const float s = modelTrans->transform().localScale.y;
     if (mode == Helper::GameMode::Main && uiManager) {
         // Both labels keep beside the body: the record above the height, rising with the record
@@ -247,7 +248,7 @@ void CharController::LateUpdate() {
         const eng::Vec3 target{startPosX - sx * 0.1f * 0.1f, 0, 0};
         transform().localPosition = LerpVec(transform().localPosition, target, Clamp01(distanceScale * 20 * dt));
     }
-    if (modelInfor) modelInfor->UpdateBlendShapes(false, -1);
+    if (modelInfor && world().presentation) modelInfor->UpdateBlendShapes(false, -1);
 }
 
 // ---------------------------------------------------------------- life cycle

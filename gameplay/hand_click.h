@@ -14,7 +14,7 @@ public:
 
     void PrepareToUse() override { phase_ = 0; }
     void Update() override {
-        if (!fist) return;
+        if (!fist || !world().presentation) return;
         phase_ += world().clock().DeltaTime() * tapsPerSecond;
         phase_ -= std::floor(phase_);
         // Down fast, up slower: a tap.

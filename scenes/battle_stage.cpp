@@ -54,6 +54,7 @@ public:
     std::vector<std::pair<eng::Transform*, eng::Vec3>> spots; // each rival and its spot at a new player's size
 
     void LateUpdate() override {
+        if (!world().presentation) return;
         const float h = player ? player->localScale.y : kNewPlayerHeight;
         const float spread = h > kNewPlayerHeight ? h / kNewPlayerHeight : 1.0f;
         const float size = kRivalScale * std::sqrt(spread);

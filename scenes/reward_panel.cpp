@@ -2,6 +2,7 @@
 // the column of boost count-downs on the right, the multi-sell button that comes up over the sell
 // button, and the centre card offering a boost for an advertisement.
 #include "ads/ads_status.h"
+#include "engine/world.h"
 #include "scenes/hud_style.h"
 #include "scenes/screen_parts.h"
 #include "scenes/ui_build.h"
@@ -18,6 +19,7 @@ class ColumnLayout : public eng::Component {
 public:
     float spacing = 14;
     void LateUpdate() override {
+        if (!world().presentation) return;
         float y = 0;
         for (eng::GameObject* c : gameObject().Children()) {
             if (!c->activeSelf() || c->PendingDestroy()) continue;

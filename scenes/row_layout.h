@@ -3,13 +3,16 @@
 #pragma once
 #include "engine/object.h"
 #include "engine/ui.h"
+#include "engine/world.h"
 
 namespace scenes {
 
 class RowLayout : public eng::Component {
 public:
     float spacing = 20;
-    void LateUpdate() override { Arrange(); }
+    void LateUpdate() override {
+        if (world().presentation) Arrange();
+    }
     void Arrange() {
         float total = 0;
         int count = 0;

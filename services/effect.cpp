@@ -79,7 +79,7 @@ void Effect::Update() {
         ReturnToPool();
         return;
     }
-    Place(kLifeTime - timeAlive);
+    if (world().presentation) Place(kLifeTime - timeAlive);
 }
 
 // ---------------------------------------------------------------- FxCamera
@@ -105,6 +105,7 @@ void FxCamera::OnCreateEffect(Helper::TypeEffect typeEffect) {
 // ---------------------------------------------------------------- ShowFps
 
 void ShowFps::Update() {
+    if (!world().presentation) return;
     // Real time: the label tells how fast the device draws, even while the game clock stands still.
     frameDeltaTimeArray[lastFrameIndex] = world().clock().unscaledDeltaTime;
     lastFrameIndex = (lastFrameIndex + 1) % kFrames;

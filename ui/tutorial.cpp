@@ -158,7 +158,7 @@ eng::GameObject* Tutorial::PointedControl() const {
 }
 
 void Tutorial::Update() {
-    if (!hand || !hand->gameObject().activeInHierarchy() || shownStep_ < 0) return;
+    if (!world().presentation || !hand || !hand->gameObject().activeInHierarchy() || shownStep_ < 0) return;
     animTime_ = std::fmod(animTime_ + world().clock().unscaledDeltaTime, kTapPeriod);
     const float phase = animTime_ / kTapPeriod;
     // Away from the target and back: the tip touches it at half the period.

@@ -65,6 +65,7 @@ class Player {
         : o_(o), s_(o.strategy),
           game_(FreshRunOptions(o.dataDir, o.shippedDir, o.seed, o.frameTime, o.adFill)), driver_(game_) {
         game_.afterFrame = [this] { AfterFrame(); };
+        game_.SetFastForward(o.fastForward);
     }
 
     RunResult Run(const std::function<void(double)>& progress) {
@@ -80,6 +81,9 @@ class Player {
             }
         }
         EndStall(game_.played());
+        // The player leaves the game as on a phone (it goes to the background), so the run's save
+        // folder ends with the record as played.
+        driver_.Execute("pause");
         if (progress) progress(1.0);
         result_.frames = game_.frames();
         result_.wallSeconds =
@@ -90,18 +94,40 @@ class Player {
   private:
     double Played() const { return game_.played(); }
 
+    // The object at one of the fixed paths above, looked up again only once objects were
+    // destroyed or the game relaunched.
+    eng::GameObject* Find(const char* path) {
+        eng::World& world = game_.world();
+        if (&world != foundIn_ || world.DestroyCount() != foundAt_) {
+            found_.clear();
+            foundIn_ = &world;
+            foundAt_ = world.DestroyCount();
+        }
+        for (const auto& [p, o] : found_)
+            if (p == path) return o;
+        eng::GameObject* o = world.Find(path);
+        if (o) found_.emplace_back(path, o);
+        return o;
+    }
     eng::GameObject* Shown(const char* path) {
-        eng::GameObject* o = game_.world().Find(path);
+        eng::GameObject* o = Find(path);
         return o && o->activeInHierarchy() ? o : nullptr;
+    }
+    bool Pressable(const char* path) {
+        eng::GameObject* o = Find(path);
+        return o && o->activeInHierarchy() && Pressable(*o);
     }
     bool Pressable(const std::string& path) {
         eng::GameObject* o = game_.world().Find(path);
-        if (!o || !o->activeInHierarchy()) return false;
-        const auto* b = o->GetComponent<eng::Button>();
+        return o && o->activeInHierarchy() && Pressable(*o);
+    }
+    static bool Pressable(eng::GameObject& o) {
+        const auto* b = o.GetComponent<eng::Button>();
         return b && b->IsInteractable();
     }
     // Presses a control as a player would (through the script driver's `press`), but not the
     // same one again within half a second: a panel popping out still shows its close button.
+    bool Press(const char* path) { return Pressable(path) && Press(std::string(path)); }
     bool Press(const std::string& path) {
         if (!Pressable(path)) return false;
         const auto last = lastPress_.find(path);
@@ -153,19 +179,18 @@ class Player {
     }
 
     // A panel this player does not know (the bag, or one added later) shows a close button on
-    // the main screen: it closes it rather than tap at a dimmed screen. Looked at once a second.
+    // the main screen: it closes it rather than tap at a dimmed screen. Looked at once a second:
+    // the topmost drawn close button that can be pressed (found by the objects alone, not by
+    // where they are placed, so it sees the same with the presentation skipped).
     bool CloseUnknownPanel() {
         if (Played() < nextPanelLook_) return false;
         nextPanelLook_ = Played() + 1;
-        const std::vector<eng::ControlInfo> controls = game_.world().ui().VisibleControls();
-        for (auto c = controls.rbegin(); c != controls.rend(); ++c) {
-            const std::string& path = c->path;
-            constexpr std::string_view kClose = "/BtnClose";
-            if (c->kind == eng::ControlKind::Button && c->interactable && path.size() > kClose.size() &&
-                path.compare(path.size() - kClose.size(), kClose.size(), kClose) == 0)
-                return Press(path);
-        }
-        return false;
+        const eng::GameObject* close = nullptr;
+        game_.world().ui().ForEachDrawnObject([&close](const eng::GameObject& o) {
+            if (o.Name() != "BtnClose" || !o.Parent()) return;
+            if (const auto* b = o.GetComponent<eng::Button>(); b && b->enabled() && b->IsInteractable()) close = &o;
+        });
+        return close && Press(close->Path());
     }
 
     void WelcomeBack() {
@@ -316,6 +341,7 @@ class Player {
         away << "clock +" << static_cast<int64_t>(std::llround(s_.awayMinutes * 60));
         driver_.Execute(away.str());
         driver_.Execute("restart");
+        found_.clear();
         sessionStart_ = Played();
         ++sample_.sessions;
         result_.milestones.push_back({Played(), "session", std::to_string(sample_.sessions), 0});
@@ -341,17 +367,18 @@ class Player {
         const GameData& d = c->gameData;
         const auto& tools = c->gameTools.liftTools;
         int owned = 0;
+        if (everOwned_.size() < tools.size()) everOwned_.resize(tools.size(), false);
         for (size_t i = 0; i < tools.size(); ++i) {
             if (!tools[i].Owned) continue;
             ++owned;
-            if (everOwned_.insert(static_cast<int>(i)).second && now > 0 && i > 0)
-                result_.milestones.push_back({now, "tool", std::to_string(i), 0});
+            if (!everOwned_[i] && now > 0 && i > 0) result_.milestones.push_back({now, "tool", std::to_string(i), 0});
+            everOwned_[i] = true;
             if (tools[i].Using) sample_.tool = static_cast<int>(i);
         }
         sample_.toolsOwned = owned;
-        Level("speed", d.LevelLift(), sample_.levelSpeed);
-        Level("earning", d.LevelEarning(), sample_.levelEarning);
-        Level("offline", d.LevelOfflineIncome(), sample_.levelOffline);
+        Level("speed", d.LevelLift(), sample_.levelSpeed, maxLevel_[0]);
+        Level("earning", d.LevelEarning(), sample_.levelEarning, maxLevel_[1]);
+        Level("offline", d.LevelOfflineIncome(), sample_.levelOffline, maxLevel_[2]);
         if (now + 1e-9 < nextSample_) return;
         nextSample_ += o_.sampleSeconds;
         sample_.played = now;
@@ -365,8 +392,7 @@ class Player {
     }
 
     // A milestone for each level reached for the first time (boosted levels count too).
-    void Level(const char* kind, int32_t level, int& shown) {
-        int& best = maxLevel_[kind];
+    void Level(const char* kind, int32_t level, int& shown, int& best) {
         for (int l = best + 1; l <= level; ++l)
             result_.milestones.push_back({Played(), kind, std::to_string(l), 0});
         best = std::max(best, level);
@@ -379,9 +405,12 @@ class Player {
     headless::ScriptDriver driver_;
     RunResult result_;
     Sample sample_;
-    std::set<int> everOwned_{0};
-    std::map<std::string, int> maxLevel_;
+    std::vector<bool> everOwned_{true}; // by catalog index (the first tool is had from the start)
+    int maxLevel_[3] = {0, 0, 0};        // speed, earning, offline
     std::map<std::string, double> lastPress_;
+    std::vector<std::pair<const char*, eng::GameObject*>> found_;
+    const eng::World* foundIn_ = nullptr;
+    uint64_t foundAt_ = 0;
     double nextSample_ = 0, nextTap_ = 0, nextSell_ = 0, nextShop_ = 0, nextBattle_ = 0, nextAdAllowed_ = 0;
     double sessionStart_ = 0, stallFrom_ = -1, offlineSince_ = -1, nextPanelLook_ = 0;
     bool adWasOn_ = false, askedDouble_ = false, battleCounted_ = false;

@@ -43,6 +43,7 @@ struct RunOptions {
     double sampleSeconds = 60; // one sample this often
     double stallSeconds = 300; // nothing of buyOrder affordable for longer than this is a stall
     float frameTime = 1.0f / 60.0f;
+    bool fastForward = false; // skips what only shows; the same run, only faster
     eng::AdOutcome adFill = eng::AdOutcome::Fill;
     std::string dataDir;    // the run's save folder (made fresh)
     std::string shippedDir; // the balance tables (empty: the repository's data/)

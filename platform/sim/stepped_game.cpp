@@ -41,7 +41,13 @@ void SteppedGame::Frames(int count) {
 
 void SteppedGame::Restart() {
     game_->Restart();
+    game_->world().presentation = !fastForward_;
     WatchTeardown();
+}
+
+void SteppedGame::SetFastForward(bool on) {
+    fastForward_ = on;
+    if (game_) game_->world().presentation = !on;
 }
 
 headless::Options FreshRunOptions(const std::string& dataDir, const std::string& shippedDir, uint64_t seed,

@@ -31,6 +31,10 @@ class SteppedGame final : public headless::GameHost {
 
     // Ends the game world for good (a relaunch afterwards is not possible).
     void Shutdown();
+    // Fast-forward: every world of this game (relaunches too) skips what only shows
+    // (eng::World::presentation off); the rules play out the same.
+    void SetFastForward(bool on);
+    bool fastForward() const { return fastForward_; }
 
     std::function<void()> afterFrame;
     uint64_t frames() const { return frames_; }
@@ -43,6 +47,7 @@ class SteppedGame final : public headless::GameHost {
     void WatchTeardown();
     std::unique_ptr<headless::Game> game_;
     float frameTime_;
+    bool fastForward_ = false;
     uint64_t frames_ = 0;
     size_t leftover_ = 0;
 };

@@ -122,6 +122,68 @@ TEST(WorldLifeCycle, ComponentsMadeDuringAFrameStartOnTheNextOne) {
     EXPECT_EQ(Since(log, 5), (Log{"child:Start", "child:Update", "child:LateUpdate"}));
 }
 
+TEST(WorldLifeCycle, StartsComeInCreationOrderWhateverOrderTheyWereShownIn) {
+    EngineWorld w;
+    Log& log = w.log;
+    eng::GameObject* objects[4];
+    Probe* probes[4];
+    for (int i = 0; i < 4; ++i) {
+        objects[i] = w.world.CreateObject("O" + std::to_string(i));
+        objects[i]->SetActive(false);
+        probes[i] = objects[i]->AddComponent<Probe>(&log, "p" + std::to_string(i));
+        probes[i]->quietFrames = true;
+    }
+    // Shown last to first; p2 shows p3 (later in creation order: same pass) and p0 (earlier:
+    // next frame); p1 is shown and hidden again before the frame and does not start.
+    objects[2]->SetActive(true);
+    objects[1]->SetActive(true);
+    objects[1]->SetActive(false);
+    probes[2]->onStart = [&] {
+        objects[3]->SetActive(true);
+        objects[0]->SetActive(true);
+    };
+    w.world.Frame(0.001f);
+    Log starts;
+    for (const std::string& line : log)
+        if (line.find(":Start") != std::string::npos) starts.push_back(line);
+    EXPECT_EQ(starts, (Log{"p2:Start", "p3:Start"}));
+    w.world.Frame(0.001f);
+    starts.clear();
+    for (const std::string& line : log)
+        if (line.find(":Start") != std::string::npos) starts.push_back(line);
+    EXPECT_EQ(starts, (Log{"p2:Start", "p3:Start", "p0:Start"}));
+    objects[1]->SetActive(true);
+    w.world.Frame(0.001f);
+    EXPECT_EQ(log.back(), "p1:Start");
+    EXPECT_EQ(probes[1]->updates, 1);
+    EXPECT_EQ(probes[0]->updates, 2) << "started at the second frame";
+}
+
+// A frame hook inherited from a parent class, not declared again, is still called; a copy of a
+// template gets the same hooks.
+struct CountsFrames : eng::Component {
+    int fixedUpdates = 0, updates = 0, lateUpdates = 0;
+    void FixedUpdate() override { ++fixedUpdates; }
+    void Update() override { ++updates; }
+    void LateUpdate() override { ++lateUpdates; }
+};
+struct InheritsFrames : eng::Copyable<InheritsFrames, CountsFrames> {};
+
+TEST(WorldFrameOrder, HooksInheritedOrCopiedAreCalled) {
+    EngineWorld w;
+    eng::GameObject* o = w.world.CreateObject("Heir");
+    InheritsFrames* heir = o->AddComponent<InheritsFrames>();
+    eng::GameObject* copy = w.world.Instantiate(*o);
+    w.Frames(3, 0.02f);
+    auto* copied = copy->GetComponent<InheritsFrames>();
+    ASSERT_NE(copied, nullptr);
+    for (const InheritsFrames* c : {heir, copied}) {
+        EXPECT_EQ(c->updates, 3);
+        EXPECT_EQ(c->lateUpdates, 3);
+        EXPECT_EQ(c->fixedUpdates, 3);
+    }
+}
+
 // ---------------------------------------------------------------- destroying
 
 TEST(WorldDestroy, AnObjectAndItsChildrenGoAtTheEndOfTheFrame) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <sstream>
@@ -147,6 +148,69 @@ TEST(SimPlayer, TheSameSeedPlaysTheSameRun) {
     sim::WriteSamplesCsv(y, second.samples);
     sim::WriteMilestonesCsv(y, second.milestones);
     EXPECT_EQ(x.str(), y.str());
+}
+
+// The saved files of a finished run (the player leaves at its end): the player record with the
+// leaderboard, the ownership of every weight and skin, the time of the last pause.
+std::string SavedFiles(const std::string& dir) {
+    std::string all;
+    for (const char* name : {"lamb.fun", "products.fun", "timeOffline.fun"}) {
+        std::ifstream in(dir + "/" + name, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        EXPECT_FALSE(bytes.str().empty()) << name << " was not written";
+        all += std::string(name) + ":" + bytes.str() + "\n";
+    }
+    return all;
+}
+
+std::string Csvs(const sim::RunResult& r) {
+    std::ostringstream out;
+    sim::WriteSamplesCsv(out, r.samples);
+    sim::WriteMilestonesCsv(out, r.milestones);
+    return out.str();
+}
+
+// Fast-forward skips only what shows: played with every kind of input (sales, purchases for gold
+// and for advertisements, offer cards, battles, relaunches with offline income), the run ends
+// with the same record, weights, leaderboard and milestones, frame for frame.
+TEST(SimFastForward, PlaysTheSameRunAsTheWholeFrame) {
+    TempDir a, b;
+    sim::RunOptions o = ShortRun(a, 60);
+    o.strategy.watchAds = sim::AdWatch::Always;
+    o.strategy.battleEverySeconds = 150;
+    o.strategy.sessionMinutes = 20;
+    o.strategy.awayMinutes = 45;
+    const sim::RunResult whole = sim::PlayRun(o);
+    o.dataDir = b.str() + "/run";
+    o.fastForward = true;
+    const sim::RunResult fast = sim::PlayRun(o);
+    ASSERT_EQ(whole.error, "");
+    ASSERT_EQ(fast.error, "");
+    EXPECT_EQ(fast.frames, whole.frames);
+    auto count = [&](const char* kind) {
+        return std::count_if(whole.milestones.begin(), whole.milestones.end(),
+                             [&](const sim::Milestone& m) { return m.kind == kind; });
+    };
+    EXPECT_GE(count("battle"), 1);
+    EXPECT_GE(count("ad"), 1);
+    EXPECT_EQ(count("session"), 2);
+    EXPECT_GE(whole.samples.back().toolsOwned, 3);
+    EXPECT_EQ(Csvs(fast), Csvs(whole));
+    EXPECT_EQ(SavedFiles(b.str() + "/run"), SavedFiles(a.str() + "/run"));
+}
+
+TEST(SimFastForward, StaysOnOverRelaunchesAndOffTurnsThePresentationBackOn) {
+    TempDir dir;
+    sim::SteppedGame game(testing_support::TestOptions(dir));
+    game.SetFastForward(true);
+    BootAndStart(game);
+    EXPECT_FALSE(game.world().presentation);
+    game.Restart();
+    EXPECT_FALSE(game.world().presentation) << "the relaunched world is fast-forwarded too";
+    game.Frames(3);
+    game.SetFastForward(false);
+    EXPECT_TRUE(game.world().presentation);
 }
 
 TEST(SimOptions, BuyOrders) {
