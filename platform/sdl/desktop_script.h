@@ -13,7 +13,7 @@
 //   key NAME          pressing and releasing a key by SDL's name ("Return", "Backspace"), then
 //                     a frame
 #pragma once
-#include "platform/headless/script_driver.h"
+#include "platform/host/script_driver.h"
 #include "platform/sdl/desktop_game.h"
 
 #include <nlohmann/json.hpp>
@@ -32,7 +32,7 @@ public:
 
 private:
     DesktopGame& game_;
-    headless::ScriptDriver driver_;
+    host::ScriptDriver driver_;
     bool anyFailed_ = false;
 };
 
