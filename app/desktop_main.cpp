@@ -60,7 +60,7 @@ struct Command {
     int windowWidth = 540, windowHeight = 960;
 };
 
-// Our options first; the rest are the headless game's (shared parsing).
+// Our options first; the rest are every backend's (shared parsing).
 std::optional<std::string> Parse(const std::vector<std::string>& args, Command& out) {
     std::vector<std::string> rest;
     for (size_t i = 0; i < args.size(); ++i) {

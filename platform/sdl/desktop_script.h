@@ -1,5 +1,5 @@
 // desktop_script.h: a scripted session in the real window. Each line is one of the window's own
-// commands or else a command of the headless script driver (docs/headless.md), answered by the
+// commands or else a command of the shared script driver (docs/headless.md), answered by the
 // same one-line JSON replies:
 //
 //   screenshot FILE   draws the world as it is and writes FILE (PNG); the result tells the size,
