@@ -1,8 +1,8 @@
 // tallorder: the game in a window. Plays in real time with the mouse or a touch screen; or runs
 // a fixed number of frames to a screenshot; or plays a script of driver commands in the window.
 #include "engine/log.h"
-#include "platform/headless/options.h"
-#include "platform/headless/recording.h"
+#include "platform/host/options.h"
+#include "platform/host/recording.h"
 #include "platform/sdl/desktop_game.h"
 #include "platform/sdl/desktop_script.h"
 
@@ -52,7 +52,7 @@ constexpr const char* kUsage =
     "Without a display, SDL_VIDEODRIVER=offscreen renders through EGL.\n";
 
 struct Command {
-    headless::CommandLine common;
+    host::CommandLine common;
     bool offline = false;
     std::string screenshot;
     int frames = -1;
@@ -60,7 +60,7 @@ struct Command {
     int windowWidth = 540, windowHeight = 960;
 };
 
-// Our options first; the rest are the headless game's (shared parsing).
+// Our options first; the rest are every backend's (shared parsing).
 std::optional<std::string> Parse(const std::vector<std::string>& args, Command& out) {
     std::vector<std::string> rest;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -95,7 +95,7 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Command& 
             rest.push_back(a);
         }
     }
-    if (auto error = headless::ParseCommandLine(rest, out.common)) return error;
+    if (auto error = host::ParseCommandLine(rest, out.common)) return error;
     if (!out.common.replayPath.empty()) return "--replay plays a recording back in tallorder-headless";
     if (out.common.checkEvery > 0 && out.common.recordPath.empty()) return "--check-every goes with --record";
     if (!out.common.scriptPath.empty() || std::find(rest.begin(), rest.end(), "-") != rest.end())
@@ -116,7 +116,7 @@ std::string ShippedDir() {
         std::error_code ec;
         if (std::filesystem::exists(next / "LiftToolName.txt", ec)) return next.string();
     }
-    return headless::DefaultShippedDir();
+    return host::DefaultShippedDir();
 }
 
 } // namespace
@@ -156,15 +156,15 @@ int main(int argc, char** argv) {
     options.paced = scripted; // a script is watched; a counted run goes flat out
     options.wallClock = !options.fixedStep && !command.common.nowGiven;
     // A recording carries the saves as they were before the game read them.
-    headless::RecordingHeader header;
-    if (!command.common.recordPath.empty()) header.files = headless::ReadSaveFiles(options.game.dataDir);
+    host::RecordingHeader header;
+    if (!command.common.recordPath.empty()) header.files = host::ReadSaveFiles(options.game.dataDir);
     std::string error;
     std::unique_ptr<desktop::DesktopGame> game = desktop::DesktopGame::Open(options, &error);
     if (!game) {
         std::cerr << "tallorder: " << error << "\n";
         return 1;
     }
-    std::unique_ptr<headless::Recorder> recorder;
+    std::unique_ptr<host::Recorder> recorder;
     if (!command.common.recordPath.empty()) {
         header.backend = "desktop";
         header.seed = options.game.seed;
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
         header.frameTime = options.game.frameTime;
         header.ads = options.game.ads;
         if (command.common.checkEvery > 0) header.checkEvery = command.common.checkEvery;
-        recorder = std::make_unique<headless::Recorder>(*game, command.common.recordPath, std::move(header));
+        recorder = std::make_unique<host::Recorder>(*game, command.common.recordPath, std::move(header));
         if (!recorder->ok()) {
             std::cerr << "tallorder: " << recorder->error() << "\n";
             return 2;

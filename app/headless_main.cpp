@@ -2,9 +2,11 @@
 // a script file or standard input, one JSON line per command (see docs/headless.md). It can write
 // the session down (--record) and play a recording back to check it (--replay).
 #include "engine/log.h"
-#include "platform/headless/options.h"
-#include "platform/headless/recording.h"
-#include "platform/headless/script_driver.h"
+#include "platform/headless/headless_game.h"
+#include "platform/headless/replay.h"
+#include "platform/host/options.h"
+#include "platform/host/recording.h"
+#include "platform/host/script_driver.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,7 +21,7 @@ namespace {
 constexpr std::streamoff kMaxRecording = std::streamoff(1) << 30;
 
 // Plays a recording back; 0 when every state matched, 1 when one differs, 2 when it cannot run.
-int ReplayFile(const headless::CommandLine& cl) {
+int ReplayFile(const host::CommandLine& cl) {
     // Only a plain file: a folder has no text, and a pipe could keep the replay waiting.
     std::error_code ec;
     if (std::filesystem::exists(cl.replayPath, ec) && !std::filesystem::is_regular_file(cl.replayPath, ec)) {
@@ -40,12 +42,12 @@ int ReplayFile(const headless::CommandLine& cl) {
     }
     std::string text(static_cast<size_t>(size), '\0');
     file.read(text.data(), size);
-    headless::Recording recording;
+    host::Recording recording;
     if (!file || file.gcount() != size) {
         std::cerr << "tallorder-headless: cannot read the recording " << cl.replayPath << "\n";
         return 2;
     }
-    if (auto error = headless::ParseRecording(text, recording)) {
+    if (auto error = host::ParseRecording(text, recording)) {
         std::cerr << "tallorder-headless: " << cl.replayPath << ": " << *error << "\n";
         return 2;
     }
@@ -77,8 +79,8 @@ int main(int argc, char** argv) {
                          "Reads commands from SCRIPT or standard input; see docs/headless.md.\n";
             return 0;
         }
-    headless::CommandLine cl;
-    if (auto error = headless::ParseCommandLine(args, cl)) {
+    host::CommandLine cl;
+    if (auto error = host::ParseCommandLine(args, cl)) {
         std::cerr << "tallorder-headless: " << *error << "\n";
         return 2;
     }
@@ -104,24 +106,24 @@ int main(int argc, char** argv) {
         }
     }
     std::istream& in = cl.scriptPath.empty() ? std::cin : file;
-    headless::RecordingHeader header;
-    if (!cl.recordPath.empty()) header.files = headless::ReadSaveFiles(cl.game.dataDir);
+    host::RecordingHeader header;
+    if (!cl.recordPath.empty()) header.files = host::ReadSaveFiles(cl.game.dataDir);
     headless::Game game(cl.game);
-    std::unique_ptr<headless::Recorder> recorder;
+    std::unique_ptr<host::Recorder> recorder;
     if (!cl.recordPath.empty()) {
         header.seed = cl.game.seed;
         header.now = cl.game.now;
         header.frameTime = cl.game.frameTime;
         header.ads = cl.game.ads;
         if (cl.checkEvery > 0) header.checkEvery = cl.checkEvery;
-        recorder = std::make_unique<headless::Recorder>(game, cl.recordPath, std::move(header));
+        recorder = std::make_unique<host::Recorder>(game, cl.recordPath, std::move(header));
         if (!recorder->ok()) {
             std::cerr << "tallorder-headless: " << recorder->error() << "\n";
             return 2;
         }
         game.Listen(recorder.get());
     }
-    headless::ScriptDriver driver(game);
+    host::ScriptDriver driver(game);
     std::string line;
     while (!driver.QuitRequested() && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();

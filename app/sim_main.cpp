@@ -4,7 +4,7 @@
 // checks the game's invariants after every frame.
 #include "engine/log.h"
 #include "platform/headless/headless_game.h"
-#include "platform/headless/options.h"
+#include "platform/host/options.h"
 #include "platform/sim/player.h"
 #include "platform/sim/report.h"
 #include "platform/sim/soak.h"
@@ -335,7 +335,7 @@ int Simulate(const Args& args) {
     report.description = args.commandLine;
     report.stallSeconds = args.run.stallSeconds;
     report.toolNames =
-        sim::ReadToolNames(args.run.shippedDir.empty() ? headless::DefaultShippedDir() : args.run.shippedDir);
+        sim::ReadToolNames(args.run.shippedDir.empty() ? host::DefaultShippedDir() : args.run.shippedDir);
     const std::string html = args.out + "/report.html";
     std::ofstream page(html);
     sim::WriteHtmlReport(page, runs, report);

@@ -18,7 +18,7 @@ struct BootedGame {
     explicit BootedGame(const std::string& tag, Helper::Gender gender = Helper::Gender::Boy)
         : dir(std::filesystem::temp_directory_path() / ("tallorder_bench_" + tag + "_" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(dir);
-        headless::Options o;
+        host::Options o;
         o.dataDir = dir.string();
         o.now = eng::MakeDateTime(2026, 12, 23, 10, 0, 0);
         game = std::make_unique<headless::Game>(o);

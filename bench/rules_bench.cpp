@@ -8,6 +8,7 @@
 #include "core/game_config.h"
 #include "engine/services_headless.h"
 #include "platform/headless/headless_game.h"
+#include "platform/host/options.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,7 +98,7 @@ void BM_ConvertLongNumToMoneyText(benchmark::State& state) {
 BENCHMARK(BM_ConvertLongNumToMoneyText);
 
 void BM_LoadBalanceTables(benchmark::State& state) {
-    eng::FolderShippedData shipped(headless::DefaultShippedDir());
+    eng::FolderShippedData shipped(host::DefaultShippedDir());
     for (auto _ : state) {
         state.PauseTiming(); // the catalog the tables fill in is not part of reading them
         Tools tools = MakeCatalog();

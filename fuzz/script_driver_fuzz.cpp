@@ -14,7 +14,7 @@
 // whatever count it names, and `quit` ends the input as it ends a script.
 #include "engine/log.h"
 #include "platform/headless/headless_game.h"
-#include "platform/headless/script_driver.h"
+#include "platform/host/script_driver.h"
 
 #include <nlohmann/json.hpp>
 
@@ -60,7 +60,7 @@ struct AllowanceSpent : std::exception {
 };
 
 // The game, with a frame and relaunch allowance per input.
-class BoundedHost final : public headless::GameHost {
+class BoundedHost final : public host::GameHost {
   public:
     explicit BoundedHost(headless::Game& game) : game_(game) {}
     eng::World& world() override { return game_.world(); }
@@ -105,7 +105,7 @@ headless::Game& TheGame() {
             std::error_code ec;
             std::filesystem::remove_all(DataFolder(), ec);
         });
-        headless::Options options;
+        host::Options options;
         options.dataDir = pattern;
         options.now = eng::MakeDateTime(2024, 6, 1, 12, 0, 0, 0, eng::DateTimeKind::Local);
         game = std::make_unique<headless::Game>(options);
@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     headless::Game& game = TheGame();
     BoundedHost host(game);
-    headless::ScriptDriver driver(host);
+    host::ScriptDriver driver(host);
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     bool anyFalse = false;
     for (size_t n = 0; n < kLinesPerInput && !driver.QuitRequested(); ++n) {

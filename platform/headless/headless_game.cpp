@@ -2,15 +2,12 @@
 
 #include "engine/log.h"
 #include "platform/audio/game_sounds.h"
-
-#include <cmath>
+#include "platform/host/options.h"
 
 namespace headless {
 
-std::string DefaultShippedDir() { return TALLORDER_SOURCE_DATA_DIR; }
-
-Game::Game(Options options) : options_(std::move(options)) {
-    if (options_.shippedDir.empty()) options_.shippedDir = DefaultShippedDir();
+Game::Game(host::Options options) : options_(std::move(options)) {
+    if (options_.shippedDir.empty()) options_.shippedDir = host::DefaultShippedDir();
     Boot(options_.now, options_.screenWidth, options_.screenHeight);
 }
 
@@ -35,11 +32,6 @@ void Game::Frames(int count) {
         session_.Step(options_.frameTime);
         services_->audio.Advance(options_.frameTime);
     }
-}
-
-void GameHost::Seconds(double seconds) {
-    const double frames = std::ceil(seconds / FrameTime() - 1e-9);
-    Frames(static_cast<int>(frames));
 }
 
 void Game::Restart() {

@@ -174,7 +174,7 @@ DesktopGame::~DesktopGame() {
 
 void DesktopGame::Boot(eng::DateTime now) {
     eng::ResetLog();
-    const headless::Options& o = options_.game;
+    const host::Options& o = options_.game;
     services_ = std::make_unique<DesktopServices>(o.shippedDir, o.dataDir, now, o.seed, options_.offline, mixer_, *haptics_);
     services_->ads.settings.outcome = o.ads;
     session_.showFps = o.showFps;

@@ -8,7 +8,7 @@
 // screenshot run: each frame advances the game by the same time, so runs repeat exactly).
 #pragma once
 #include "platform/audio/mixer.h"
-#include "platform/headless/headless_game.h"
+#include "platform/host/game_host.h"
 #include "platform/host/session.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl/desktop_services.h"
@@ -25,7 +25,7 @@
 namespace desktop {
 
 struct DesktopOptions {
-    headless::Options game;
+    host::Options game;
     bool offline = false;   // the network counts as unreachable
     int windowWidth = 540;  // window size in points
     int windowHeight = 960;
@@ -43,7 +43,7 @@ struct ScreenshotInfo {
     double commonestShare = 0; // share of the pixels that have the commonest colour
 };
 
-class DesktopGame final : public headless::GameHost {
+class DesktopGame final : public host::GameHost {
 public:
     // Opens the window, GL ES 3.0 context, renderer and sound, and boots the game. nullptr and a
     // one-line reason when the window, GL ES 3.0 or the font is not there.

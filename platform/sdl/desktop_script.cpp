@@ -23,9 +23,9 @@ bool ToFloat(const std::string& s, float& v) {
 } // namespace
 
 nlohmann::json DesktopScript::Execute(std::string_view line) {
-    const headless::Tokens tokens = headless::Tokenize(line);
+    const host::Tokens tokens = host::Tokenize(line);
     std::vector<std::string> words;
-    for (const headless::Word& w : tokens.words) words.push_back(w.text);
+    for (const host::Word& w : tokens.words) words.push_back(w.text);
     if (!tokens.ok() || words.empty() ||
         (words[0] != "screenshot" && words[0] != "click" && words[0] != "text" && words[0] != "key" &&
          words[0] != "wheel"))

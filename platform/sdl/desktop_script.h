@@ -1,5 +1,5 @@
 // desktop_script.h: a scripted session in the real window. Each line is one of the window's own
-// commands or else a command of the headless script driver (docs/headless.md), answered by the
+// commands or else a command of the shared script driver (docs/headless.md), answered by the
 // same one-line JSON replies:
 //
 //   screenshot FILE   draws the world as it is and writes FILE (PNG); the result tells the size,
@@ -13,7 +13,7 @@
 //   key NAME          pressing and releasing a key by SDL's name ("Return", "Backspace"), then
 //                     a frame
 #pragma once
-#include "platform/headless/script_driver.h"
+#include "platform/host/script_driver.h"
 #include "platform/sdl/desktop_game.h"
 
 #include <nlohmann/json.hpp>
@@ -32,7 +32,7 @@ public:
 
 private:
     DesktopGame& game_;
-    headless::ScriptDriver driver_;
+    host::ScriptDriver driver_;
     bool anyFailed_ = false;
 };
 

@@ -1,6 +1,6 @@
 #include "platform/sim/player.h"
 
-#include "platform/headless/script_driver.h"
+#include "platform/host/script_driver.h"
 #include "platform/sim/stepped_game.h"
 
 #include "ads/max_manager.h"
@@ -402,7 +402,7 @@ class Player {
     const RunOptions& o_;
     const Strategy& s_;
     SteppedGame game_;
-    headless::ScriptDriver driver_;
+    host::ScriptDriver driver_;
     RunResult result_;
     Sample sample_;
     std::vector<bool> everOwned_{true}; // by catalog index (the first tool is had from the start)

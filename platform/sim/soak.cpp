@@ -1,6 +1,6 @@
 #include "platform/sim/soak.h"
 
-#include "platform/headless/script_driver.h"
+#include "platform/host/script_driver.h"
 #include "platform/sim/stepped_game.h"
 
 #include "ads/max_manager.h"
@@ -166,7 +166,7 @@ class Soaker {
     const SoakOptions& o_;
     std::mt19937_64 rng_;
     SteppedGame game_;
-    headless::ScriptDriver driver_;
+    host::ScriptDriver driver_;
     SoakResult result_;
     std::string lastAction_ = "boot";
     bool networkOff_ = false;

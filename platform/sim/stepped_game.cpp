@@ -11,7 +11,7 @@
 
 namespace sim {
 
-SteppedGame::SteppedGame(headless::Options options)
+SteppedGame::SteppedGame(host::Options options)
     : game_(std::make_unique<headless::Game>(std::move(options))), frameTime_(game_->FrameTime()) {
     WatchTeardown();
 }
@@ -50,12 +50,12 @@ void SteppedGame::SetFastForward(bool on) {
     if (game_) game_->world().presentation = !on;
 }
 
-headless::Options FreshRunOptions(const std::string& dataDir, const std::string& shippedDir, uint64_t seed,
+host::Options FreshRunOptions(const std::string& dataDir, const std::string& shippedDir, uint64_t seed,
                                   float frameTime, eng::AdOutcome ads) {
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
     std::filesystem::create_directories(dataDir, ec);
-    headless::Options g;
+    host::Options g;
     g.dataDir = dataDir;
     g.shippedDir = shippedDir;
     g.now = eng::MakeDateTime(2026, 12, 23, 10, 0, 0);

@@ -15,9 +15,9 @@ namespace sim {
 // A host whose frames run one by one, each followed by `afterFrame`. It counts the frames and
 // the real time played over every relaunch, and at each world's teardown it counts the bus
 // handlers still subscribed once every object is gone (each one is a listener never removed).
-class SteppedGame final : public headless::GameHost {
+class SteppedGame final : public host::GameHost {
   public:
-    explicit SteppedGame(headless::Options options);
+    explicit SteppedGame(host::Options options);
     ~SteppedGame() override;
 
     eng::World& world() override { return game_->world(); }
@@ -54,7 +54,7 @@ class SteppedGame final : public headless::GameHost {
 
 // The game's options for a run in a fresh save folder (emptied first), booting at the same local
 // date every time so that a seed replays the same run.
-headless::Options FreshRunOptions(const std::string& dataDir, const std::string& shippedDir, uint64_t seed,
+host::Options FreshRunOptions(const std::string& dataDir, const std::string& shippedDir, uint64_t seed,
                                   float frameTime, eng::AdOutcome ads = eng::AdOutcome::Fill);
 
 // Handlers subscribed to the game's event bus now, over all its events.

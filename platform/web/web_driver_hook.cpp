@@ -1,7 +1,7 @@
 // web_driver_hook.cpp: the page's test hook. Module.tallorderCommand(line) plays one command of
 // the script driver (docs/headless.md) on the running game and answers its JSON reply as text, so
 // a browser test reads the same `state` as a headless run and can drive the same commands.
-#include "platform/headless/script_driver.h"
+#include "platform/host/script_driver.h"
 #include "platform/web/web_game.h"
 
 #include <emscripten.h>
@@ -14,7 +14,7 @@ web::WebGame* WebGameForHook();
 namespace {
 
 // The running tab as the driver sees a game.
-class TabHost final : public headless::GameHost {
+class TabHost final : public host::GameHost {
 public:
     explicit TabHost(web::WebGame& game) : game_(game) {}
     eng::World& world() override { return game_.world(); }
@@ -31,7 +31,7 @@ private:
 };
 
 std::unique_ptr<TabHost> tabHost;
-std::unique_ptr<headless::ScriptDriver> driver;
+std::unique_ptr<host::ScriptDriver> driver;
 std::string reply;
 
 } // namespace
@@ -41,7 +41,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tallorder_web_command(const char* li
     if (!game || !line) return "{\"ok\":false,\"error\":\"the game is not running\"}";
     if (!driver) {
         tabHost = std::make_unique<TabHost>(*game);
-        driver = std::make_unique<headless::ScriptDriver>(*tabHost);
+        driver = std::make_unique<host::ScriptDriver>(*tabHost);
     }
     const nlohmann::json answer = driver->Execute(line);
     reply = answer.is_null() ? std::string("null") : answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

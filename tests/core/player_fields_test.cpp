@@ -4,7 +4,7 @@
 #include "core/player_fields.h"
 
 #include "core/game_config.h"
-#include "platform/headless/script_driver.h"
+#include "platform/host/script_driver.h"
 #include "support/booted_game.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ std::vector<Field> LiveFields() {
     };
 }
 
-json Command(headless::ScriptDriver& driver, const std::string& line) {
+json Command(host::ScriptDriver& driver, const std::string& line) {
     json reply = driver.Execute(line);
     EXPECT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
     return reply.value("result", json());
@@ -58,7 +58,7 @@ json Command(headless::ScriptDriver& driver, const std::string& line) {
 TEST(PlayerFields, EverySavedFieldSurvivesAPauseAndARelaunchAndEveryLiveFieldStartsOver) {
     TempDir dir;
     headless::Game game(testing_support::TestOptions(dir));
-    headless::ScriptDriver driver(game);
+    host::ScriptDriver driver(game);
     testing_support::BootAndStart(game, "Ada", Helper::Gender::Boy);
     game.Frames(2);
 
@@ -90,7 +90,7 @@ TEST(PlayerFields, EverySavedFieldSurvivesAPauseAndARelaunchAndEveryLiveFieldSta
 TEST(PlayerFields, SetRefusesWhatTheFieldCannotHold) {
     TempDir dir;
     headless::Game game(testing_support::TestOptions(dir));
-    headless::ScriptDriver driver(game);
+    host::ScriptDriver driver(game);
     testing_support::BootAndStart(game, "Ada", Helper::Gender::Boy);
     const json before = Command(driver, "state");
     for (const char* line : {"set levelLift 4294967296", "set lift 1.5", "set gender Cat", "set tutorialShowing 7",
@@ -104,7 +104,7 @@ TEST(PlayerFields, SetRefusesWhatTheFieldCannotHold) {
 TEST(PlayerFields, SettingLiftAndGoldAnnouncesTheChangeAsPlayWould) {
     TempDir dir;
     headless::Game game(testing_support::TestOptions(dir));
-    headless::ScriptDriver driver(game);
+    host::ScriptDriver driver(game);
     testing_support::BootAndStart(game, "Ada", Helper::Gender::Boy);
     // The lift change brings the height score up to date, as a finished lift does.
     Command(driver, "set lift 9550");

@@ -4,7 +4,7 @@
 #include "core/game_config.h"
 #include "economy/game_manager.h"
 #include "engine/utf8.h"
-#include "platform/headless/script_driver.h"
+#include "platform/host/script_driver.h"
 #include "save/save_system.h"
 #include "services/audio_manager.h"
 #include "support/booted_game.h"
@@ -25,7 +25,7 @@
 namespace {
 using testing_support::TempDir;
 
-headless::Options OptionsFor(const TempDir& dir) { return testing_support::TestOptions(dir); }
+host::Options OptionsFor(const TempDir& dir) { return testing_support::TestOptions(dir); }
 
 void Boot(headless::Game& g) { g.Frames(testing_support::kBootFrames); }
 
@@ -193,7 +193,7 @@ TEST(StartUp, ABrokenTableStopsStartUpWithOneClearMessage) {
         std::ofstream bad(shipped.path / "EarningValue.txt", std::ios::binary);
         bad << "1\r\n1.5\r\nlots\r\n";
     }
-    headless::Options o = OptionsFor(dir);
+    host::Options o = OptionsFor(dir);
     o.shippedDir = shipped.str();
     headless::Game g(o);
     g.Frames(300);
@@ -340,7 +340,7 @@ std::set<std::string> FilesIn(const TempDir& dir) {
 }
 
 // Runs driver commands that must all succeed.
-void Play(headless::ScriptDriver& driver, std::initializer_list<std::string_view> lines) {
+void Play(host::ScriptDriver& driver, std::initializer_list<std::string_view> lines) {
     for (std::string_view line : lines) {
         const nlohmann::json reply = driver.Execute(line);
         ASSERT_TRUE(reply.is_null() || reply.value("ok", false))
@@ -439,19 +439,19 @@ TEST(StartUp, AnyNameIsSavedSoTheNextStartReadsItBack) {
         {std::string(9'000'000, '\xFF'), times(fffd, kMaxNameCodePoints)},
     };
     // How each way in hands the name over: the onboarding's call, the driver's call and its `set`.
-    const std::vector<std::function<void(headless::ScriptDriver&, const std::string&)>> entries = {
-        [](headless::ScriptDriver&, const std::string& name) {
+    const std::vector<std::function<void(host::ScriptDriver&, const std::string&)>> entries = {
+        [](host::ScriptDriver&, const std::string& name) {
             GameConfig::Instance->StartGame(name, Helper::Gender::Boy);
         },
-        [](headless::ScriptDriver& d, const std::string& name) {
+        [](host::ScriptDriver& d, const std::string& name) {
             Play(d, {"call StartGame \"" + name + "\" Girl"});
         },
-        [](headless::ScriptDriver& d, const std::string& name) { Play(d, {"set name \"" + name + "\""}); },
+        [](host::ScriptDriver& d, const std::string& name) { Play(d, {"set name \"" + name + "\""}); },
     };
     for (size_t e = 0; e < entries.size(); ++e) {
         TempDir dir;
         headless::Game g(OptionsFor(dir));
-        headless::ScriptDriver driver(g);
+        host::ScriptDriver driver(g);
         Play(driver, {"frames 130"});
         if (e == 2) GameConfig::Instance->StartGame("Start", Helper::Gender::Boy);
         for (const Case& c : cases) {
@@ -469,7 +469,7 @@ TEST(StartUp, AnyNameIsSavedSoTheNextStartReadsItBack) {
     // Typed into the onboarding field, as a player would.
     TempDir dir;
     headless::Game g(OptionsFor(dir));
-    headless::ScriptDriver driver(g);
+    host::ScriptDriver driver(g);
     Play(driver, {"frames 130",
                   "type Game/Canvas/StartUI/Card/InputName \"\xC0\xAF Ann\xFF Lee with a long name\"",
                   "press Game/Canvas/StartUI/Card/BtnStart", "pause", "restart", "frames 130",
@@ -549,7 +549,7 @@ TEST(StartUp, APlayerWhoseSaveOwnsNoToolCanStillLiftAndEarn) {
         g.world().ApplicationPause(true);
     }
     headless::Game g(OptionsFor(dir));
-    headless::ScriptDriver driver(g);
+    host::ScriptDriver driver(g);
     Play(driver, {"frames 130"});
     EXPECT_TRUE(AnyLogLine("no lift tool was owned, so tool 0 is owned and in hand"));
     Play(driver, {"expect isFirstTime == false",

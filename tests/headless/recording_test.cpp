@@ -1,6 +1,7 @@
-#include "platform/headless/recording.h"
+#include "platform/headless/replay.h"
+#include "platform/host/recording.h"
 
-#include "platform/headless/script_driver.h"
+#include "platform/host/script_driver.h"
 #include "platform/host/input_queue.h"
 #include "support/booted_game.h"
 
@@ -28,16 +29,16 @@ std::string ReadAll(const std::string& path) {
 // Records the lines as a script session on a fresh game; answers the recording's text.
 std::string RecordSession(const testing_support::TempDir& dir, const std::vector<std::string>& lines) {
     const std::string path = dir.str() + "/session.rec";
-    headless::Options options = testing_support::TestOptions(dir);
+    host::Options options = testing_support::TestOptions(dir);
     options.dataDir = dir.str() + "/data";
     headless::Game game(options);
-    headless::RecordingHeader header;
+    host::RecordingHeader header;
     header.now = options.now;
     header.checkEvery = 20;
-    headless::Recorder recorder(game, path, header);
+    host::Recorder recorder(game, path, header);
     EXPECT_TRUE(recorder.ok()) << recorder.error();
     game.Listen(&recorder);
-    headless::ScriptDriver driver(game);
+    host::ScriptDriver driver(game);
     for (const std::string& line : lines) {
         recorder.Command(line);
         EXPECT_TRUE(driver.Execute(line).value("ok", false)) << line;
@@ -48,8 +49,8 @@ std::string RecordSession(const testing_support::TempDir& dir, const std::vector
 }
 
 ReplayResult ReplayText(const std::string& text, headless::ReplayOptions options = {}) {
-    headless::Recording recording;
-    const auto error = headless::ParseRecording(text, recording);
+    host::Recording recording;
+    const auto error = host::ParseRecording(text, recording);
     EXPECT_FALSE(error.has_value()) << *error;
     return headless::Replay(recording, options);
 }
@@ -93,8 +94,8 @@ TEST(Recording, ABrokenRecordingIsRefusedWithTheLineAndWhatIsWrong) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 200));
-        headless::Recording recording;
-        const auto error = headless::ParseRecording(c.text, recording);
+        host::Recording recording;
+        const auto error = host::ParseRecording(c.text, recording);
         ASSERT_TRUE(error.has_value());
         EXPECT_NE(error->find(c.error), std::string::npos) << *error;
     }
@@ -135,7 +136,7 @@ TEST(Recording, ASessionReplaysTheSameAndAChangedCommandNamesItsFrameAndField) {
 }
 
 // The middle of a drawn control in screen pixels.
-eng::Vec2 MiddleOf(headless::ScriptDriver& driver, const std::string& path) {
+eng::Vec2 MiddleOf(host::ScriptDriver& driver, const std::string& path) {
     const nlohmann::json controls = driver.Execute("ui")["result"];
     for (const nlohmann::json& c : controls)
         if (c["path"] == path)
@@ -149,16 +150,16 @@ TEST(Recording, FingersAndTypingThroughTheInputQueueReplayTheSame) {
     testing_support::TempDir dir;
     const std::string path = dir.str() + "/queue.rec";
     {
-        headless::Options options = testing_support::TestOptions(dir);
+        host::Options options = testing_support::TestOptions(dir);
         options.dataDir = dir.str() + "/data";
         headless::Game game(options);
-        headless::RecordingHeader header;
+        host::RecordingHeader header;
         header.now = options.now;
-        headless::Recorder recorder(game, path, header);
+        host::Recorder recorder(game, path, header);
         game.Listen(&recorder);
         host::InputQueue queue;
         queue.Listen(&recorder);
-        headless::ScriptDriver driver(game);
+        host::ScriptDriver driver(game);
         game.Frames(testing_support::kBootFrames);
         const auto finger = [&](const eng::Vec2& at) {
             for (auto kind : {host::InputEvent::Kind::FingerDown, host::InputEvent::Kind::FingerUp}) {

@@ -1,5 +1,5 @@
 // A device's pointer, fingers and keys as the game sees them, on the real game booted headless.
-#include "platform/headless/script_driver.h"
+#include "platform/host/script_driver.h"
 #include "platform/host/input_queue.h"
 #include "support/booted_game.h"
 
@@ -116,7 +116,7 @@ TEST_F(InputQueueTest, AFloodOfMovesNeverDropsAPressOrRelease) {
 }
 
 TEST_F(InputQueueTest, TheNameFieldTakesTyping) {
-    headless::ScriptDriver driver(game);
+    host::ScriptDriver driver(game);
     const nlohmann::json ui = driver.Execute("ui")["result"];
     eng::Vec2 middle{};
     bool found = false;

@@ -1,5 +1,6 @@
 // One game world's life as every backend runs it: boot, frames, the pause and quit notices, and
 // the storage told of each save (the browser writes its saves through on that).
+#include "platform/host/options.h"
 #include "platform/host/session.h"
 #include "support/booted_game.h"
 
@@ -27,7 +28,7 @@ public:
 
 TEST(SessionTest, NoticesComeOncePerChangeAndEachSaveIsToldToTheStorage) {
     TempDir dir;
-    eng::HeadlessServices hs(headless::DefaultShippedDir(), dir.str(), eng::MakeDateTime(2026, 12, 23, 10, 0, 0), 1);
+    eng::HeadlessServices hs(host::DefaultShippedDir(), dir.str(), eng::MakeDateTime(2026, 12, 23, 10, 0, 0), 1);
     CountingStorage storage(dir.str());
     hs.services.storage = &storage;
     host::Session session;

@@ -30,7 +30,7 @@ TEST(ShowFps, OnlyWithTheOptionAndTheAverageOfTheLastFiftyFrames) {
         plain.Frames(60);
         EXPECT_EQ(FpsText(plain), "(none)");
     }
-    headless::Options o = testing_support::TestOptions(dir);
+    host::Options o = testing_support::TestOptions(dir);
     o.showFps = true;
     headless::Game game(o);
     game.Frames(49);

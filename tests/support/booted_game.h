@@ -12,8 +12,8 @@ namespace testing_support {
 // Frames until the main scene has started: the loading screen takes 2 s and a few frames.
 inline constexpr int kBootFrames = 130;
 
-inline headless::Options TestOptions(const TempDir& dir) {
-    headless::Options o;
+inline host::Options TestOptions(const TempDir& dir) {
+    host::Options o;
     o.dataDir = dir.str();
     o.now = eng::MakeDateTime(2026, 12, 23, 10, 0, 0);
     return o;

@@ -23,8 +23,8 @@ using testing_support::TempDir;
 constexpr int kFramesPerSecond = 60;
 
 // No advertisement loads: the accepts never stop the clock here.
-headless::Options NoAds(const TempDir& dir) {
-    headless::Options options = testing_support::TestOptions(dir);
+host::Options NoAds(const TempDir& dir) {
+    host::Options options = testing_support::TestOptions(dir);
     options.ads = eng::AdOutcome::None;
     return options;
 }

@@ -18,7 +18,7 @@ struct Panel {
     TempDir dir;
     headless::Game game;
     explicit Panel(eng::AdOutcome ads) : game([&] {
-        headless::Options o = testing_support::TestOptions(dir);
+        host::Options o = testing_support::TestOptions(dir);
         o.ads = ads;
         return o;
     }()) {

@@ -1,11 +1,11 @@
 // script_words.cpp: splitting a script line into words, with JSON string escapes in quoted
 // words. Needs nothing but the standard library, so a fuzz target can build it alone.
-#include "platform/headless/script_driver.h"
+#include "platform/host/script_driver.h"
 
 #include <cstdint>
 #include <string>
 
-namespace headless {
+namespace host {
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -130,4 +130,4 @@ Tokens Tokenize(std::string_view line) {
     return out;
 }
 
-} // namespace headless
+} // namespace host

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace headless {
+namespace host {
 
 // While the panel is shown: the time away it shows ("hh:mm:ss" and in seconds, 0 for a clock set
 // back), the amount it offers and whether it was paid. Null while it is closed.
@@ -23,4 +23,4 @@ inline nlohmann::json OfflineStateJson() {
             {"paid", panel->Paid()}};
 }
 
-} // namespace headless
+} // namespace host

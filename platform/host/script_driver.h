@@ -3,14 +3,14 @@
 // {"cmd":WORD,"ok":false,"error":TEXT}. A malformed command answers an error and the run goes on.
 // docs/headless.md lists every command.
 #pragma once
-#include "platform/headless/headless_game.h"
+#include "platform/host/game_host.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace headless {
+namespace host {
 
 // One word of a command line.
 struct Word {
@@ -73,4 +73,4 @@ private:
     bool anyFailed_ = false;
 };
 
-} // namespace headless
+} // namespace host

@@ -1,13 +1,13 @@
-#include "platform/headless/script_driver.h"
-#include "platform/headless/audio_state.h"
-#include "platform/headless/battle_state.h"
-#include "platform/headless/offer_state.h"
-#include "platform/headless/offline_state.h"
-#include "platform/headless/options.h"
-#include "platform/headless/tutorial_state.h"
-#include "platform/headless/view_state.h"
+#include "platform/host/script_driver.h"
+#include "platform/host/audio_state.h"
+#include "platform/host/battle_state.h"
+#include "platform/host/offer_state.h"
+#include "platform/host/offline_state.h"
+#include "platform/host/options.h"
+#include "platform/host/tutorial_state.h"
+#include "platform/host/view_state.h"
 
-#include "platform/headless/reward_state.h"
+#include "platform/host/reward_state.h"
 
 #include "ads/max_manager.h"
 #include "core/convert_money.h"
@@ -39,7 +39,7 @@
 #include <sstream>
 #include <vector>
 
-namespace headless {
+namespace host {
 namespace {
 
 using json = nlohmann::json;
@@ -975,4 +975,4 @@ json ScriptDriver::TapControl(const std::string& path) {
     return {{"x", Float(at.x)}, {"y", Float(at.y)}, {"top", topPath}};
 }
 
-} // namespace headless
+} // namespace host

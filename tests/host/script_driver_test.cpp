@@ -1,6 +1,6 @@
 // The script driver as a script sees it: the words of a line, checks of the previous result,
 // word counts, the controls' rectangles and taps on them, and the one ordered record of events.
-#include "platform/headless/script_driver.h"
+#include "platform/host/script_driver.h"
 
 #include "engine/ui.h"
 #include "support/booted_game.h"
@@ -44,9 +44,9 @@ TEST(Tokenize, QuotedWordsTakeJsonEscapesAndBadQuotingIsAnError) {
         {"\"\\\x01\"", {}, "unknown escape \\(byte 0x01)"},
     };
     for (const WordsCase& c : cases) {
-        const headless::Tokens t = headless::Tokenize(c.line);
+        const host::Tokens t = host::Tokenize(c.line);
         std::vector<std::string> words;
-        for (const headless::Word& w : t.words) words.push_back(w.text);
+        for (const host::Word& w : t.words) words.push_back(w.text);
         EXPECT_EQ(words, c.words) << c.line;
         if (c.error) EXPECT_NE(t.error.find(c.error), std::string::npos) << c.line << " -> " << t.error;
         else EXPECT_TRUE(t.ok()) << c.line << " -> " << t.error;
@@ -54,7 +54,7 @@ TEST(Tokenize, QuotedWordsTakeJsonEscapesAndBadQuotingIsAnError) {
 }
 
 TEST(Tokenize, WordsKnowWhetherTheyWereQuotedAndWhereTheyEnd) {
-    const headless::Tokens t = headless::Tokenize(R"(fails  "x y"  500)");
+    const host::Tokens t = host::Tokenize(R"(fails  "x y"  500)");
     ASSERT_TRUE(t.ok());
     ASSERT_EQ(t.words.size(), 3u);
     EXPECT_EQ(t.words[0].end, 5u);
@@ -69,9 +69,9 @@ TEST(Tokenize, AnyBytesSplitSafely) {
     for (int n = 0; n < 20000; ++n) {
         std::string line(random() % 24, ' ');
         for (char& ch : line) ch = alphabet[random() % sizeof(alphabet)];
-        const headless::Tokens t = headless::Tokenize(line);
+        const host::Tokens t = host::Tokenize(line);
         size_t last = 0;
-        for (const headless::Word& w : t.words) {
+        for (const host::Word& w : t.words) {
             EXPECT_GT(w.end, last);
             EXPECT_LE(w.end, line.size());
             last = w.end;
@@ -85,7 +85,7 @@ TEST(Tokenize, AnyBytesSplitSafely) {
 struct Driver {
     testing_support::TempDir dir;
     headless::Game game;
-    headless::ScriptDriver driver;
+    host::ScriptDriver driver;
     explicit Driver(bool boot = true) : game(testing_support::TestOptions(dir)), driver(game) {
         if (boot) game.Frames(testing_support::kBootFrames);
     }
@@ -342,7 +342,7 @@ TEST(DriverReplies, AreUtf8JsonWhateverTheLineHoldsAndFailsRunsTheWordsAfterIt) 
     EXPECT_FALSE(d.Run("\vfails frames 5").value("ok", true)) << "fails ran another command than frames 5";
     EXPECT_FALSE(d.Run("\"fa\\u0069ls\" frames 5").value("ok", true));
 
-    headless::ScriptDriver fresh(d.game);
+    host::ScriptDriver fresh(d.game);
     EXPECT_FALSE(fresh.Execute("fails").value("ok", true));
     EXPECT_TRUE(fresh.AnyFailed()) << "a bare fails answered an error but did not count as one";
 }

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace headless {
+namespace host {
 
 // The name of the music track sounding now, or null (sound off, or no track playing).
 inline nlohmann::json MusicStateJson() {
@@ -13,4 +13,4 @@ inline nlohmann::json MusicStateJson() {
     return track ? nlohmann::json(track->name) : nlohmann::json(nullptr);
 }
 
-} // namespace headless
+} // namespace host

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace headless {
+namespace host {
 
 // `boosts`: every boost run, oldest first, with its seconds left on the game clock; `reward`: the
 // reward buttons shown, the multi-sell offer, the centre card and the count-downs on screen.
@@ -56,4 +56,4 @@ inline void AddRewardState(nlohmann::json& s) {
     };
 }
 
-} // namespace headless
+} // namespace host

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <string>
 
-namespace headless {
+namespace host {
 
 // The battle panel on screen ("start", "fight", "finish", or "none"), the battle state, the clock,
 // both scores, what the opponent lifts and how many of its lifts have yet to score.
@@ -44,4 +44,4 @@ inline nlohmann::json BattleStateJson(eng::World& world) {
     return b;
 }
 
-} // namespace headless
+} // namespace host

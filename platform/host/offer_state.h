@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace headless {
+namespace host {
 
 // The offer card on screen: null when none; the boost card as {"kind": "action", "offer":
 // "autoClick" | "doubleHand" | "x2Muscle", "firstTime"}, firstTime true while its reward button is
@@ -42,4 +42,4 @@ inline nlohmann::json OfferStateJson() {
     return nullptr;
 }
 
-} // namespace headless
+} // namespace host

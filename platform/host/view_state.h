@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace headless {
+namespace host {
 
 // The main camera's field of view, its place relative to its rig (the height follow), the rig's
 // place in the world (the framing: main or battle) and the sky's tint; null without a camera.
@@ -30,4 +30,4 @@ inline nlohmann::json FpsLabelJson(eng::World& world) {
     return text ? nlohmann::json(text->text) : nlohmann::json(nullptr);
 }
 
-} // namespace headless
+} // namespace host

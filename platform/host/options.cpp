@@ -1,4 +1,4 @@
-#include "platform/headless/options.h"
+#include "platform/host/options.h"
 
 #include <charconv>
 #include <cstdio>
@@ -6,7 +6,9 @@
 #include <locale>
 #include <sstream>
 
-namespace headless {
+namespace host {
+
+std::string DefaultShippedDir() { return TALLORDER_SOURCE_DATA_DIR; }
 
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/TallOrder";
@@ -124,4 +126,4 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
     return std::nullopt;
 }
 
-} // namespace headless
+} // namespace host

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace headless {
+namespace host {
 
 // The path of the control the tutorial hand points at (the stage spot for the first tap), or
 // null while the hand is not on screen.
@@ -15,4 +15,4 @@ inline nlohmann::json TutorialTargetJson() {
     return control ? nlohmann::json(control->Path()) : nlohmann::json(nullptr);
 }
 
-} // namespace headless
+} // namespace host

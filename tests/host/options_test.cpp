@@ -1,4 +1,4 @@
-#include "platform/headless/options.h"
+#include "platform/host/options.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,9 @@ TEST(CommandLineAds, TheSimulatedAdvertisementsOutcomeIsAnOption) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args.back());
-        headless::CommandLine cl;
+        host::CommandLine cl;
         cl.game.dataDir = "unused";
-        const auto error = headless::ParseCommandLine(c.args, cl);
+        const auto error = host::ParseCommandLine(c.args, cl);
         EXPECT_EQ(!error.has_value(), c.ok);
         if (error) EXPECT_EQ(*error, "--ads needs fill, none or fail");
         else EXPECT_EQ(cl.game.ads, c.outcome);
@@ -48,9 +48,9 @@ TEST(CommandLineSeed, OnlyAWholeNumberThatFitsIsASeed) {
                           {"+3", false, 0},         {"3x", false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        headless::CommandLine cl;
+        host::CommandLine cl;
         cl.game.dataDir = "unused";
-        const auto error = headless::ParseCommandLine({"--seed", c.text}, cl);
+        const auto error = host::ParseCommandLine({"--seed", c.text}, cl);
         EXPECT_EQ(!error.has_value(), c.ok);
         if (error) EXPECT_EQ(*error, "--seed needs a whole number");
         else EXPECT_EQ(cl.game.seed, c.seed);
@@ -72,9 +72,9 @@ TEST(CommandLineNow, OnlyARealDateAndTimeIsTaken) {
                           {"2026-13-01T00:00:00", false}, {"9999-12-31T23:59:59", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(headless::ParseLocalDateTime(c.text).has_value(), c.ok);
+        EXPECT_EQ(host::ParseLocalDateTime(c.text).has_value(), c.ok);
     }
-    const auto leap = headless::ParseLocalDateTime("2024-02-29T12:00:00");
+    const auto leap = host::ParseLocalDateTime("2024-02-29T12:00:00");
     ASSERT_TRUE(leap);
     EXPECT_EQ(*leap, eng::MakeDateTime(2024, 2, 29, 12, 0, 0, 0, eng::DateTimeKind::Local));
 }
@@ -96,12 +96,12 @@ TEST(CommandLineRecording, RecordReplayAndTheCheckIntervalAreOptions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
-        headless::CommandLine cl;
-        const auto error = headless::ParseCommandLine(c.args, cl);
+        host::CommandLine cl;
+        const auto error = host::ParseCommandLine(c.args, cl);
         EXPECT_EQ(error.value_or(""), c.error);
     }
-    headless::CommandLine cl;
-    ASSERT_FALSE(headless::ParseCommandLine({"--record", "s.rec", "--check-every", "30", "--seed", "4"}, cl));
+    host::CommandLine cl;
+    ASSERT_FALSE(host::ParseCommandLine({"--record", "s.rec", "--check-every", "30", "--seed", "4"}, cl));
     EXPECT_EQ(cl.recordPath, "s.rec");
     EXPECT_EQ(cl.checkEvery, 30);
     EXPECT_TRUE(cl.sessionGiven);

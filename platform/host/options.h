@@ -1,12 +1,12 @@
 // options.h: the command-line options shared by the game's executables.
 #pragma once
-#include "platform/headless/headless_game.h"
+#include "platform/host/session.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace headless {
+namespace host {
 
 struct CommandLine {
     Options game;
@@ -21,6 +21,8 @@ struct CommandLine {
     bool sessionGiven = false; // --seed, --now, --frame-time, --fps or --ads was given
 };
 
+// The default folder of the shipped tables: the repository's data/ folder.
+std::string DefaultShippedDir();
 // The per-user data folder: $XDG_DATA_HOME/TallOrder, or ~/.local/share/TallOrder.
 std::string DefaultDataDir();
 // Parses "YYYY-MM-DD", "YYYY-MM-DDTHH:MM:SS" or "YYYY-MM-DD HH:MM:SS" as a local date and time.
@@ -28,4 +30,4 @@ std::optional<eng::DateTime> ParseLocalDateTime(const std::string& text);
 // Parses the options; answers an error message for a bad one.
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args, CommandLine& out);
 
-} // namespace headless
+} // namespace host

@@ -7,7 +7,7 @@
 // change the game directly; and every few frames the state fields, to check a replay against.
 // The file is JSON lines; docs/headless.md describes it.
 #pragma once
-#include "platform/headless/headless_game.h"
+#include "platform/host/game_host.h"
 #include "platform/host/session_listener.h"
 
 #include <nlohmann/json.hpp>
@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-namespace headless {
+namespace host {
 
 // States are written every this many frames unless told otherwise.
 inline constexpr int kDefaultCheckEvery = 60;
@@ -114,25 +114,4 @@ struct Recording {
 // recording (cut short, garbage, values out of range). Any input is safe.
 std::optional<std::string> ParseRecording(std::string_view text, Recording& out);
 
-struct ReplayOptions {
-    std::string dataDir;    // empty: a fresh temporary folder, removed afterwards; else an empty folder
-    std::string shippedDir; // the balance tables (empty: the default)
-    int checkEvery = 0;     // check the states at frames that are multiples of this (0: every one kept)
-};
-
-struct ReplayResult {
-    enum class Outcome { Same, Differs, Error };
-    Outcome outcome = Outcome::Error;
-    std::string message;
-    uint64_t frames = 0; // frames replayed
-    int checks = 0;      // states compared
-    uint64_t frame = 0;  // Differs: the frame of the first difference
-    std::string field;   // Differs: the first field that differs
-    nlohmann::json recorded, replayed;
-    nlohmann::json Json() const; // the one-line report
-};
-
-// Plays the recording on the headless game and compares the states.
-ReplayResult Replay(const Recording& recording, const ReplayOptions& options);
-
-} // namespace headless
+} // namespace host
