@@ -6,8 +6,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace audio {
+
+// A clip to be made in parts: silence, the notes and hits to add to it one by one, then the
+// loudness it is scaled to.
+struct Score {
+    Clip clip;
+    std::vector<std::function<void(Clip&)>> parts;
+    float peak = 1;
+};
+
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
@@ -234,42 +248,44 @@ void AddLead(Clip& clip, double at, double seconds, int note, float loudness) {
 
 } // namespace
 
-Clip SynthMusic() {
+namespace {
+
+// The two tracks' scores: pads, plucks, bass and drums bar by bar (see SynthMusic and SynthMusic2).
+Score MusicScore() {
     // 120 beats a minute, four bars of four beats: C, G, A minor, F.
     constexpr double kBeat = 0.5, kBar = 4 * kBeat;
     static_assert(4 * kBar == kMusicSeconds);
     // Mono: on a phone speaker the width is lost, and it halves the loop's memory.
-    Clip clip = Silence(kMusicSeconds, 1);
+    Score score{Silence(kMusicSeconds, 1), {}, 0.5f};
     const int chords[4][3] = {{60, 64, 67}, {55, 59, 62}, {57, 60, 64}, {53, 57, 60}};
     const int bass[4] = {48, 43, 45, 41};
 
     for (int bar = 0; bar < 4; ++bar) {
         const double barStart = bar * kBar;
         // Pad: soft saw chords held through the bar.
-        for (int n = 0; n < 3; ++n) AddPad(clip, barStart, kBar, chords[bar][n], -0.3f + 0.3f * static_cast<float>(n), 0.07f);
+        for (int n = 0; n < 3; ++n) score.parts.push_back([=](Clip& clip) { AddPad(clip, barStart, kBar, chords[bar][n], -0.3f + 0.3f * static_cast<float>(n), 0.07f); });
         // Plucked arpeggio in eighths, an octave up, bouncing between left and right.
         const int pattern[8] = {0, 1, 2, 1, 0, 1, 2, 1};
         for (int e = 0; e < 8; ++e)
-            AddPluck(clip, barStart + e * kBeat / 2, 0.3, chords[bar][pattern[e]] + 12, e % 2 == 0 ? -0.4f : 0.4f, 0.11f, 11.0);
+            score.parts.push_back([=](Clip& clip) { AddPluck(clip, barStart + e * kBeat / 2, 0.3, chords[bar][pattern[e]] + 12, e % 2 == 0 ? -0.4f : 0.4f, 0.11f, 11.0); });
         // Bass on beats one and three, a pickup on the last eighth.
-        for (const double at : {0.0, 2 * kBeat, 3.5 * kBeat}) AddBass(clip, barStart + at, 0.45, bass[bar], 0.3f);
+        for (const double at : {0.0, 2 * kBeat, 3.5 * kBeat}) score.parts.push_back([=](Clip& clip) { AddBass(clip, barStart + at, 0.45, bass[bar], 0.3f); });
         for (int beat = 0; beat < 4; ++beat) {
             const double at = barStart + beat * kBeat;
             const uint32_t hit = static_cast<uint32_t>(bar * 4 + beat);
-            AddKick(clip, at, 0.5f); // on every beat
-            if (beat % 2 == 1) AddSnare(clip, at, 0x5EED0000u + hit, 1.0f); // on two and four
-            AddHat(clip, at + kBeat / 2, 0xA7A7A7u + hit, 0.12f); // on the off-beat
+            score.parts.push_back([=](Clip& clip) { AddKick(clip, at, 0.5f); }); // on every beat
+            if (beat % 2 == 1) score.parts.push_back([=](Clip& clip) { AddSnare(clip, at, 0x5EED0000u + hit, 1.0f); }); // on two and four
+            score.parts.push_back([=](Clip& clip) { AddHat(clip, at + kBeat / 2, 0xA7A7A7u + hit, 0.12f); }); // on the off-beat
         }
     }
-    Normalize(clip, 0.5f);
-    return clip;
+    return score;
 }
 
-Clip SynthMusic2() {
+Score Music2Score() {
     // A laid-back second track: 100 beats a minute, F, D minor, B flat, C, with a sung lead.
     constexpr double kBeat = 0.6, kBar = 4 * kBeat;
     static_assert(4 * kBar > kMusic2Seconds - 1e-9 && 4 * kBar < kMusic2Seconds + 1e-9);
-    Clip clip = Silence(kMusic2Seconds, 1);
+    Score score{Silence(kMusic2Seconds, 1), {}, 0.5f};
     const int chords[4][3] = {{65, 69, 72}, {62, 65, 69}, {58, 62, 65}, {60, 64, 67}};
     const int bass[4] = {41, 38, 46, 48};
     // The lead: (beat within the bar, beats held, note), a small F-major-pentatonic tune that
@@ -284,24 +300,65 @@ Clip SynthMusic2() {
                          {3, 0, 2, 76},   {3, 2, 1, 74},   {3, 3, 1, 72}};
     for (int bar = 0; bar < 4; ++bar) {
         const double barStart = bar * kBar;
-        for (int n = 0; n < 3; ++n) AddPad(clip, barStart, kBar, chords[bar][n] - 12, -0.25f + 0.25f * static_cast<float>(n), 0.08f);
+        for (int n = 0; n < 3; ++n) score.parts.push_back([=](Clip& clip) { AddPad(clip, barStart, kBar, chords[bar][n] - 12, -0.25f + 0.25f * static_cast<float>(n), 0.08f); });
         // Off-beat plucked chords, a gentle skank under the lead.
         for (int beat = 0; beat < 4; ++beat)
             for (int n = 0; n < 3; ++n)
-                AddPluck(clip, barStart + (beat + 0.5) * kBeat, 0.25, chords[bar][n], n == 1 ? 0.35f : -0.35f, 0.05f, 16.0);
-        for (const double at : {0.0, 1.5 * kBeat, 2 * kBeat}) AddBass(clip, barStart + at, 0.55, bass[bar], 0.32f);
+                score.parts.push_back([=](Clip& clip) { AddPluck(clip, barStart + (beat + 0.5) * kBeat, 0.25, chords[bar][n], n == 1 ? 0.35f : -0.35f, 0.05f, 16.0); });
+        for (const double at : {0.0, 1.5 * kBeat, 2 * kBeat}) score.parts.push_back([=](Clip& clip) { AddBass(clip, barStart + at, 0.55, bass[bar], 0.32f); });
         for (int beat = 0; beat < 4; ++beat) {
             const double at = barStart + beat * kBeat;
             const uint32_t hit = static_cast<uint32_t>(bar * 4 + beat);
-            if (beat % 2 == 0) AddKick(clip, at, 0.45f);
-            else AddSnare(clip, at, 0x51DE0000u + hit, 0.8f);
-            AddHat(clip, at + kBeat * 2 / 3, 0xB0B0B0u + hit, 0.09f); // swung
+            if (beat % 2 == 0) score.parts.push_back([=](Clip& clip) { AddKick(clip, at, 0.45f); });
+            else score.parts.push_back([=](Clip& clip) { AddSnare(clip, at, 0x51DE0000u + hit, 0.8f); });
+            score.parts.push_back([=](Clip& clip) { AddHat(clip, at + kBeat * 2 / 3, 0xB0B0B0u + hit, 0.09f); }); // swung
         }
     }
-    for (const Note& n : lead) AddLead(clip, n.bar * kBar + n.beat * kBeat, n.length * kBeat, n.note, 0.09f);
-    Normalize(clip, 0.5f);
-    return clip;
+    for (const Note& n : lead) score.parts.push_back([=](Clip& clip) { AddLead(clip, n.bar * kBar + n.beat * kBeat, n.length * kBeat, n.note, 0.09f); });
+    return score;
 }
+
+Clip Finish(Score score) {
+    for (const auto& part : score.parts) part(score.clip);
+    Normalize(score.clip, score.peak);
+    return std::move(score.clip);
+}
+
+} // namespace
+
+Clip SynthMusic() { return Finish(MusicScore()); }
+Clip SynthMusic2() { return Finish(Music2Score()); }
+
+bool MusicAhead::Step(Mixer& mixer, std::chrono::steady_clock::time_point deadline) {
+    static constexpr struct {
+        std::string_view name;
+        Score (*score)();
+    } kTracks[] = {{"Music", MusicScore}, {"Music2", Music2Score}};
+    for (;;) {
+        if (track_ >= std::size(kTracks)) return false;
+        const auto& track = kTracks[track_];
+        if (!mixer.WaitsToMake(track.name)) { // played already, or never added
+            ++track_;
+            score_.reset();
+            continue;
+        }
+        if (!score_) {
+            score_ = std::make_unique<Score>(track.score());
+            next_ = 0;
+        } else if (next_ < score_->parts.size()) {
+            score_->parts[next_++](score_->clip);
+        } else {
+            Normalize(score_->clip, score_->peak);
+            mixer.AddMadeClip(std::string(track.name), std::move(score_->clip));
+            score_.reset();
+            ++track_;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return track_ < std::size(kTracks);
+    }
+}
+
+MusicAhead::MusicAhead() = default;
+MusicAhead::~MusicAhead() = default;
 
 void AddGameSounds(Mixer& mixer) {
     mixer.AddClip("Lifting", SynthLifting());

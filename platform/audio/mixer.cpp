@@ -55,6 +55,23 @@ void Mixer::MakeClip(std::string_view name) {
     AddClip(std::move(key), make());
 }
 
+bool Mixer::WaitsToMake(std::string_view name) const {
+    std::lock_guard lock(mutex_);
+    return makers_.find(name) != makers_.end();
+}
+
+bool Mixer::AddMadeClip(std::string name, Clip clip) {
+    if (!UsableClip(clip)) return false;
+    for (float& s : clip.samples)
+        if (!std::isfinite(s)) s = 0;
+    auto stored = std::make_unique<const Clip>(std::move(clip));
+    std::lock_guard lock(mutex_);
+    auto maker = makers_.find(name);
+    if (maker == makers_.end()) return false;
+    makers_.erase(maker);
+    return clips_.emplace(std::move(name), std::move(stored)).second;
+}
+
 bool Mixer::HasClip(std::string_view name) const {
     std::lock_guard lock(mutex_);
     return clips_.find(name) != clips_.end() || makers_.find(name) != makers_.end();
