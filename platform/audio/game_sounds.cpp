@@ -59,16 +59,16 @@ void Normalize(Clip& clip, float peak) {
     for (float& s : clip.samples) s *= k;
 }
 
-// Adds a mono voice into a clip from `start` seconds for `seconds`, panned -1 (left) to 1
-// (right) on a stereo clip. Samples past the end wrap to the start, so a loop stays seamless.
+// Adds frames [from, to) of a mono voice into a clip from `start` seconds for `seconds`, panned
+// -1 (left) to 1 (right) on a stereo clip. Samples past the end wrap to the start, so a loop stays
+// seamless. A voice with state (a filter, a phase) must be given its frames in order.
 template <class Voice>
-void AddVoice(Clip& clip, double start, double seconds, float pan, Voice&& voice) {
+void AddVoiceFrames(Clip& clip, double start, float pan, Voice& voice, size_t from, size_t to) {
     const size_t total = clip.Frames();
     const size_t first = static_cast<size_t>(start * kRate);
-    const size_t count = static_cast<size_t>(seconds * kRate);
     const float left = clip.channels == 2 ? std::sqrt(0.5f * (1 - pan)) : 1.0f;
     const float right = std::sqrt(0.5f * (1 + pan));
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = from; i < to; ++i) {
         const float s = voice(static_cast<double>(i) / kRate);
         const size_t at = (first + i) % total;
         if (clip.channels == 2) {
@@ -77,6 +77,24 @@ void AddVoice(Clip& clip, double start, double seconds, float pan, Voice&& voice
         } else {
             clip.samples[at] += s;
         }
+    }
+}
+
+// The whole voice at once.
+template <class Voice>
+void AddVoice(Clip& clip, double start, double seconds, float pan, Voice&& voice) {
+    AddVoiceFrames(clip, start, pan, voice, 0, static_cast<size_t>(seconds * kRate));
+}
+
+// The voice as parts of a score, a tenth of a second of it each, so no part takes long.
+template <class Voice>
+void AddVoice(Score& score, double start, double seconds, float pan, Voice&& voice) {
+    constexpr size_t kSlice = kSampleRate / 10;
+    auto shared = std::make_shared<std::decay_t<Voice>>(std::forward<Voice>(voice));
+    const size_t count = static_cast<size_t>(seconds * kRate);
+    for (size_t from = 0; from < count; from += kSlice) {
+        const size_t to = std::min(count, from + kSlice);
+        score.parts.push_back([=](Clip& clip) { AddVoiceFrames(clip, start, pan, *shared, from, to); });
     }
 }
 
@@ -176,7 +194,8 @@ namespace {
 // The instruments of the music tracks. Each adds one note or hit to a clip at `at` seconds.
 
 // A soft low-passed saw held for `seconds`, fading in and out.
-void AddPad(Clip& clip, double at, double seconds, int note, float pan, float loudness) {
+template <class Out>
+void AddPad(Out& clip, double at, double seconds, int note, float pan, float loudness) {
     const double hz = MidiToHz(note);
     float smooth = 0;
     AddVoice(clip, at, seconds, pan, [=](double t) mutable {
@@ -189,7 +208,8 @@ void AddPad(Clip& clip, double at, double seconds, int note, float pan, float lo
 }
 
 // A plucked note: a sine and its octave, dying away at `decay` per second.
-void AddPluck(Clip& clip, double at, double seconds, int note, float pan, float loudness, double decay) {
+template <class Out>
+void AddPluck(Out& clip, double at, double seconds, int note, float pan, float loudness, double decay) {
     const double hz = MidiToHz(note);
     AddVoice(clip, at, seconds, pan, [=](double t) {
         const double s = std::sin(kTwoPi * hz * t) + 0.4 * std::sin(kTwoPi * 2 * hz * t);
@@ -197,7 +217,8 @@ void AddPluck(Clip& clip, double at, double seconds, int note, float pan, float 
     });
 }
 
-void AddBass(Clip& clip, double at, double seconds, int note, float loudness) {
+template <class Out>
+void AddBass(Out& clip, double at, double seconds, int note, float loudness) {
     const double hz = MidiToHz(note);
     AddVoice(clip, at, seconds, 0, [=](double t) {
         const double s = std::sin(kTwoPi * hz * t) + 0.3 * std::sin(kTwoPi * 2 * hz * t);
@@ -206,7 +227,8 @@ void AddBass(Clip& clip, double at, double seconds, int note, float loudness) {
 }
 
 // A sine dropping in pitch.
-void AddKick(Clip& clip, double at, float loudness) {
+template <class Out>
+void AddKick(Out& clip, double at, float loudness) {
     double kickPhase = 0;
     AddVoice(clip, at, 0.2, 0, [=](double t) mutable {
         kickPhase += (50.0 + 100.0 * std::exp(-30.0 * t)) / kRate;
@@ -214,7 +236,8 @@ void AddKick(Clip& clip, double at, float loudness) {
     });
 }
 
-void AddSnare(Clip& clip, double at, uint32_t seed, float loudness) {
+template <class Out>
+void AddSnare(Out& clip, double at, uint32_t seed, float loudness) {
     Noise noise{seed};
     AddVoice(clip, at, 0.2, 0.1f, [=](double t) mutable {
         const double tone = std::sin(kTwoPi * 190.0 * t) * std::exp(-30.0 * t);
@@ -223,7 +246,8 @@ void AddSnare(Clip& clip, double at, uint32_t seed, float loudness) {
 }
 
 // A closed hi-hat: high-passed noise, very short.
-void AddHat(Clip& clip, double at, uint32_t seed, float loudness) {
+template <class Out>
+void AddHat(Out& clip, double at, uint32_t seed, float loudness) {
     Noise hat{seed};
     float low = 0;
     AddVoice(clip, at, 0.06, 0.3f, [=](double t) mutable {
@@ -234,7 +258,8 @@ void AddHat(Clip& clip, double at, uint32_t seed, float loudness) {
 }
 
 // A sung lead: a sine with a little vibrato that comes in after the attack, and a soft second harmonic.
-void AddLead(Clip& clip, double at, double seconds, int note, float loudness) {
+template <class Out>
+void AddLead(Out& clip, double at, double seconds, int note, float loudness) {
     const double hz = MidiToHz(note);
     double phase = 0;
     AddVoice(clip, at, seconds, -0.1f, [=](double t) mutable {
@@ -263,19 +288,19 @@ Score MusicScore() {
     for (int bar = 0; bar < 4; ++bar) {
         const double barStart = bar * kBar;
         // Pad: soft saw chords held through the bar.
-        for (int n = 0; n < 3; ++n) score.parts.push_back([=](Clip& clip) { AddPad(clip, barStart, kBar, chords[bar][n], -0.3f + 0.3f * static_cast<float>(n), 0.07f); });
+        for (int n = 0; n < 3; ++n) AddPad(score, barStart, kBar, chords[bar][n], -0.3f + 0.3f * static_cast<float>(n), 0.07f);
         // Plucked arpeggio in eighths, an octave up, bouncing between left and right.
         const int pattern[8] = {0, 1, 2, 1, 0, 1, 2, 1};
         for (int e = 0; e < 8; ++e)
-            score.parts.push_back([=](Clip& clip) { AddPluck(clip, barStart + e * kBeat / 2, 0.3, chords[bar][pattern[e]] + 12, e % 2 == 0 ? -0.4f : 0.4f, 0.11f, 11.0); });
+            AddPluck(score, barStart + e * kBeat / 2, 0.3, chords[bar][pattern[e]] + 12, e % 2 == 0 ? -0.4f : 0.4f, 0.11f, 11.0);
         // Bass on beats one and three, a pickup on the last eighth.
-        for (const double at : {0.0, 2 * kBeat, 3.5 * kBeat}) score.parts.push_back([=](Clip& clip) { AddBass(clip, barStart + at, 0.45, bass[bar], 0.3f); });
+        for (const double at : {0.0, 2 * kBeat, 3.5 * kBeat}) AddBass(score, barStart + at, 0.45, bass[bar], 0.3f);
         for (int beat = 0; beat < 4; ++beat) {
             const double at = barStart + beat * kBeat;
             const uint32_t hit = static_cast<uint32_t>(bar * 4 + beat);
-            score.parts.push_back([=](Clip& clip) { AddKick(clip, at, 0.5f); }); // on every beat
-            if (beat % 2 == 1) score.parts.push_back([=](Clip& clip) { AddSnare(clip, at, 0x5EED0000u + hit, 1.0f); }); // on two and four
-            score.parts.push_back([=](Clip& clip) { AddHat(clip, at + kBeat / 2, 0xA7A7A7u + hit, 0.12f); }); // on the off-beat
+            AddKick(score, at, 0.5f); // on every beat
+            if (beat % 2 == 1) AddSnare(score, at, 0x5EED0000u + hit, 1.0f); // on two and four
+            AddHat(score, at + kBeat / 2, 0xA7A7A7u + hit, 0.12f); // on the off-beat
         }
     }
     return score;
@@ -300,21 +325,21 @@ Score Music2Score() {
                          {3, 0, 2, 76},   {3, 2, 1, 74},   {3, 3, 1, 72}};
     for (int bar = 0; bar < 4; ++bar) {
         const double barStart = bar * kBar;
-        for (int n = 0; n < 3; ++n) score.parts.push_back([=](Clip& clip) { AddPad(clip, barStart, kBar, chords[bar][n] - 12, -0.25f + 0.25f * static_cast<float>(n), 0.08f); });
+        for (int n = 0; n < 3; ++n) AddPad(score, barStart, kBar, chords[bar][n] - 12, -0.25f + 0.25f * static_cast<float>(n), 0.08f);
         // Off-beat plucked chords, a gentle skank under the lead.
         for (int beat = 0; beat < 4; ++beat)
             for (int n = 0; n < 3; ++n)
-                score.parts.push_back([=](Clip& clip) { AddPluck(clip, barStart + (beat + 0.5) * kBeat, 0.25, chords[bar][n], n == 1 ? 0.35f : -0.35f, 0.05f, 16.0); });
-        for (const double at : {0.0, 1.5 * kBeat, 2 * kBeat}) score.parts.push_back([=](Clip& clip) { AddBass(clip, barStart + at, 0.55, bass[bar], 0.32f); });
+                AddPluck(score, barStart + (beat + 0.5) * kBeat, 0.25, chords[bar][n], n == 1 ? 0.35f : -0.35f, 0.05f, 16.0);
+        for (const double at : {0.0, 1.5 * kBeat, 2 * kBeat}) AddBass(score, barStart + at, 0.55, bass[bar], 0.32f);
         for (int beat = 0; beat < 4; ++beat) {
             const double at = barStart + beat * kBeat;
             const uint32_t hit = static_cast<uint32_t>(bar * 4 + beat);
-            if (beat % 2 == 0) score.parts.push_back([=](Clip& clip) { AddKick(clip, at, 0.45f); });
-            else score.parts.push_back([=](Clip& clip) { AddSnare(clip, at, 0x51DE0000u + hit, 0.8f); });
-            score.parts.push_back([=](Clip& clip) { AddHat(clip, at + kBeat * 2 / 3, 0xB0B0B0u + hit, 0.09f); }); // swung
+            if (beat % 2 == 0) AddKick(score, at, 0.45f);
+            else AddSnare(score, at, 0x51DE0000u + hit, 0.8f);
+            AddHat(score, at + kBeat * 2 / 3, 0xB0B0B0u + hit, 0.09f); // swung
         }
     }
-    for (const Note& n : lead) score.parts.push_back([=](Clip& clip) { AddLead(clip, n.bar * kBar + n.beat * kBeat, n.length * kBeat, n.note, 0.09f); });
+    for (const Note& n : lead) AddLead(score, n.bar * kBar + n.beat * kBeat, n.length * kBeat, n.note, 0.09f);
     return score;
 }
 

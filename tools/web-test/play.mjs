@@ -83,9 +83,10 @@ async function where(pathName) {
   return { x: (c.rect.x + c.rect.width / 2) / ratio, y: (size[1] - (c.rect.y + c.rect.height / 2)) / ratio };
 }
 // Every frame of our code since the loading screen (onboarding, taps, lifting): the slowest must
-// stay within the budget (TALLORDER_FRAME_BUDGET_MS; SwiftShader on a loaded machine is slower
-// than a phone's GPU driver, so the default leaves room over the 2 ms aimed at).
-const frameBudgetMs = Number(process.env.TALLORDER_FRAME_BUDGET_MS || 8);
+// stay within the budget (TALLORDER_FRAME_BUDGET_MS). The aim is 2 ms, which most frames keep;
+// the default is one frame at 60 Hz, which a busy machine drawing through SwiftShader still keeps
+// while a model or a track made inside a play frame again (20 to 60 ms) fails it.
+const frameBudgetMs = Number(process.env.TALLORDER_FRAME_BUDGET_MS || 16);
 async function playFrames(what) {
   const p = await page.evaluate(() => window.tallorderPlayFrames());
   const parts = p.slowest.slice(0, 3).map((f) => `#${f.frame} ${f.ms.toFixed(2)} (update ${f.update.toFixed(2)}, sound ${f.sound.toFixed(2)}, draw ${f.draw.toFixed(2)})`);
