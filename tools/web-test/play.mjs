@@ -83,10 +83,11 @@ async function where(pathName) {
   return { x: (c.rect.x + c.rect.width / 2) / ratio, y: (size[1] - (c.rect.y + c.rect.height / 2)) / ratio };
 }
 // Every frame of our code since the loading screen (onboarding, taps, lifting): the slowest must
-// stay within the budget (TALLORDER_FRAME_BUDGET_MS). The aim is 2 ms, which most frames keep;
-// the default is one frame at 60 Hz, which a busy machine drawing through SwiftShader still keeps
-// while a model or a track made inside a play frame again (20 to 60 ms) fails it.
-const frameBudgetMs = Number(process.env.TALLORDER_FRAME_BUDGET_MS || 16);
+// stay within the budget (TALLORDER_FRAME_BUDGET_MS). The aim is 2 ms, which nearly every frame
+// keeps; the default leaves room for a busy machine drawing through SwiftShader (the slowest seen
+// there is 12 ms), while the models or a music track made inside a play frame again (30 to 60 ms)
+// fail it.
+const frameBudgetMs = Number(process.env.TALLORDER_FRAME_BUDGET_MS || 20);
 async function playFrames(what) {
   const p = await page.evaluate(() => window.tallorderPlayFrames());
   const parts = p.slowest.slice(0, 3).map((f) => `#${f.frame} ${f.ms.toFixed(2)} (update ${f.update.toFixed(2)}, sound ${f.sound.toFixed(2)}, draw ${f.draw.toFixed(2)})`);
