@@ -14,8 +14,8 @@
 
 namespace audio {
 
-// A clip to be made in parts: silence, the notes and hits to add to it one by one, then the
-// loudness it is scaled to.
+// A clip to be made in parts: silence, the notes and hits to add to it one by one, then its
+// scaling to the loudness `peak` (AddNormalizing).
 struct Score {
     Clip clip;
     std::vector<std::function<void(Clip&)>> parts;
@@ -78,6 +78,25 @@ void AddVoiceFrames(Clip& clip, double start, float pan, Voice& voice, size_t fr
             clip.samples[at] += s;
         }
     }
+}
+
+// The parts that scale a score's clip so its loudest sample has the score's peak magnitude (as
+// Normalize does), a second of the clip a part. Added once every note is in.
+void AddNormalizing(Score& score) {
+    constexpr size_t kSlice = kSampleRate;
+    const size_t total = score.clip.samples.size();
+    const float peak = score.peak;
+    auto loudest = std::make_shared<float>(0.0f);
+    for (size_t from = 0; from < total; from += kSlice)
+        score.parts.push_back([=](Clip& clip) {
+            for (size_t i = from; i < std::min(total, from + kSlice); ++i) *loudest = std::max(*loudest, std::fabs(clip.samples[i]));
+        });
+    for (size_t from = 0; from < total; from += kSlice)
+        score.parts.push_back([=](Clip& clip) {
+            if (*loudest <= 0) return;
+            const float k = peak / *loudest;
+            for (size_t i = from; i < std::min(total, from + kSlice); ++i) clip.samples[i] *= k;
+        });
 }
 
 // The whole voice at once.
@@ -303,6 +322,7 @@ Score MusicScore() {
             AddHat(score, at + kBeat / 2, 0xA7A7A7u + hit, 0.12f); // on the off-beat
         }
     }
+    AddNormalizing(score);
     return score;
 }
 
@@ -340,12 +360,12 @@ Score Music2Score() {
         }
     }
     for (const Note& n : lead) AddLead(score, n.bar * kBar + n.beat * kBeat, n.length * kBeat, n.note, 0.09f);
+    AddNormalizing(score);
     return score;
 }
 
 Clip Finish(Score score) {
     for (const auto& part : score.parts) part(score.clip);
-    Normalize(score.clip, score.peak);
     return std::move(score.clip);
 }
 
@@ -368,12 +388,14 @@ bool MusicAhead::Step(Mixer& mixer, std::chrono::steady_clock::time_point deadli
             continue;
         }
         if (!score_) {
+            // The silence and the list of parts: the largest single piece, a Step of its own.
             score_ = std::make_unique<Score>(track.score());
             next_ = 0;
-        } else if (next_ < score_->parts.size()) {
+            return true;
+        }
+        if (next_ < score_->parts.size()) {
             score_->parts[next_++](score_->clip);
         } else {
-            Normalize(score_->clip, score_->peak);
             mixer.AddMadeClip(std::string(track.name), std::move(score_->clip));
             score_.reset();
             ++track_;
@@ -390,7 +412,8 @@ void AddGameSounds(Mixer& mixer) {
     mixer.AddClip("BuyItem", SynthBuyItem());
     mixer.AddClip("btnSell", SynthSell());
     mixer.AddClip("Money", SynthMoney());
-    // The music is made the first time it plays, so it costs nothing at start-up.
+    // The music is made the first time it plays (or before, a part at a time: MusicAhead), so it
+    // costs nothing at start-up.
     mixer.AddClipMaker("Music", SynthMusic);
     mixer.AddClipMaker("Music2", SynthMusic2);
 }
