@@ -8,6 +8,7 @@
 #include "engine/services_headless.h"
 #include "engine/world.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,6 +63,9 @@ public:
     // notice. Once per world.
     void Quit();
     bool Quitted() const { return quitted_; }
+    // How long a frame may spend on the music made ahead of its first play: more while the
+    // loading screen shows (its frames have little else to do) than in play.
+    std::chrono::microseconds AheadShare() const;
 
 private:
     eng::ManualClock* clock_ = nullptr;

@@ -294,8 +294,8 @@ void DesktopGame::Present() {
         audio::AddGameSounds(mixer_);
         soundsAdded_ = true;
     } else if (musicToMake_) {
-        // Then the music, a millisecond's share of its notes a frame, before it first plays.
-        musicToMake_ = musicAhead_.Step(mixer_, std::chrono::steady_clock::now() + std::chrono::milliseconds(1));
+        // Then the music, a few of its notes a frame, before it first plays.
+        musicToMake_ = musicAhead_.Step(mixer_, std::chrono::steady_clock::now() + session_.AheadShare());
     }
 }
 

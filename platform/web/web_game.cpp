@@ -285,8 +285,8 @@ void WebGame::RunFrame(float seconds, bool wallClock) {
     const double sounded = emscripten_get_now();
     Draw();
     if (musicToMake_ && frameNumber_ >= 1) {
-        // The music, a millisecond's share of its notes a frame, before it first plays.
-        musicToMake_ = musicAhead_.Step(mixer_, std::chrono::steady_clock::now() + std::chrono::milliseconds(1));
+        // The music, a few of its notes a frame, before it first plays.
+        musicToMake_ = musicAhead_.Step(mixer_, std::chrono::steady_clock::now() + session_.AheadShare());
     }
     const double end = emscripten_get_now();
     lastFrameMs_ = end - start;
