@@ -10,6 +10,7 @@ namespace eng {
 namespace {
 
 struct Waiting {
+    const Mesh* made = nullptr; // which mesh, compared without locking the pointer below
     std::weak_ptr<Mesh> mesh;
     std::function<Mesh()> build;
 };
@@ -48,7 +49,7 @@ std::shared_ptr<const Mesh> MeshMadeLater(Mesh outline, std::function<Mesh()> bu
     if (!build) return mesh;
     WaitingList& list = List();
     std::lock_guard lock(list.mutex);
-    list.entries.push_back({mesh, std::move(build)});
+    list.entries.push_back({mesh.get(), mesh, std::move(build)});
     list.count.store(list.entries.size(), std::memory_order_release);
     return mesh;
 }
@@ -61,7 +62,7 @@ const std::shared_ptr<const Mesh>& MakeNow(const std::shared_ptr<const Mesh>& me
     {
         std::lock_guard lock(list.mutex);
         for (size_t i = 0; i < list.entries.size(); ++i) {
-            if (list.entries[i].mesh.lock().get() != mesh.get()) continue;
+            if (list.entries[i].made != mesh.get() || list.entries[i].mesh.expired()) continue;
             taken = std::move(list.entries[i]);
             list.entries.erase(list.entries.begin() + static_cast<std::ptrdiff_t>(i));
             waiting = taken.mesh.lock();
@@ -85,6 +86,24 @@ void MakeWaitingMeshes() {
         }
         for (Waiting& w : entries)
             if (std::shared_ptr<Mesh> mesh = w.mesh.lock()) Fill(*mesh, w.build);
+    }
+}
+
+bool MakeWaitingMeshesUntil(std::chrono::steady_clock::time_point deadline) {
+    WaitingList& list = List();
+    for (;;) {
+        Waiting taken;
+        {
+            std::lock_guard lock(list.mutex);
+            if (list.entries.empty()) return false;
+            taken = std::move(list.entries.front());
+            list.entries.erase(list.entries.begin());
+            list.count.store(list.entries.size(), std::memory_order_release);
+        }
+        std::shared_ptr<Mesh> mesh = taken.mesh.lock();
+        if (!mesh) continue; // dropped before anything drew it: nothing to make
+        Fill(*mesh, taken.build);
+        if (std::chrono::steady_clock::now() >= deadline) return list.count.load(std::memory_order_acquire) != 0;
     }
 }
 

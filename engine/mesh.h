@@ -6,6 +6,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -49,6 +50,10 @@ const std::shared_ptr<const Mesh>& MakeNow(const std::shared_ptr<const Mesh>& me
 // Fills every mesh still waiting (a renderer calls it before it reads mesh data); next to free
 // when none waits.
 void MakeWaitingMeshes();
+// Fills waiting meshes one at a time, the oldest first, until the deadline has passed (at least
+// one when any waits): work spread over frames before the meshes are needed. Answers whether any
+// still waits.
+bool MakeWaitingMeshesUntil(std::chrono::steady_clock::time_point deadline);
 
 class MeshRenderer : public Copyable<MeshRenderer> {
 public:

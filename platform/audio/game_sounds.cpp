@@ -6,8 +6,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace audio {
+
+// A clip to be made in parts: silence, the notes and hits to add to it one by one, then its
+// scaling to the loudness `peak` (AddNormalizing).
+struct Score {
+    Clip clip;
+    std::vector<std::function<void(Clip&)>> parts;
+    float peak = 1;
+};
+
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
@@ -45,16 +59,16 @@ void Normalize(Clip& clip, float peak) {
     for (float& s : clip.samples) s *= k;
 }
 
-// Adds a mono voice into a clip from `start` seconds for `seconds`, panned -1 (left) to 1
-// (right) on a stereo clip. Samples past the end wrap to the start, so a loop stays seamless.
+// Adds frames [from, to) of a mono voice into a clip from `start` seconds for `seconds`, panned
+// -1 (left) to 1 (right) on a stereo clip. Samples past the end wrap to the start, so a loop stays
+// seamless. A voice with state (a filter, a phase) must be given its frames in order.
 template <class Voice>
-void AddVoice(Clip& clip, double start, double seconds, float pan, Voice&& voice) {
+void AddVoiceFrames(Clip& clip, double start, float pan, Voice& voice, size_t from, size_t to) {
     const size_t total = clip.Frames();
     const size_t first = static_cast<size_t>(start * kRate);
-    const size_t count = static_cast<size_t>(seconds * kRate);
     const float left = clip.channels == 2 ? std::sqrt(0.5f * (1 - pan)) : 1.0f;
     const float right = std::sqrt(0.5f * (1 + pan));
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = from; i < to; ++i) {
         const float s = voice(static_cast<double>(i) / kRate);
         const size_t at = (first + i) % total;
         if (clip.channels == 2) {
@@ -63,6 +77,43 @@ void AddVoice(Clip& clip, double start, double seconds, float pan, Voice&& voice
         } else {
             clip.samples[at] += s;
         }
+    }
+}
+
+// The parts that scale a score's clip so its loudest sample has the score's peak magnitude (as
+// Normalize does), a second of the clip a part. Added once every note is in.
+void AddNormalizing(Score& score) {
+    constexpr size_t kSlice = kSampleRate;
+    const size_t total = score.clip.samples.size();
+    const float peak = score.peak;
+    auto loudest = std::make_shared<float>(0.0f);
+    for (size_t from = 0; from < total; from += kSlice)
+        score.parts.push_back([=](Clip& clip) {
+            for (size_t i = from; i < std::min(total, from + kSlice); ++i) *loudest = std::max(*loudest, std::fabs(clip.samples[i]));
+        });
+    for (size_t from = 0; from < total; from += kSlice)
+        score.parts.push_back([=](Clip& clip) {
+            if (*loudest <= 0) return;
+            const float k = peak / *loudest;
+            for (size_t i = from; i < std::min(total, from + kSlice); ++i) clip.samples[i] *= k;
+        });
+}
+
+// The whole voice at once.
+template <class Voice>
+void AddVoice(Clip& clip, double start, double seconds, float pan, Voice&& voice) {
+    AddVoiceFrames(clip, start, pan, voice, 0, static_cast<size_t>(seconds * kRate));
+}
+
+// The voice as parts of a score, a tenth of a second of it each, so no part takes long.
+template <class Voice>
+void AddVoice(Score& score, double start, double seconds, float pan, Voice&& voice) {
+    constexpr size_t kSlice = kSampleRate / 10;
+    auto shared = std::make_shared<std::decay_t<Voice>>(std::forward<Voice>(voice));
+    const size_t count = static_cast<size_t>(seconds * kRate);
+    for (size_t from = 0; from < count; from += kSlice) {
+        const size_t to = std::min(count, from + kSlice);
+        score.parts.push_back([=](Clip& clip) { AddVoiceFrames(clip, start, pan, *shared, from, to); });
     }
 }
 
@@ -162,7 +213,8 @@ namespace {
 // The instruments of the music tracks. Each adds one note or hit to a clip at `at` seconds.
 
 // A soft low-passed saw held for `seconds`, fading in and out.
-void AddPad(Clip& clip, double at, double seconds, int note, float pan, float loudness) {
+template <class Out>
+void AddPad(Out& clip, double at, double seconds, int note, float pan, float loudness) {
     const double hz = MidiToHz(note);
     float smooth = 0;
     AddVoice(clip, at, seconds, pan, [=](double t) mutable {
@@ -175,7 +227,8 @@ void AddPad(Clip& clip, double at, double seconds, int note, float pan, float lo
 }
 
 // A plucked note: a sine and its octave, dying away at `decay` per second.
-void AddPluck(Clip& clip, double at, double seconds, int note, float pan, float loudness, double decay) {
+template <class Out>
+void AddPluck(Out& clip, double at, double seconds, int note, float pan, float loudness, double decay) {
     const double hz = MidiToHz(note);
     AddVoice(clip, at, seconds, pan, [=](double t) {
         const double s = std::sin(kTwoPi * hz * t) + 0.4 * std::sin(kTwoPi * 2 * hz * t);
@@ -183,7 +236,8 @@ void AddPluck(Clip& clip, double at, double seconds, int note, float pan, float 
     });
 }
 
-void AddBass(Clip& clip, double at, double seconds, int note, float loudness) {
+template <class Out>
+void AddBass(Out& clip, double at, double seconds, int note, float loudness) {
     const double hz = MidiToHz(note);
     AddVoice(clip, at, seconds, 0, [=](double t) {
         const double s = std::sin(kTwoPi * hz * t) + 0.3 * std::sin(kTwoPi * 2 * hz * t);
@@ -192,7 +246,8 @@ void AddBass(Clip& clip, double at, double seconds, int note, float loudness) {
 }
 
 // A sine dropping in pitch.
-void AddKick(Clip& clip, double at, float loudness) {
+template <class Out>
+void AddKick(Out& clip, double at, float loudness) {
     double kickPhase = 0;
     AddVoice(clip, at, 0.2, 0, [=](double t) mutable {
         kickPhase += (50.0 + 100.0 * std::exp(-30.0 * t)) / kRate;
@@ -200,7 +255,8 @@ void AddKick(Clip& clip, double at, float loudness) {
     });
 }
 
-void AddSnare(Clip& clip, double at, uint32_t seed, float loudness) {
+template <class Out>
+void AddSnare(Out& clip, double at, uint32_t seed, float loudness) {
     Noise noise{seed};
     AddVoice(clip, at, 0.2, 0.1f, [=](double t) mutable {
         const double tone = std::sin(kTwoPi * 190.0 * t) * std::exp(-30.0 * t);
@@ -209,7 +265,8 @@ void AddSnare(Clip& clip, double at, uint32_t seed, float loudness) {
 }
 
 // A closed hi-hat: high-passed noise, very short.
-void AddHat(Clip& clip, double at, uint32_t seed, float loudness) {
+template <class Out>
+void AddHat(Out& clip, double at, uint32_t seed, float loudness) {
     Noise hat{seed};
     float low = 0;
     AddVoice(clip, at, 0.06, 0.3f, [=](double t) mutable {
@@ -220,7 +277,8 @@ void AddHat(Clip& clip, double at, uint32_t seed, float loudness) {
 }
 
 // A sung lead: a sine with a little vibrato that comes in after the attack, and a soft second harmonic.
-void AddLead(Clip& clip, double at, double seconds, int note, float loudness) {
+template <class Out>
+void AddLead(Out& clip, double at, double seconds, int note, float loudness) {
     const double hz = MidiToHz(note);
     double phase = 0;
     AddVoice(clip, at, seconds, -0.1f, [=](double t) mutable {
@@ -234,42 +292,45 @@ void AddLead(Clip& clip, double at, double seconds, int note, float loudness) {
 
 } // namespace
 
-Clip SynthMusic() {
+namespace {
+
+// The two tracks' scores: pads, plucks, bass and drums bar by bar (see SynthMusic and SynthMusic2).
+Score MusicScore() {
     // 120 beats a minute, four bars of four beats: C, G, A minor, F.
     constexpr double kBeat = 0.5, kBar = 4 * kBeat;
     static_assert(4 * kBar == kMusicSeconds);
     // Mono: on a phone speaker the width is lost, and it halves the loop's memory.
-    Clip clip = Silence(kMusicSeconds, 1);
+    Score score{Silence(kMusicSeconds, 1), {}, 0.5f};
     const int chords[4][3] = {{60, 64, 67}, {55, 59, 62}, {57, 60, 64}, {53, 57, 60}};
     const int bass[4] = {48, 43, 45, 41};
 
     for (int bar = 0; bar < 4; ++bar) {
         const double barStart = bar * kBar;
         // Pad: soft saw chords held through the bar.
-        for (int n = 0; n < 3; ++n) AddPad(clip, barStart, kBar, chords[bar][n], -0.3f + 0.3f * static_cast<float>(n), 0.07f);
+        for (int n = 0; n < 3; ++n) AddPad(score, barStart, kBar, chords[bar][n], -0.3f + 0.3f * static_cast<float>(n), 0.07f);
         // Plucked arpeggio in eighths, an octave up, bouncing between left and right.
         const int pattern[8] = {0, 1, 2, 1, 0, 1, 2, 1};
         for (int e = 0; e < 8; ++e)
-            AddPluck(clip, barStart + e * kBeat / 2, 0.3, chords[bar][pattern[e]] + 12, e % 2 == 0 ? -0.4f : 0.4f, 0.11f, 11.0);
+            AddPluck(score, barStart + e * kBeat / 2, 0.3, chords[bar][pattern[e]] + 12, e % 2 == 0 ? -0.4f : 0.4f, 0.11f, 11.0);
         // Bass on beats one and three, a pickup on the last eighth.
-        for (const double at : {0.0, 2 * kBeat, 3.5 * kBeat}) AddBass(clip, barStart + at, 0.45, bass[bar], 0.3f);
+        for (const double at : {0.0, 2 * kBeat, 3.5 * kBeat}) AddBass(score, barStart + at, 0.45, bass[bar], 0.3f);
         for (int beat = 0; beat < 4; ++beat) {
             const double at = barStart + beat * kBeat;
             const uint32_t hit = static_cast<uint32_t>(bar * 4 + beat);
-            AddKick(clip, at, 0.5f); // on every beat
-            if (beat % 2 == 1) AddSnare(clip, at, 0x5EED0000u + hit, 1.0f); // on two and four
-            AddHat(clip, at + kBeat / 2, 0xA7A7A7u + hit, 0.12f); // on the off-beat
+            AddKick(score, at, 0.5f); // on every beat
+            if (beat % 2 == 1) AddSnare(score, at, 0x5EED0000u + hit, 1.0f); // on two and four
+            AddHat(score, at + kBeat / 2, 0xA7A7A7u + hit, 0.12f); // on the off-beat
         }
     }
-    Normalize(clip, 0.5f);
-    return clip;
+    AddNormalizing(score);
+    return score;
 }
 
-Clip SynthMusic2() {
+Score Music2Score() {
     // A laid-back second track: 100 beats a minute, F, D minor, B flat, C, with a sung lead.
     constexpr double kBeat = 0.6, kBar = 4 * kBeat;
     static_assert(4 * kBar > kMusic2Seconds - 1e-9 && 4 * kBar < kMusic2Seconds + 1e-9);
-    Clip clip = Silence(kMusic2Seconds, 1);
+    Score score{Silence(kMusic2Seconds, 1), {}, 0.5f};
     const int chords[4][3] = {{65, 69, 72}, {62, 65, 69}, {58, 62, 65}, {60, 64, 67}};
     const int bass[4] = {41, 38, 46, 48};
     // The lead: (beat within the bar, beats held, note), a small F-major-pentatonic tune that
@@ -284,31 +345,75 @@ Clip SynthMusic2() {
                          {3, 0, 2, 76},   {3, 2, 1, 74},   {3, 3, 1, 72}};
     for (int bar = 0; bar < 4; ++bar) {
         const double barStart = bar * kBar;
-        for (int n = 0; n < 3; ++n) AddPad(clip, barStart, kBar, chords[bar][n] - 12, -0.25f + 0.25f * static_cast<float>(n), 0.08f);
+        for (int n = 0; n < 3; ++n) AddPad(score, barStart, kBar, chords[bar][n] - 12, -0.25f + 0.25f * static_cast<float>(n), 0.08f);
         // Off-beat plucked chords, a gentle skank under the lead.
         for (int beat = 0; beat < 4; ++beat)
             for (int n = 0; n < 3; ++n)
-                AddPluck(clip, barStart + (beat + 0.5) * kBeat, 0.25, chords[bar][n], n == 1 ? 0.35f : -0.35f, 0.05f, 16.0);
-        for (const double at : {0.0, 1.5 * kBeat, 2 * kBeat}) AddBass(clip, barStart + at, 0.55, bass[bar], 0.32f);
+                AddPluck(score, barStart + (beat + 0.5) * kBeat, 0.25, chords[bar][n], n == 1 ? 0.35f : -0.35f, 0.05f, 16.0);
+        for (const double at : {0.0, 1.5 * kBeat, 2 * kBeat}) AddBass(score, barStart + at, 0.55, bass[bar], 0.32f);
         for (int beat = 0; beat < 4; ++beat) {
             const double at = barStart + beat * kBeat;
             const uint32_t hit = static_cast<uint32_t>(bar * 4 + beat);
-            if (beat % 2 == 0) AddKick(clip, at, 0.45f);
-            else AddSnare(clip, at, 0x51DE0000u + hit, 0.8f);
-            AddHat(clip, at + kBeat * 2 / 3, 0xB0B0B0u + hit, 0.09f); // swung
+            if (beat % 2 == 0) AddKick(score, at, 0.45f);
+            else AddSnare(score, at, 0x51DE0000u + hit, 0.8f);
+            AddHat(score, at + kBeat * 2 / 3, 0xB0B0B0u + hit, 0.09f); // swung
         }
     }
-    for (const Note& n : lead) AddLead(clip, n.bar * kBar + n.beat * kBeat, n.length * kBeat, n.note, 0.09f);
-    Normalize(clip, 0.5f);
-    return clip;
+    for (const Note& n : lead) AddLead(score, n.bar * kBar + n.beat * kBeat, n.length * kBeat, n.note, 0.09f);
+    AddNormalizing(score);
+    return score;
 }
+
+Clip Finish(Score score) {
+    for (const auto& part : score.parts) part(score.clip);
+    return std::move(score.clip);
+}
+
+} // namespace
+
+Clip SynthMusic() { return Finish(MusicScore()); }
+Clip SynthMusic2() { return Finish(Music2Score()); }
+
+bool MusicAhead::Step(Mixer& mixer, std::chrono::steady_clock::time_point deadline) {
+    static constexpr struct {
+        std::string_view name;
+        Score (*score)();
+    } kTracks[] = {{"Music", MusicScore}, {"Music2", Music2Score}};
+    for (;;) {
+        if (track_ >= std::size(kTracks)) return false;
+        const auto& track = kTracks[track_];
+        if (!mixer.WaitsToMake(track.name)) { // played already, or never added
+            ++track_;
+            score_.reset();
+            continue;
+        }
+        if (!score_) {
+            // The silence and the list of parts: the largest single piece, a Step of its own.
+            score_ = std::make_unique<Score>(track.score());
+            next_ = 0;
+            return true;
+        }
+        if (next_ < score_->parts.size()) {
+            score_->parts[next_++](score_->clip);
+        } else {
+            mixer.AddMadeClip(std::string(track.name), std::move(score_->clip));
+            score_.reset();
+            ++track_;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return track_ < std::size(kTracks);
+    }
+}
+
+MusicAhead::MusicAhead() = default;
+MusicAhead::~MusicAhead() = default;
 
 void AddGameSounds(Mixer& mixer) {
     mixer.AddClip("Lifting", SynthLifting());
     mixer.AddClip("BuyItem", SynthBuyItem());
     mixer.AddClip("btnSell", SynthSell());
     mixer.AddClip("Money", SynthMoney());
-    // The music is made the first time it plays, so it costs nothing at start-up.
+    // The music is made the first time it plays (or before, a part at a time: MusicAhead), so it
+    // costs nothing at start-up.
     mixer.AddClipMaker("Music", SynthMusic);
     mixer.AddClipMaker("Music2", SynthMusic2);
 }

@@ -4,6 +4,9 @@
 #pragma once
 #include "platform/audio/mixer.h"
 
+#include <chrono>
+#include <cstddef>
+#include <memory>
 #include <string_view>
 
 namespace audio {
@@ -28,7 +31,28 @@ Clip SynthMoney();    // "Money": a few coins clinking
 Clip SynthMusic();    // "Music": a cheerful eight-second track, bright arpeggios at 120 beats a minute
 Clip SynthMusic2();   // "Music2": a laid-back track at 100 beats a minute with a sung lead
 
-// Adds all six under their names; the two music tracks are made when they first play.
+// Adds all six under their names; the two music tracks are made when they first play (or
+// before, a part at a time, by a MusicAhead).
 void AddGameSounds(Mixer& mixer);
+
+struct Score;
+// Makes the music tracks a mixer still waits for a few notes at a time, a frame's share at each
+// Step, so that no frame pays for a whole track when it first plays. The clips are the same as
+// SynthMusic and SynthMusic2 make.
+class MusicAhead {
+public:
+    MusicAhead();
+    ~MusicAhead();
+    MusicAhead(const MusicAhead&) = delete;
+    MusicAhead& operator=(const MusicAhead&) = delete;
+    // Works on the tracks until the deadline has passed (at least one part); answers whether any
+    // track is still to be made.
+    bool Step(Mixer& mixer, std::chrono::steady_clock::time_point deadline);
+
+private:
+    size_t track_ = 0;             // the track in hand, in playlist order
+    std::unique_ptr<Score> score_; // its parts, made up to next_
+    size_t next_ = 0;
+};
 
 } // namespace audio

@@ -20,14 +20,20 @@ bool UsableClip(const Clip& clip) {
     return (clip.channels == 1 || clip.channels == 2) && !clip.samples.empty() &&
            clip.samples.size() % static_cast<size_t>(clip.channels) == 0;
 }
+
+// The clip as the mixer keeps it (a damaged sample must not poison the whole mix); nullptr for
+// one it cannot play.
+std::unique_ptr<const Clip> Stored(Clip clip) {
+    if (!UsableClip(clip)) return nullptr;
+    for (float& s : clip.samples)
+        if (!std::isfinite(s)) s = 0;
+    return std::make_unique<const Clip>(std::move(clip));
+}
 } // namespace
 
 bool Mixer::AddClip(std::string name, Clip clip) {
-    if (!UsableClip(clip)) return false;
-    // A damaged sample must not poison the whole mix.
-    for (float& s : clip.samples)
-        if (!std::isfinite(s)) s = 0;
-    auto stored = std::make_unique<const Clip>(std::move(clip));
+    auto stored = Stored(std::move(clip));
+    if (!stored) return false;
     std::lock_guard lock(mutex_);
     if (makers_.find(name) != makers_.end()) return false;
     return clips_.emplace(std::move(name), std::move(stored)).second;
@@ -53,6 +59,21 @@ void Mixer::MakeClip(std::string_view name) {
     }
     // Made outside the lock: the audio device keeps mixing meanwhile.
     AddClip(std::move(key), make());
+}
+
+bool Mixer::WaitsToMake(std::string_view name) const {
+    std::lock_guard lock(mutex_);
+    return makers_.find(name) != makers_.end();
+}
+
+bool Mixer::AddMadeClip(std::string name, Clip clip) {
+    auto stored = Stored(std::move(clip));
+    if (!stored) return false;
+    std::lock_guard lock(mutex_);
+    auto maker = makers_.find(name);
+    if (maker == makers_.end()) return false;
+    makers_.erase(maker);
+    return clips_.emplace(std::move(name), std::move(stored)).second;
 }
 
 bool Mixer::HasClip(std::string_view name) const {

@@ -42,6 +42,12 @@ public:
     // refusals as AddClip; a maker that gives a clip AddClip refuses leaves the name silent.
     bool AddClipMaker(std::string name, std::function<Clip()> make);
     bool HasClip(std::string_view name) const;
+    // Whether a maker still waits to make the clip of that name.
+    bool WaitsToMake(std::string_view name) const;
+    // Gives a waiting maker's name the clip it would make, made elsewhere (a part at a time);
+    // the maker is dropped. False, and nothing changes, when no maker waits under the name or
+    // AddClip would refuse the clip.
+    bool AddMadeClip(std::string name, Clip clip);
 
     // Starts a clip on a free voice and answers the voice's id (never 0), or 0 when the clip is
     // unknown. When every voice is busy the oldest one-shot voice makes room; 0 when all loop.

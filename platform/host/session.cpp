@@ -1,6 +1,7 @@
 // session.cpp: one game world's boot, frames and notices, for every backend.
 #include "platform/host/session.h"
 
+#include "core/game_config.h"
 #include "core/game_events.h"
 #include "engine/log.h"
 #include "scenes/game_scenes.h"
@@ -71,6 +72,11 @@ void Session::Quit() {
     quitted_ = true;
     if (listener_) listener_->Notice("quit");
     world_->ApplicationQuit();
+}
+
+std::chrono::microseconds Session::AheadShare() const {
+    const GameConfig* config = world_ ? GameConfig::Instance : nullptr;
+    return std::chrono::microseconds(config && config->loadingDone ? 500 : 2000);
 }
 
 } // namespace host

@@ -9,6 +9,7 @@
 #include "engine/world.h"
 #include "platform/host/session_listener.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,6 +65,9 @@ public:
     // notice. Once per world.
     void Quit();
     bool Quitted() const { return quitted_; }
+    // How long a frame may spend on the music made ahead of its first play: more while the
+    // loading screen shows (its frames have little else to do) than in play.
+    std::chrono::microseconds AheadShare() const;
 
     // Tells the listener (a recording) every frame, boot and notice from now on; nullptr: none.
     // It stays over relaunches.

@@ -13,9 +13,11 @@
 #include "platform/render/ui_atlas.h"
 #include "platform/render/ui_builder.h"
 #include "platform/render/world_scan.h"
+#include "scenes/models/models.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -49,11 +51,9 @@ struct MeshProgram {
 
 } // namespace
 
-// Glyphs made ahead of need in one frame: about a millisecond and a half of work.
-constexpr int kWarmGlyphsPerFrame = 4;
-
-// Flags painted into the atlas in one frame.
-constexpr int kFlagsPerFrame = 4;
+// Work made ahead of need in one frame (models, glyphs, flags): about a millisecond, one item
+// after another, each far less than a frame may take.
+constexpr std::chrono::microseconds kAheadPerFrame{1000};
 
 struct Renderer::State {
     // ---- CPU side
@@ -66,12 +66,13 @@ struct Renderer::State {
     WorldScan scan;
     FrameData frame;
     bool assetsLoaded = false;
+    bool modelsAskedFor = false;
     uint64_t frameNumber = 0;
     uint32_t nextWarmGlyph = 32; // the next printable ASCII glyph to make ahead of need
     std::vector<std::array<int, 2>> flagCells; // atlas cells of the flags, by flag
     size_t nextFlag = 0;                         // flags before it are painted
     std::vector<uint8_t> flagImage;
-    void MakeAhead(); // a few glyphs and flags before they are needed (Draw)
+    void MakeAhead(); // a few models, glyphs and flags before they are needed (Draw)
     Stats stats;
 
     // ---- GPU side
@@ -207,17 +208,23 @@ void Renderer::Shutdown() {
 }
 
 void Renderer::State::MakeAhead() {
-    for (int painted = 0; painted < kFlagsPerFrame && nextFlag < flagCells.size(); ++painted, ++nextFlag) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + kAheadPerFrame;
+    // The models first (the main screen shows the stage, the character and its tools at once,
+    // while the loading screen still runs), then the printable ASCII glyphs, then the flags.
+    if (!modelsAskedFor) {
+        models::AskForEveryModel();
+        modelsAskedFor = true;
+    }
+    if (eng::MakeWaitingMeshesUntil(deadline)) return;
+    for (; nextWarmGlyph < 127 && Clock::now() < deadline; ++nextWarmGlyph) {
+        fonts.regular.Find(nextWarmGlyph, atlas);
+        fonts.bold.Find(nextWarmGlyph, atlas);
+    }
+    for (; nextFlag < flagCells.size() && Clock::now() < deadline; ++nextFlag) {
         PaintFlag(static_cast<int>(nextFlag), kSpriteSize, flagImage);
         const auto [x, y] = flagCells[nextFlag];
         atlas.WriteRgba(x, y, kSpriteSize, kSpriteSize, flagImage.data());
-    }
-    for (int made = 0; made < kWarmGlyphsPerFrame && nextWarmGlyph < 127; ++nextWarmGlyph) {
-        const uint32_t cp = nextWarmGlyph;
-        const size_t before = fonts.regular.GlyphCount() + fonts.bold.GlyphCount();
-        fonts.regular.Find(cp, atlas);
-        fonts.bold.Find(cp, atlas);
-        made += static_cast<int>(fonts.regular.GlyphCount() + fonts.bold.GlyphCount() - before);
     }
 }
 
@@ -225,7 +232,8 @@ void Renderer::Draw(eng::World& world, int framebufferWidth, int framebufferHeig
     BuildFrame(world, framebufferWidth, framebufferHeight);
     State& s = *state_;
     // From the second frame on, after what the frame shows and before the atlas goes up: a few
-    // more of the printable ASCII glyphs of both faces, and the flags not painted yet.
+    // of the models not made yet, more of the printable ASCII glyphs of both faces, and the flags
+    // not painted yet.
     if (s.frameNumber >= 2) s.MakeAhead();
     Submit();
 }

@@ -186,7 +186,6 @@ void BuildScene(const eng::World& world, SceneCache& cache, FrameData& frame, ui
 }
 
 void BuildScene(const WorldScan& scan, SceneCache& cache, FrameData& frame, uint64_t frameNumber) {
-    eng::MakeWaitingMeshes(); // models handed out to the scenes before anything drew them
     frame.meshes.clear();
     frame.blobs.clear();
     const eng::Camera* camera = scan.camera;
@@ -206,7 +205,9 @@ void BuildScene(const WorldScan& scan, SceneCache& cache, FrameData& frame, uint
     cache.drawBounds.clear();
     for (const eng::MeshRenderer* renderer : scan.renderers) {
         const eng::MeshRenderer& r = *renderer;
-        if (!r.isActiveAndEnabled() || !r.mesh || r.mesh->vertices.empty() || r.mesh->indices.empty()) continue;
+        if (!r.isActiveAndEnabled() || !r.mesh) continue;
+        eng::MakeNow(r.mesh); // a model handed out before anything drew it (the rest: Renderer's MakeAhead)
+        if (r.mesh->vertices.empty() || r.mesh->indices.empty()) continue;
         if (r.tint.a <= 0) continue;
         const eng::Transform& t = r.transform();
         const eng::Vec3 scale = t.LossyScale();

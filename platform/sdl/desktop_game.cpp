@@ -5,6 +5,7 @@
 #include "platform/audio/game_sounds.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <cerrno>
@@ -301,6 +302,9 @@ void DesktopGame::Present() {
         // loading screen runs for two seconds).
         audio::AddGameSounds(mixer_);
         soundsAdded_ = true;
+    } else if (musicToMake_) {
+        // Then the music, a few of its notes a frame, before it first plays.
+        musicToMake_ = musicAhead_.Step(mixer_, std::chrono::steady_clock::now() + session_.AheadShare());
     }
 }
 

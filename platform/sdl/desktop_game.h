@@ -7,6 +7,7 @@
 // second, and nothing runs while the window is minimised) or at a fixed step (a script or a
 // screenshot run: each frame advances the game by the same time, so runs repeat exactly).
 #pragma once
+#include "platform/audio/game_sounds.h"
 #include "platform/audio/mixer.h"
 #include "platform/host/game_host.h"
 #include "platform/host/session.h"
@@ -112,6 +113,8 @@ private:
     ScreenMapping mapping_;
     InputMapper input_;
     audio::Mixer mixer_;
+    audio::MusicAhead musicAhead_;
+    bool musicToMake_ = true;
     AudioDevice audioDevice_;
     double silentFrames_ = 0; // sound frames owed to the mixer while no device pulls it
     std::unique_ptr<RumbleHaptics> haptics_;

@@ -1,6 +1,7 @@
 // web_game.cpp: the canvas, its frames and the game's life in the tab.
 #include "platform/web/web_game.h"
 
+#include "core/game_config.h"
 #include "engine/log.h"
 #include "platform/audio/game_sounds.h"
 
@@ -9,8 +10,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <fmt/format.h>
+#include <string>
 
 // clang-format off
 // Web Audio: a context at the mixer's rate, started by the page's first touch, click or key (a
@@ -270,6 +274,7 @@ void WebGame::RunFrame(float seconds, bool wallClock) {
     input_.Apply(session_.world());
     session_.Step(seconds, wallClock);
     if (input_.TakeFocusChange()) tallorder_keyboard(input_.FocusedField() != nullptr);
+    const double updated = emscripten_get_now();
     if (!tallorder_audio_running()) {
         // Nobody pulls the mixer yet: move its voices on by hand so one-shot sounds still end.
         silentFrames_ += static_cast<double>(seconds) * audio::kSampleRate;
@@ -277,8 +282,30 @@ void WebGame::RunFrame(float seconds, bool wallClock) {
         mixer_.Advance(whole);
         silentFrames_ -= whole;
     }
+    const double sounded = emscripten_get_now();
     Draw();
-    lastFrameMs_ = emscripten_get_now() - start;
+    if (musicToMake_ && frameNumber_ >= 1) {
+        // The music, a few of its notes a frame, before it first plays.
+        musicToMake_ = musicAhead_.Step(mixer_, std::chrono::steady_clock::now() + session_.AheadShare());
+    }
+    const double end = emscripten_get_now();
+    lastFrameMs_ = end - start;
+    ++frameNumber_;
+    const GameConfig* config = GameConfig::Instance;
+    if (config && config->loadingDone)
+        NoteFrame({frameNumber_, lastFrameMs_, updated - start, sounded - updated, end - sounded});
+}
+
+void WebGame::NoteFrame(const SlowFrame& frame) {
+    PlayFrames& p = playFrames_;
+    ++p.count;
+    if (frame.totalMs > 2.0) ++p.over2ms;
+    p.slowestMs = std::max(p.slowestMs, frame.totalMs);
+    auto& kept = p.slowest;
+    const auto at = std::find_if(kept.begin(), kept.end(), [&](const SlowFrame& f) { return f.totalMs < frame.totalMs; });
+    if (at == kept.end() && kept.size() >= kKeptSlowFrames) return;
+    kept.insert(at, frame);
+    if (kept.size() > kKeptSlowFrames) kept.pop_back();
 }
 
 void WebGame::Draw() {
@@ -373,5 +400,21 @@ EMSCRIPTEN_KEEPALIVE void tallorder_web_pagehide() {
 }
 
 EMSCRIPTEN_KEEPALIVE double tallorder_web_frame_ms() { return web::current ? web::current->LastFrameMs() : 0; }
+
+// The frames of play so far (WebGame::PlayFrames) as JSON text, for the page's test hook.
+EMSCRIPTEN_KEEPALIVE const char* tallorder_web_play_frames() {
+    static std::string text;
+    text = "{}";
+    if (!web::current) return text.c_str();
+    const web::WebGame::PlayFrames& p = web::current->playFrames();
+    text = fmt::format("{{\"count\":{},\"over2ms\":{},\"slowestMs\":{:.3f},\"slowest\":[", p.count, p.over2ms, p.slowestMs);
+    for (size_t i = 0; i < p.slowest.size(); ++i) {
+        const web::WebGame::SlowFrame& f = p.slowest[i];
+        text += fmt::format("{}{{\"frame\":{},\"ms\":{:.3f},\"update\":{:.3f},\"sound\":{:.3f},\"draw\":{:.3f}}}",
+                            i ? "," : "", f.frame, f.totalMs, f.updateMs, f.soundMs, f.drawMs);
+    }
+    text += "]}";
+    return text.c_str();
+}
 
 } // extern "C"

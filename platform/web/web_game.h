@@ -6,6 +6,7 @@
 // The browser calls Frame once per animation frame (a page cannot loop); each frame advances the
 // game by the time since the last one, and the game's local clock follows the machine's.
 #pragma once
+#include "platform/audio/game_sounds.h"
 #include "platform/audio/mixer.h"
 #include "platform/host/session.h"
 #include "platform/render/renderer.h"
@@ -13,7 +14,9 @@
 #include "platform/web/web_services.h"
 
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace web {
 
@@ -53,6 +56,19 @@ public:
     bool FieldAt(double cssX, double cssY);
     // Milliseconds our code took in the last frame (game and drawing, not the browser's work).
     double LastFrameMs() const { return lastFrameMs_; }
+    // Our code's frames since the game left its loading screen: how many, the slowest, how many
+    // took over 2 ms, and the few slowest with their parts (game update, sound, drawing).
+    struct SlowFrame {
+        uint64_t frame = 0;
+        double totalMs = 0, updateMs = 0, soundMs = 0, drawMs = 0;
+    };
+    struct PlayFrames {
+        uint64_t count = 0, over2ms = 0;
+        double slowestMs = 0;
+        std::vector<SlowFrame> slowest; // the slowest first, at most kKeptSlowFrames
+    };
+    static constexpr size_t kKeptSlowFrames = 8;
+    const PlayFrames& playFrames() const { return playFrames_; }
 
 private:
     explicit WebGame(const WebOptions& options) : options_(options) {}
@@ -71,6 +87,8 @@ private:
     std::unique_ptr<render::Renderer> renderer_; // made again when a lost context comes back
     bool contextLost_ = false;
     audio::Mixer mixer_;
+    audio::MusicAhead musicAhead_;
+    bool musicToMake_ = true;
     double silentFrames_ = 0; // sound frames owed to the mixer while Web Audio does not pull it
     host::InputQueue input_;
     std::unique_ptr<WebServices> services_;
@@ -79,6 +97,9 @@ private:
     double cssWidth_ = 1, cssHeight_ = 1; // its size on the page, CSS pixels
     double lastMs_ = -1;
     double lastFrameMs_ = 0;
+    uint64_t frameNumber_ = 0;
+    PlayFrames playFrames_;
+    void NoteFrame(const SlowFrame& frame);
     bool hidden_ = false;
 
     friend struct Callbacks;

@@ -137,4 +137,18 @@ std::shared_ptr<const eng::Mesh> PlatformMesh(Make make) {
     return Made(mesh, make);
 }
 
+void AskForEveryModel() {
+    // The stage and the character come first: the main screen shows them at once.
+    GroundMesh(Make::WhenDrawn);
+    SceneryMesh(Make::WhenDrawn);
+    PlatformMesh(Make::WhenDrawn);
+    for (const bool girl : {false, true}) {
+        for (const BodyPart part : {BodyPart::Hips, BodyPart::Torso, BodyPart::Head, BodyPart::UpperArm, BodyPart::Forearm,
+                                    BodyPart::Hand})
+            BodyPartMesh(part, girl, Make::WhenDrawn);
+        for (const std::string_view skin : kSkinNames) HatMesh(skin, girl, Make::WhenDrawn);
+    }
+    for (int tool = 0; tool < kToolCount; ++tool) ToolMesh(tool, Make::WhenDrawn);
+}
+
 } // namespace models

@@ -70,4 +70,9 @@ std::shared_ptr<const eng::Mesh> SceneryMesh(Make make = Make::Now);
 std::shared_ptr<const eng::Mesh> PlatformMesh(Make make = Make::Now);
 inline constexpr float kPlatformHeight = 0.033f;
 
+// Hands out every shared model (tools, body parts and hats of both characters, the stage) to be
+// made later, so that a renderer can make them a few at a time before a screen needs them (see
+// eng::MakeWaitingMeshesUntil). Cheap: no vertices are made here.
+void AskForEveryModel();
+
 } // namespace models

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -297,6 +298,45 @@ TEST(Mixer, AClipMakerRunsAtTheFirstPlayOnly) {
     // A maker that gives an unusable clip leaves the name silent.
     ASSERT_TRUE(m.AddClipMaker("Broken", [] { return audio::Clip{}; }));
     EXPECT_EQ(m.Play("Broken", 1, false), 0);
+}
+
+// The first `frames` frames the mixer plays of a clip at full volume (the game's clips stay below
+// the limiter's knee, so these are the clip's own samples).
+std::vector<float> Played(audio::Mixer& m, const char* clip, size_t frames) {
+    m.StopAll();
+    MixFrames(m, audio::Mixer::kFadeFrames + 1, 1);
+    EXPECT_NE(m.Play(clip, 1, false), 0) << clip;
+    return MixFrames(m, static_cast<int>(frames), 1);
+}
+
+// The music made a part at a time before it first plays: the same clips as made at once, handed to
+// the mixer's waiting makers; a track that played meanwhile (its maker made it) is left alone.
+TEST(GameSounds, MusicMadeAheadInPartsIsTheMusicMadeAtOnce) {
+    const std::chrono::steady_clock::time_point past{}; // one part a Step
+    const audio::Clip music = audio::SynthMusic(), music2 = audio::SynthMusic2();
+    for (const bool playedMidway : {false, true}) {
+        SCOPED_TRACE(playedMidway ? "Music played while it was being made" : "made ahead");
+        audio::Mixer m;
+        audio::AddGameSounds(m);
+        audio::MusicAhead ahead;
+        int steps = 0;
+        while (ahead.Step(m, past)) {
+            ASSERT_LT(++steps, 100000);
+            if (playedMidway && steps == 10) m.Play("Music", 1, false);
+        }
+        EXPECT_GT(steps, 60) << "a few notes at a time";
+        EXPECT_FALSE(m.WaitsToMake("Music"));
+        EXPECT_FALSE(m.WaitsToMake("Music2"));
+        EXPECT_FALSE(ahead.Step(m, past)) << "nothing more to make";
+        EXPECT_EQ(Played(m, "Music", music.Frames()), music.samples);
+        EXPECT_EQ(Played(m, "Music2", music2.Frames()), music2.samples);
+    }
+    audio::Mixer m;
+    audio::AddGameSounds(m);
+    EXPECT_FALSE(m.AddMadeClip("Lifting", Constant(1, {0.1f}, 10))) << "no maker waits for a clip made already";
+    EXPECT_FALSE(m.AddMadeClip("Unknown", Constant(1, {0.1f}, 10)));
+    EXPECT_FALSE(m.AddMadeClip("Music", audio::Clip{})) << "an unusable clip";
+    EXPECT_TRUE(m.WaitsToMake("Music"));
 }
 
 } // namespace

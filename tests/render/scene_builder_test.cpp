@@ -97,6 +97,24 @@ TEST(SceneFrame, OnlyVisibleRenderersAreDrawn) {
     EXPECT_EQ(w.cache.meshes[static_cast<size_t>(w.frame.meshes[0].mesh)].mesh, shown->mesh.get());
 }
 
+// A model made later is made when a frame draws it; one on a hidden object waits (a renderer
+// makes it ahead of need, a little a frame).
+TEST(SceneFrame, AModelMadeLaterIsMadeWhenDrawnAndOnlyThen) {
+    eng::MakeWaitingMeshes(); // meshes other tests left waiting
+    SceneWorld w;
+    const auto triangle = [] { return *Triangle(); };
+    eng::MeshRenderer* drawn = w.Add("Drawn", eng::MeshMadeLater("drawn", triangle));
+    eng::MeshRenderer* hidden = w.Add("Hidden", eng::MeshMadeLater("hidden", triangle));
+    hidden->gameObject().SetActive(false);
+    w.Build();
+    ASSERT_EQ(w.frame.meshes.size(), 1u);
+    EXPECT_EQ(w.cache.meshes[static_cast<size_t>(w.frame.meshes[0].mesh)].mesh, drawn->mesh.get());
+    EXPECT_TRUE(hidden->mesh->vertices.empty());
+    hidden->gameObject().SetActive(true);
+    w.Build();
+    EXPECT_EQ(w.frame.meshes.size(), 2u);
+}
+
 TEST(SceneFrame, TheSkyComesFromTheCameraOrTheSceneTimesItsTint) {
     SceneWorld w;
     w.Build();

@@ -82,6 +82,18 @@ async function where(pathName) {
   const ratio = size[1] / size[2];
   return { x: (c.rect.x + c.rect.width / 2) / ratio, y: (size[1] - (c.rect.y + c.rect.height / 2)) / ratio };
 }
+// Every frame of our code since the loading screen (onboarding, taps, lifting): the slowest must
+// stay within the budget (TALLORDER_FRAME_BUDGET_MS). The aim is 2 ms, which nearly every frame
+// keeps; the default leaves room for a busy machine drawing through SwiftShader (the slowest seen
+// there is 12 ms), while the models or a music track made inside a play frame again (30 to 60 ms)
+// fail it.
+const frameBudgetMs = Number(process.env.TALLORDER_FRAME_BUDGET_MS || 20);
+async function playFrames(what) {
+  const p = await page.evaluate(() => window.tallorderPlayFrames());
+  const parts = p.slowest.slice(0, 3).map((f) => `#${f.frame} ${f.ms.toFixed(2)} (update ${f.update.toFixed(2)}, sound ${f.sound.toFixed(2)}, draw ${f.draw.toFixed(2)})`);
+  console.log(`frames after the loading screen (${what}): ${p.count}, slowest ${p.slowestMs.toFixed(2)} ms, ${p.over2ms} over 2 ms; slowest: ${parts.join(", ")}`);
+  check(p.count > 0 && p.slowestMs <= frameBudgetMs, `no frame of play over ${frameBudgetMs} ms (${what})`, `${p.slowestMs.toFixed(2)} ms`);
+}
 async function tap(pathName) {
   const p = await where(pathName);
   check(p !== null, `tap ${pathName}`);
@@ -127,6 +139,7 @@ try {
   }));
   frameMs.sort((a, b) => a - b);
   console.log(`our frame time: median ${frameMs[30].toFixed(2)} ms, slowest ${frameMs[59].toFixed(2)} ms (60 frames, ${box[0]}x${box[1]} CSS px at 2x)`);
+  playFrames("a new game");
 
   const picture = await page.evaluate(() => {
     const c = document.getElementById("canvas");
@@ -184,6 +197,7 @@ try {
   for (let i = 0; i < 6; ++i) { await page.touchscreen.tap(box[0] / 2, box[1] * 0.45); await page.waitForTimeout(120); }
   await page.waitForTimeout(1500);
   const closedAt = (await waitFor("isLifting", false, 5000)).lift;
+  await playFrames("a returning player");
   await page.close({ runBeforeUnload: true });
   page = await browser.newPage();
   watch(page);
