@@ -305,6 +305,13 @@ void Reanchor(GameObject& o, const Rect& before, const Rect& after) {
 }
 } // namespace
 
+void RectTransform::SetKeepingChildren(Vec2 newAnchorMin, Vec2 newAnchorMax, Vec2 newPivot, Vec2 newSizeDelta,
+                                       Vec2 anchoredPosition) {
+    const Rect before = LocalRect();
+    Set(newAnchorMin, newAnchorMax, newPivot, newSizeDelta, anchoredPosition);
+    Reanchor(gameObject(), before, LocalRect());
+}
+
 void UiSystem::FollowScreen() const {
     const Input& in = world_.input();
     const Rect now = eng::VisibleCanvas(in.screenWidth, in.screenHeight);

@@ -96,6 +96,9 @@ public:
     void SetAnchoredPosition(Vec2 position);
     // Anchors and pivot first, then size, then position.
     void Set(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 sizeDelta, Vec2 anchoredPosition);
+    // The same for a rectangle with contents: each child keeps its anchored position in the new
+    // rectangle (as they do when the screen changes shape).
+    void SetKeepingChildren(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 sizeDelta, Vec2 anchoredPosition);
     // Size of the rectangle (anchored span of the parent plus sizeDelta).
     Vec2 Size() const;
     // The rectangle in the object's own local space (the pivot is the origin).

@@ -28,8 +28,9 @@ void AdCard::KeepAboveBanner(bool bannerShown) {
     for (eng::GameObject* screen : aboveBanner) {
         auto* rect = screen ? screen->GetComponent<eng::RectTransform>() : nullptr;
         if (!rect) continue;
-        if (bannerShown) rect->Set({0, 0}, {1, 1}, {0.5f, 1}, {0, -kBannerHeight}, {0, 0});
-        else rect->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        // Shorter by the banner's height and moved up by half of it: the top edge stays put.
+        if (bannerShown) rect->SetKeepingChildren({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -kBannerHeight}, {0, kBannerHeight / 2});
+        else rect->SetKeepingChildren({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     }
 }
 

@@ -234,12 +234,20 @@ TEST_F(MAXManagerTest, TheBannerCoversNoControlOfTheMainOrBattleScreen) {
             if (c.path.rfind(screen, 0) == 0) lowest = std::min(lowest, c.canvasRect.min.y);
         return lowest;
     };
+    const auto highestControl = [this](std::string_view screen) {
+        float highest = -1e9f;
+        for (const eng::ControlInfo& c : world().ui().VisibleControls())
+            if (c.path.rfind(screen, 0) == 0) highest = std::max(highest, c.canvasRect.max.y);
+        return highest;
+    };
     const float bottom = eng::VisibleCanvas(1080, 1920).min.y;
+    const float top = highestControl("Game/Canvas/MainUI/");
     EXPECT_LT(lowestControl("Game/Canvas/MainUI/"), bottom + 110) << "the main screen uses the bottom strip without a banner";
     Seconds(91);
     ASSERT_TRUE(sdk().BannerShown());
     game_->Frames(2);
     EXPECT_GE(lowestControl("Game/Canvas/MainUI/"), bottom + 110);
+    EXPECT_NEAR(highestControl("Game/Canvas/MainUI/"), top, 1) << "the counters keep to the top edge";
     UIManager::Instance->Battle();
     game_->Frames(2);
     EXPECT_GE(lowestControl("Game/Canvas/BattleUI/"), bottom + 110);
