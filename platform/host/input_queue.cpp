@@ -109,6 +109,9 @@ bool InputQueue::ApplyOne(const InputEvent& e, eng::World& world) {
         if (hasPrimaryFinger_ && primaryFinger_ == e.finger) in.PointerMove(e.at);
         return true;
     }
+    case Kind::Wheel:
+        in.wheel = std::clamp(in.wheel + e.notches, -100.0f, 100.0f);
+        return true;
     case Kind::Text:
         if (!focused_) return true;
         if (listener_) listener_->FieldTyped(*focused_, e.text);

@@ -24,12 +24,13 @@ namespace host {
 enum class Key { Backspace, Enter, Escape };
 
 struct InputEvent {
-    enum class Kind { MouseDown, MouseUp, MouseMove, FingerDown, FingerUp, FingerMove, FingerCancel, Text, Key };
+    enum class Kind { MouseDown, MouseUp, MouseMove, FingerDown, FingerUp, FingerMove, FingerCancel, Text, Key, Wheel };
     Kind kind = Kind::MouseMove;
     long finger = 0; // the device's finger identifier
     eng::Vec2 at{};
     std::string text;
     Key key = Key::Enter;
+    float notches = 0; // Wheel: notches turned away from the player (they zoom in, as a spreading pinch)
 };
 
 class InputQueue {

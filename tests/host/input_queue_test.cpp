@@ -156,3 +156,18 @@ TEST_F(InputQueueTest, TheNameFieldTakesTyping) {
 }
 
 } // namespace
+
+namespace {
+TEST_F(InputQueueTest, WheelNotchesAddUpWithinTheirBounds) {
+    InputEvent notch;
+    notch.kind = Kind::Wheel;
+    notch.notches = 3;
+    input.Queue(notch);
+    notch.notches = -1;
+    input.Queue(notch);
+    EXPECT_EQ(Apply().wheel, 2.0f);
+    notch.notches = 1000;
+    input.Queue(notch);
+    EXPECT_EQ(Apply().wheel, 100.0f) << "a runaway wheel stops at its bound";
+}
+} // namespace
