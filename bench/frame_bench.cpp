@@ -10,8 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -66,5 +70,44 @@ void BM_MainScreenFrameWithTenPopups(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_MainScreenFrameWithTenPopups)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// The slowest frame of a start-up (the loading screen, then the frame that builds the main scene
+// and the first frames on it), for a new player and for one coming back: the frames a browser
+// runs first, so their time bounds the stutter of a start.
+void BM_SlowestStartFrame(benchmark::State& state) {
+    const bool returning = state.range(0) != 0;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tallorder_bench_start_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    host::Options o;
+    o.dataDir = dir.string();
+    o.now = eng::MakeDateTime(2026, 12, 23, 10, 0, 0);
+    if (returning) {
+        headless::Game first(o);
+        first.Frames(130);
+        GameConfig::Instance->StartGame("Bench", Helper::Gender::Girl);
+        first.Frames(60);
+        first.Quit();
+    }
+    for (auto _ : state) {
+        headless::Game game(o);
+        game.world().input().screenWidth = 540;
+        game.world().input().screenHeight = 960;
+        double slowest = 0;
+        for (int i = 0; i < 160; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            game.Frames(1);
+            slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        state.SetIterationTime(slowest);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_SlowestStartFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -16,9 +16,13 @@ std::optional<std::string> FolderShippedData::Read(std::string_view fileName) {
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    // In blocks: copying the stream buffer into a string stream goes a character at a time, which
+    // a browser's build makes slow enough to stall the loading screen.
+    std::string text;
+    char block[16384];
+    while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, static_cast<size_t>(in.gcount()));
+    if (in.bad()) return std::nullopt;
+    return text;
 }
 
 FolderStorage::FolderStorage(std::string folder) {

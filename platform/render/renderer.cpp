@@ -72,7 +72,8 @@ struct Renderer::State {
     std::vector<std::array<int, 2>> flagCells; // atlas cells of the flags, by flag
     size_t nextFlag = 0;                         // flags before it are painted
     std::vector<uint8_t> flagImage;
-    void MakeAhead(); // a few models, glyphs and flags before they are needed (Draw)
+    // A few models, glyphs and flags before they are needed (Draw), until the deadline.
+    void MakeAhead(std::chrono::steady_clock::time_point deadline);
     Stats stats;
 
     // ---- GPU side
@@ -207,9 +208,8 @@ void Renderer::Shutdown() {
     s.glReady = false;
 }
 
-void Renderer::State::MakeAhead() {
+void Renderer::State::MakeAhead(std::chrono::steady_clock::time_point deadline) {
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + kAheadPerFrame;
     // The models first (the main screen shows the stage, the character and its tools at once,
     // while the loading screen still runs), then the printable ASCII glyphs, then the flags.
     if (!modelsAskedFor) {
@@ -228,13 +228,15 @@ void Renderer::State::MakeAhead() {
     }
 }
 
+void Renderer::MakeAllAhead() { state_->MakeAhead(std::chrono::steady_clock::time_point::max()); }
+
 void Renderer::Draw(eng::World& world, int framebufferWidth, int framebufferHeight) {
     BuildFrame(world, framebufferWidth, framebufferHeight);
     State& s = *state_;
     // From the second frame on, after what the frame shows and before the atlas goes up: a few
     // of the models not made yet, more of the printable ASCII glyphs of both faces, and the flags
     // not painted yet.
-    if (s.frameNumber >= 2) s.MakeAhead();
+    if (s.frameNumber >= 2) s.MakeAhead(std::chrono::steady_clock::now() + kAheadPerFrame);
     Submit();
 }
 

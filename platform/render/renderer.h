@@ -50,6 +50,10 @@ public:
     void BuildFrame(eng::World& world, int framebufferWidth, int framebufferHeight);
     // Draws the frame BuildFrame built into the current framebuffer. Needs Init.
     void Submit();
+    // Makes at once what Draw otherwise spreads over the first frames, a little each: every model
+    // still waiting, the printable ASCII glyphs of both faces and the flags (for a start behind a
+    // loading cover, where one long call is not seen). The next Submit uploads them.
+    void MakeAllAhead();
     // The frame BuildFrame built.
     const FrameData& frame() const;
 

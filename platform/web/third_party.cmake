@@ -30,8 +30,10 @@ endforeach()
 set(TALLORDER_GLES3_INCLUDE_DIR ${TALLORDER_WEB_HEADERS} CACHE PATH "GL ES 3.0 headers (as GLES3/...)" FORCE)
 
 # The script driver behind the page's test hook reports a bad command by throwing; emscripten
-# ignores exceptions unless told otherwise.
-target_compile_options(tallorder_options INTERFACE -fexceptions)
-target_link_options(tallorder_options INTERFACE -fexceptions)
+# ignores exceptions unless told otherwise. WebAssembly's own exceptions cost nothing until one is
+# thrown (the JavaScript ones route every call that may throw through the page's script, which
+# made the whole game markedly slower).
+target_compile_options(tallorder_options INTERFACE -fwasm-exceptions)
+target_link_options(tallorder_options INTERFACE -fwasm-exceptions)
 # libc++ 13 has the coroutines under std::experimental only (engine/coro.h takes them from there).
 target_compile_options(tallorder_options INTERFACE -Wno-deprecated-experimental-coroutine)

@@ -1,9 +1,11 @@
 // web_game.cpp: the canvas, its frames and the game's life in the tab.
 #include "platform/web/web_game.h"
 
-#include "core/game_config.h"
 #include "engine/log.h"
 #include "platform/audio/game_sounds.h"
+#include "platform/host/rehearsal.h"
+#include "platform/host/script_driver.h"
+#include "platform/web/tab_host.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fmt/format.h>
 #include <string>
 
@@ -70,6 +73,10 @@ namespace {
 constexpr int kAudioFrames = 2048; // about 43 ms at 48 kHz: steady in a script processor
 constexpr int kMaxSide = 4096;     // the drawing buffer never gets larger than this
 WebGame* current = nullptr;        // the one game of the page, for the callbacks
+// The rehearsal's saves: a folder of the page's memory, not of the database.
+constexpr const char* kRehearsalFolder = "/rehearsal";
+// Our code's share of an animation frame while the rehearsal plays (the page shows its cover).
+constexpr double kRehearsalSliceMs = 48.0;
 
 std::array<float, 16384 * 2> mixBuffer{};
 
@@ -82,12 +89,26 @@ eng::Vec2 ToScreen(double cssX, double cssY, int width, int height, double cssW,
 
 } // namespace
 
+struct WebGame::Rehearsal {
+    explicit Rehearsal(WebGame& game) : tab(game), driver(tab) {}
+    TabHost tab;
+    host::ScriptDriver driver;
+    size_t next = 0; // the next line of host::RehearsalLines()
+    bool done = false; // every line played: the last picture is drawn at the canvas's size
+    double startMs = 0;
+};
+
+WebGame::WebGame(const WebOptions& options) : options_(options) {}
+
+float WebGame::FrameTime() const { return rehearsal_ ? host::kRehearsalFrameTime : options_.game.frameTime; }
+
 struct Callbacks {
     static eng::Vec2 At(WebGame& g, long x, long y) {
         return ToScreen(static_cast<double>(x), static_cast<double>(y), g.width_, g.height_, g.cssWidth_, g.cssHeight_);
     }
     static EM_BOOL Mouse(int type, const EmscriptenMouseEvent* e, void* data) {
         WebGame& g = *static_cast<WebGame*>(data);
+        if (g.rehearsal_) return EM_FALSE; // the page's cover is on; nothing is the player's yet
         host::InputEvent ev;
         ev.at = At(g, e->targetX, e->targetY);
         if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
@@ -104,6 +125,7 @@ struct Callbacks {
     }
     static EM_BOOL Touch(int type, const EmscriptenTouchEvent* e, void* data) {
         WebGame& g = *static_cast<WebGame*>(data);
+        if (g.rehearsal_) return EM_TRUE;
         const int count = std::clamp(e->numTouches, 0, 32);
         for (int i = 0; i < count; ++i) {
             const EmscriptenTouchPoint& t = e->touches[i];
@@ -171,6 +193,10 @@ bool WebGame::Init(std::string* error) {
     tallorder_audio_install(audio::kSampleRate, kAudioFrames);
     tallorder_page_install();
     RegisterCallbacks();
+    std::error_code ignored;
+    std::filesystem::remove_all(kRehearsalFolder, ignored);
+    rehearsal_ = std::make_unique<Rehearsal>(*this);
+    rehearsal_->startMs = emscripten_get_now();
     Boot(options_.game.now);
     return true;
 }
@@ -216,7 +242,7 @@ void WebGame::RegisterCallbacks() {
 
 WebGame::~WebGame() {
     session_.Quit();
-    if (services_) FlushSaves(services_->storage.Mount());
+    if (services_ && !rehearsal_) FlushSaves(services_->storage.Mount());
     input_.Reset();
     session_.End();
     services_.reset();
@@ -228,8 +254,10 @@ WebGame::~WebGame() {
 void WebGame::Boot(eng::DateTime now) {
     eng::ResetLog();
     const host::Options& o = options_.game;
-    services_ = std::make_unique<WebServices>(o.shippedDir, o.dataDir, now, o.seed, mixer_);
-    services_->ads.settings.outcome = o.ads;
+    const bool rehearsal = rehearsal_ != nullptr;
+    services_ = std::make_unique<WebServices>(o.shippedDir, rehearsal ? kRehearsalFolder : o.dataDir, now, o.seed,
+                                              mixer_, rehearsal);
+    if (!rehearsal) services_->ads.settings.outcome = o.ads;
     session_.Boot(services_->services, services_->clock, services_->timeline, static_cast<float>(width_),
                   static_cast<float>(height_));
     hidden_ = false;
@@ -242,6 +270,43 @@ void WebGame::Restart() {
     session_.End();
     services_.reset();
     Boot(now);
+}
+
+void WebGame::Rehearse(double budgetMs) {
+    const std::span<const std::string_view> lines = host::RehearsalLines();
+    const double start = emscripten_get_now();
+    while (rehearsal_->next < lines.size()) {
+        // A line that no longer works only leaves its part of the code cold (a test keeps every
+        // line working); the rest still plays.
+        rehearsal_->driver.Execute(lines[rehearsal_->next++]);
+        // What each line shows is laid out; the GL calls go once a slice (a software-drawn
+        // canvas would take most of the rehearsal's time otherwise).
+        if (emscripten_get_now() - start >= budgetMs) break;
+        if (renderer_ && !contextLost_) renderer_->BuildFrame(session_.world(), std::max(1, width_ / 8), std::max(1, height_ / 8));
+    }
+    if (rehearsal_->next >= lines.size()) {
+        // What the first frames would make, and the picture's targets at the canvas's size: the
+        // player's first frames then only draw.
+        rehearsal_->done = true;
+        if (renderer_ && !contextLost_) renderer_->MakeAllAhead();
+    }
+    Draw();
+    if (rehearsal_->next >= lines.size()) EndRehearsal();
+}
+
+void WebGame::EndRehearsal() {
+    mixer_.StopAll();
+    input_.Reset();
+    session_.End();
+    services_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(kRehearsalFolder, ignored);
+    rehearsalMs_ = emscripten_get_now() - rehearsal_->startMs;
+    rehearsal_.reset();
+    frameNumber_ = 0;
+    playFrames_ = PlayFrames{};
+    lastMs_ = -1;
+    Boot(host::MachineLocalNow());
 }
 
 void WebGame::UpdateCanvasSize() {
@@ -273,7 +338,7 @@ void WebGame::RunFrame(float seconds, bool wallClock) {
     UpdateCanvasSize();
     input_.Apply(session_.world());
     session_.Step(seconds, wallClock);
-    if (input_.TakeFocusChange()) tallorder_keyboard(input_.FocusedField() != nullptr);
+    if (input_.TakeFocusChange() && !rehearsal_) tallorder_keyboard(input_.FocusedField() != nullptr);
     const double updated = emscripten_get_now();
     if (!tallorder_audio_running()) {
         // Nobody pulls the mixer yet: move its voices on by hand so one-shot sounds still end.
@@ -283,7 +348,7 @@ void WebGame::RunFrame(float seconds, bool wallClock) {
         silentFrames_ -= whole;
     }
     const double sounded = emscripten_get_now();
-    Draw();
+    if (!rehearsal_) Draw(); // the rehearsal draws once a slice of its lines (Rehearse)
     if (musicToMake_ && frameNumber_ >= 1) {
         // The music, a few of its notes a frame, before it first plays.
         musicToMake_ = musicAhead_.Step(mixer_, std::chrono::steady_clock::now() + session_.AheadShare());
@@ -291,8 +356,7 @@ void WebGame::RunFrame(float seconds, bool wallClock) {
     const double end = emscripten_get_now();
     lastFrameMs_ = end - start;
     ++frameNumber_;
-    const GameConfig* config = GameConfig::Instance;
-    if (config && config->loadingDone)
+    if (!rehearsal_)
         NoteFrame({frameNumber_, lastFrameMs_, updated - start, sounded - updated, end - sounded});
 }
 
@@ -312,12 +376,21 @@ void WebGame::Draw() {
     emscripten_webgl_make_context_current(context_);
     if (contextLost_ || !renderer_) return;
     renderer_->SetFocusedInputField(input_.FocusedField());
+    if (rehearsal_ && !rehearsal_->done) {
+        // The same code on a few pixels: the rehearsal's pictures are never seen.
+        renderer_->Draw(session_.world(), std::max(1, width_ / 8), std::max(1, height_ / 8));
+        return;
+    }
     renderer_->Draw(session_.world(), width_, height_);
 }
 
 void WebGame::Frame(double nowMs) {
     if (hidden_ || !session_.Running()) {
         lastMs_ = nowMs;
+        return;
+    }
+    if (rehearsal_) {
+        Rehearse(kRehearsalSliceMs);
         return;
     }
     // A long gap (the tab was in the background, a debugger stop) counts as one short frame: the
@@ -337,7 +410,7 @@ void WebGame::SetHidden(bool hidden) {
     if (hidden == hidden_) return;
     hidden_ = hidden;
     tallorder_audio_pause(hidden ? 1 : 0);
-    if (!session_.Running()) return;
+    if (!session_.Running() || rehearsal_) return; // the rehearsal waits; it has nothing to save
     if (hidden) input_.CancelHeld(session_.world().input());
     session_.SetPaused(hidden);
     if (hidden) FlushSaves(services_->storage.Mount());
@@ -345,7 +418,7 @@ void WebGame::SetHidden(bool hidden) {
 }
 
 bool WebGame::FieldAt(double cssX, double cssY) {
-    if (!session_.Running() || !std::isfinite(cssX) || !std::isfinite(cssY)) return false;
+    if (!session_.Running() || rehearsal_ || !std::isfinite(cssX) || !std::isfinite(cssY)) return false;
     const eng::Vec2 at = ToScreen(cssX, cssY, width_, height_, cssWidth_, cssHeight_);
     eng::GameObject* top = session_.world().ui().TopmostAt(at);
     eng::InputField* field = top ? top->GetComponentInParent<eng::InputField>() : nullptr;
@@ -354,7 +427,7 @@ bool WebGame::FieldAt(double cssX, double cssY) {
 
 void WebGame::PageHide() {
     SetHidden(true);
-    if (services_) FlushSaves(services_->storage.Mount());
+    if (services_ && !rehearsal_) FlushSaves(services_->storage.Mount());
 }
 
 } // namespace web

@@ -5,6 +5,11 @@
 //
 // The browser calls Frame once per animation frame (a page cannot loop); each frame advances the
 // game by the time since the last one, and the game's local clock follows the machine's.
+//
+// Before the player's own game boots, behind the page's loading cover, the tab plays the
+// rehearsal (platform/host/rehearsal.h) in a throwaway world whose saves stay in the page's
+// memory: the browser compiles our code as it first runs, in those frames rather than in the
+// first frames of play. A few of its lines run per animation frame, then the world is torn down.
 #pragma once
 #include "platform/audio/game_sounds.h"
 #include "platform/audio/mixer.h"
@@ -34,8 +39,13 @@ public:
     WebGame(const WebGame&) = delete;
     WebGame& operator=(const WebGame&) = delete;
 
-    // One animation frame at the browser's time (milliseconds): input, the game, the picture.
+    // One animation frame at the browser's time (milliseconds): input, the game, the picture (or,
+    // while the rehearsal lasts, its next few lines).
     void Frame(double nowMs);
+    // Whether the rehearsal is still playing (the player's game has not booted yet).
+    bool Rehearsing() const { return rehearsal_ != nullptr; }
+    // Seconds per frame of the driver's commands.
+    float FrameTime() const;
     // Frames of a fixed length, drawn (the test hook's `frames`).
     void FixedFrames(int count, float seconds);
     // Ends this game world and boots a new one on the same saves, with no notice first (as the
@@ -56,7 +66,7 @@ public:
     bool FieldAt(double cssX, double cssY);
     // Milliseconds our code took in the last frame (game and drawing, not the browser's work).
     double LastFrameMs() const { return lastFrameMs_; }
-    // Our code's frames since the game left its loading screen: how many, the slowest, how many
+    // Our code's frames of the player's game (its loading screen on): how many, the slowest, how many
     // took over 2 ms, and the few slowest with their parts (game update, sound, drawing).
     struct SlowFrame {
         uint64_t frame = 0;
@@ -69,11 +79,18 @@ public:
     };
     static constexpr size_t kKeptSlowFrames = 8;
     const PlayFrames& playFrames() const { return playFrames_; }
+    // Frames of the player's game so far.
+    uint64_t FramesRun() const { return frameNumber_; }
+    // How long the rehearsal took, from its boot to the player's game's boot (milliseconds).
+    double RehearsalMs() const { return rehearsalMs_; }
 
 private:
-    explicit WebGame(const WebOptions& options) : options_(options) {}
+    struct Rehearsal;
+    explicit WebGame(const WebOptions& options);
     bool Init(std::string* error);
     void Boot(eng::DateTime now);
+    void Rehearse(double budgetMs);
+    void EndRehearsal();
     void UpdateCanvasSize();
     void RunFrame(float seconds, bool wallClock);
     void Draw();
@@ -101,6 +118,8 @@ private:
     PlayFrames playFrames_;
     void NoteFrame(const SlowFrame& frame);
     bool hidden_ = false;
+    std::unique_ptr<Rehearsal> rehearsal_;
+    double rehearsalMs_ = 0;
 
     friend struct Callbacks;
 };

@@ -11,13 +11,29 @@
 #include <memory>
 #include <string>
 
+// clang-format off
+// The page's cover goes; the game plays from here.
+EM_JS(void, tallorder_page_started, (double rehearsalMs), {
+    if (Module.tallorderStarted) Module.tallorderStarted(rehearsalMs);
+});
+// clang-format on
+
 namespace {
 
 constexpr const char* kSaveFolder = "/save";
 std::unique_ptr<web::WebGame> game;
 
+// The page was told the game started (its cover goes), in the animation frame that drew the
+// loading screen's first picture: the canvas never shows the rehearsal's last one.
+bool announced = false;
+
 void Frame(void*) {
-    if (game) game->Frame(emscripten_get_now());
+    if (!game) return;
+    game->Frame(emscripten_get_now());
+    if (!announced && !game->Rehearsing() && game->FramesRun() > 0) {
+        announced = true;
+        tallorder_page_started(game->RehearsalMs());
+    }
 }
 
 } // namespace
@@ -64,7 +80,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tallorder_web_start() {
         return;
     }
     emscripten_set_main_loop_arg(&Frame, nullptr, 0, 0);
-    EM_ASM({ if (Module.tallorderStarted) Module.tallorderStarted(); });
 }
 
 int main() {

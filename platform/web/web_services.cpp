@@ -63,16 +63,19 @@ void FlushSaves(const std::string& folder, std::string_view file) {
 }
 bool FlushPending() { return tallorder_flush_pending() != 0; }
 
-bool BrowserReachability::IsReachable() { return !forcedOffline && tallorder_online() != 0; }
+bool BrowserReachability::IsReachable() { return alwaysReachable || (!forcedOffline && tallorder_online() != 0); }
 
 void BrowserHaptics::Pulse(eng::HapticPulse pulse) {
     timeline_.Add("haptic", eng::HapticPulseName(pulse));
-    tallorder_vibrate(pulse == eng::HapticPulse::Success ? 70 : 35);
+    if (vibrate) tallorder_vibrate(pulse == eng::HapticPulse::Success ? 70 : 35);
 }
 
 WebServices::WebServices(const std::string& shippedFolder, const std::string& dataFolder, eng::DateTime now,
-                         uint64_t seed, audio::Mixer& mixer)
+                         uint64_t seed, audio::Mixer& mixer, bool rehearsal)
     : shipped(shippedFolder), storage(dataFolder), clock(now), audio(mixer), haptics(timeline), events(timeline) {
+    storage.writeThrough = !rehearsal;
+    reachability.alwaysReachable = rehearsal;
+    haptics.vibrate = !rehearsal;
     audio.timeline = &timeline;
     services.shipped = &shipped;
     services.storage = &storage;

@@ -23,8 +23,11 @@ bool FlushPending();
 class BrowserStorage final : public eng::FolderStorage {
 public:
     explicit BrowserStorage(std::string folder) : eng::FolderStorage(folder), mount_(std::move(folder)) {}
-    void FileSaved(std::string_view fileName) override { FlushSaves(mount_, fileName); }
+    void FileSaved(std::string_view fileName) override {
+        if (writeThrough) FlushSaves(mount_, fileName);
+    }
     const std::string& Mount() const { return mount_; }
+    bool writeThrough = true; // false: a folder of the page's memory only (the rehearsal's)
 
 private:
     std::string mount_;
@@ -35,6 +38,7 @@ class BrowserReachability final : public eng::Reachability {
 public:
     bool IsReachable() override;
     bool forcedOffline = false;
+    bool alwaysReachable = false; // the rehearsal's: the same play whatever the network
 };
 
 // navigator.vibrate where there is one; every pulse also goes to the timeline.
@@ -42,6 +46,7 @@ class BrowserHaptics final : public eng::Haptics {
 public:
     explicit BrowserHaptics(eng::EventTimeline& timeline) : timeline_(timeline) {}
     void Pulse(eng::HapticPulse pulse) override;
+    bool vibrate = true; // the rehearsal's pulses stay on the timeline
 
 private:
     eng::EventTimeline& timeline_;
@@ -61,10 +66,11 @@ private:
     eng::EventTimeline& timeline_;
 };
 
-// One game world's services in the tab.
+// One game world's services in the tab. A rehearsal's (WebGame) touch nothing outside the page:
+// no write-through to the database, no vibration, the network always there.
 struct WebServices {
     WebServices(const std::string& shippedFolder, const std::string& dataFolder, eng::DateTime now, uint64_t seed,
-                audio::Mixer& mixer);
+                audio::Mixer& mixer, bool rehearsal = false);
     WebServices(const WebServices&) = delete;
     WebServices& operator=(const WebServices&) = delete;
     eng::EventTimeline timeline;

@@ -101,3 +101,20 @@ TEST(MainScreenDrawLists, ASteadyFrameBuildsWithoutAllocating) {
 }
 
 } // namespace
+
+namespace {
+
+// All that the first frames would make a little at a time, made in one call: every model, the
+// printable ASCII glyphs of both faces; a second call finds nothing left.
+TEST(MakeAllAhead, LeavesNoModelOrAsciiGlyphForTheFirstFrames) {
+    MainScreen s;
+    s.renderer.MakeAllAhead();
+    const size_t glyphs = s.renderer.stats().glyphs;
+    EXPECT_GE(glyphs, 2u * 95u);
+    EXPECT_FALSE(eng::MakeWaitingMeshesUntil(std::chrono::steady_clock::now()));
+    s.renderer.MakeAllAhead();
+    s.renderer.BuildFrame(s.game->world(), 540, 960);
+    EXPECT_EQ(s.renderer.stats().glyphs, glyphs) << "the main screen's texts need no new glyph";
+}
+
+} // namespace

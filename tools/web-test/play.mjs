@@ -82,16 +82,17 @@ async function where(pathName) {
   const ratio = size[1] / size[2];
   return { x: (c.rect.x + c.rect.width / 2) / ratio, y: (size[1] - (c.rect.y + c.rect.height / 2)) / ratio };
 }
-// Every frame of our code since the loading screen (onboarding, taps, lifting): the slowest must
-// stay within the budget (TALLORDER_FRAME_BUDGET_MS). The aim is 2 ms, which nearly every frame
-// keeps; the default leaves room for a busy machine drawing through SwiftShader (the slowest seen
-// there is 12 ms), while the models or a music track made inside a play frame again (30 to 60 ms)
-// fail it.
+// Every frame of our code in the player's game, from the loading screen's first (onboarding,
+// taps, lifting): the slowest must stay within the budget (TALLORDER_FRAME_BUDGET_MS). The aim is
+// 2 ms, which every frame keeps on an idle machine once the rehearsal has run; the default leaves
+// room for a busy machine drawing through SwiftShader (on two shared cores frames of 3 ms come
+// and go), while code compiled inside a play frame again or the models, the glyphs or a music
+// track made there (10 to 60 ms) fail it.
 const frameBudgetMs = Number(process.env.TALLORDER_FRAME_BUDGET_MS || 20);
 async function playFrames(what) {
   const p = await page.evaluate(() => window.tallorderPlayFrames());
   const parts = p.slowest.slice(0, 3).map((f) => `#${f.frame} ${f.ms.toFixed(2)} (update ${f.update.toFixed(2)}, sound ${f.sound.toFixed(2)}, draw ${f.draw.toFixed(2)})`);
-  console.log(`frames after the loading screen (${what}): ${p.count}, slowest ${p.slowestMs.toFixed(2)} ms, ${p.over2ms} over 2 ms; slowest: ${parts.join(", ")}`);
+  console.log(`frames of the game, its loading screen on (${what}): ${p.count}, slowest ${p.slowestMs.toFixed(2)} ms, ${p.over2ms} over 2 ms; slowest: ${parts.join(", ")}`);
   check(p.count > 0 && p.slowestMs <= frameBudgetMs, `no frame of play over ${frameBudgetMs} ms (${what})`, `${p.slowestMs.toFixed(2)} ms`);
 }
 async function tap(pathName) {
@@ -103,10 +104,14 @@ async function tap(pathName) {
 
 try {
   const firstFrameMs = await open();
-  console.log(`time to first frame: ${firstFrameMs} ms; sent (gzip): ${(sent / 1024).toFixed(0)} KiB`);
+  const rehearsalMs = await page.evaluate(() => window.tallorderRehearsalMs);
+  console.log(`time to first frame: ${firstFrameMs} ms (the rehearsal ${Number(rehearsalMs).toFixed(0)} ms of it); sent (gzip): ${(sent / 1024).toFixed(0)} KiB`);
   let state = await waitFor("loaded", true);
   check(state.loaded === true && state.scene === "Main", "the game loads", `scene ${state.scene}`);
   check(state.isFirstTime === true, "a new player on a fresh profile");
+  // A bad command is answered, not fatal (the driver reports it by an exception, caught inside).
+  const bad = await command("frames many");
+  check(bad.ok === false && /whole number/.test(bad.error || ""), "a bad command gets its error", JSON.stringify(bad));
 
   await tap("Game/Canvas/StartUI/Card/InputName");
   await page.keyboard.type("Ada");
