@@ -61,9 +61,15 @@ EM_JS(void, tallorder_audio_pause, (int paused), {
 EM_JS(void, tallorder_keyboard, (int shown), {
     if (Module.tallorderKeyboard) Module.tallorderKeyboard(!!shown);
 });
-// The page's lifecycle: pagehide (closed, reloaded or left).
+// The page's lifecycle beyond its visibility: pagehide (closed, reloaded or left; a page kept in
+// the back-forward cache comes back with pageshow) and freeze (a background tab stopped by the
+// browser, which may then discard it; resume when it runs again).
 EM_JS(void, tallorder_page_install, (), {
+    const back = () => { if (document.visibilityState === "visible") Module._tallorder_web_pageshow(); };
     window.addEventListener("pagehide", () => Module._tallorder_web_pagehide());
+    window.addEventListener("pageshow", (e) => { if (e.persisted) back(); });
+    document.addEventListener("freeze", () => Module._tallorder_web_pagehide());
+    document.addEventListener("resume", back);
 });
 // clang-format on
 
@@ -470,6 +476,10 @@ EMSCRIPTEN_KEEPALIVE int tallorder_web_field_at(double cssX, double cssY) {
 
 EMSCRIPTEN_KEEPALIVE void tallorder_web_pagehide() {
     if (web::current) web::current->PageHide();
+}
+
+EMSCRIPTEN_KEEPALIVE void tallorder_web_pageshow() {
+    if (web::current) web::current->SetHidden(false);
 }
 
 EMSCRIPTEN_KEEPALIVE double tallorder_web_frame_ms() { return web::current ? web::current->LastFrameMs() : 0; }
