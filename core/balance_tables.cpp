@@ -481,6 +481,17 @@ std::optional<std::string> ReadFloat(const Table& table, size_t k, float& out) {
     return LineProblem(table, k, NotANumber(table.lines[k], "is not a decimal number"));
 }
 
+// A number the game cannot play with: a negative reward or price (a lift would take points away,
+// a purchase pay gold out), a lift that takes no time.
+std::optional<std::string> NotNegative(const Table& table, size_t k, double value) {
+    if (value >= 0) return std::nullopt;
+    return LineProblem(table, k, "is negative (rewards, prices and effects are 0 or more)");
+}
+std::optional<std::string> Positive(const Table& table, size_t k, double value) {
+    if (value > 0) return std::nullopt;
+    return LineProblem(table, k, "is not above 0 (a lift takes some time)");
+}
+
 std::optional<std::string> FillTools(eng::ShippedData& shipped, std::vector<LiftTool>& tools) {
     Table names, values, prices;
     const size_t n = tools.size();
@@ -495,21 +506,28 @@ std::optional<std::string> FillTools(eng::ShippedData& shipped, std::vector<Lift
         if (!fresh)
             return LineProblem(names, k, fmt::format("repeats the tool name of line {}", seen->second + 1));
         if (auto e = ReadInt64(values, k, tools[k].value)) return e;
+        if (auto e = NotNegative(values, k, static_cast<double>(tools[k].value))) return e;
         if (auto e = ReadInt64(prices, k, tools[k].price)) return e;
+        if (auto e = NotNegative(prices, k, static_cast<double>(tools[k].price))) return e;
     }
     return std::nullopt;
 }
 
 // Reads a price column (64-bit whole numbers) and a float column into one upgrade table.
+// The effect must be above 0 when `positive` (a lift's duration), else 0 or more.
 template <typename Row>
 std::optional<std::string> FillUpgrade(eng::ShippedData& shipped, std::vector<Row>& rows,
-                                       const char* priceFile, const char* effectFile, float Row::*effect) {
+                                       const char* priceFile, const char* effectFile, float Row::*effect,
+                                       bool positive = false) {
     Table prices, effects;
     if (auto e = ReadTable(shipped, priceFile, rows.size(), prices)) return e;
     if (auto e = ReadTable(shipped, effectFile, rows.size(), effects)) return e;
     for (size_t k = 0; k < rows.size(); ++k) {
         if (auto e = ReadInt64(prices, k, rows[k].price)) return e;
+        if (auto e = NotNegative(prices, k, static_cast<double>(rows[k].price))) return e;
         if (auto e = ReadFloat(effects, k, rows[k].*effect)) return e;
+        const double value = rows[k].*effect;
+        if (auto e = positive ? Positive(effects, k, value) : NotNegative(effects, k, value)) return e;
     }
     return std::nullopt;
 }
@@ -536,7 +554,7 @@ std::optional<std::string> LoadBalanceTables(eng::ShippedData& shipped, Tools& t
     Tools filled = tools;
     if (auto e = FillTools(shipped, filled.liftTools)) return e;
     if (auto e = FillUpgrade(shipped, filled.TimeLifts, DataLinks::LiftSpeedPricesFileName,
-                             DataLinks::LiftSpeedFileName, &TimeLift::speed))
+                             DataLinks::LiftSpeedFileName, &TimeLift::speed, true))
         return e;
     if (auto e = FillUpgrade(shipped, filled.Earnings, DataLinks::EarningPriceFileName,
                              DataLinks::EarningValueFileName, &Earning::value))

@@ -437,6 +437,22 @@ TEST_F(LoadBalanceTablesTest, FaultsNameTheFileAndLineAndLeaveTheCatalogAsItWas)
          R"(balance table "high.txt" line 3: "1e39" is too large for a decimal number)"},
         {[](auto& f) { f["LiftToolName.txt"] = "Anvil\r\nCar\r\nAnvil\r\n"; },
          R"(balance table "LiftToolName.txt" line 3: "Anvil" repeats the tool name of line 1)"},
+        // Numbers the game cannot play with: a lift taking points away, a purchase paying out, a
+        // lift that takes no time.
+        {[](auto& f) { f["LiftToolValue.txt"] = "1\r\n-3\r\n8\r\n"; },
+         R"(balance table "LiftToolValue.txt" line 2: "-3" is negative (rewards, prices and effects are 0 or more))"},
+        {[](auto& f) { f["LiftToolPrice.txt"] = "0\r\n10\r\n-100\r\n"; },
+         R"(balance table "LiftToolPrice.txt" line 3: "-100" is negative (rewards, prices and effects are 0 or more))"},
+        {[](auto& f) { f["EarningPrice.txt"] = "-10\r\n50\r\n"; },
+         R"(balance table "EarningPrice.txt" line 1: "-10" is negative (rewards, prices and effects are 0 or more))"},
+        {[](auto& f) { f["EarningValue.txt"] = "1\r\n-0.5\r\n"; },
+         R"(balance table "EarningValue.txt" line 2: "-0.5" is negative (rewards, prices and effects are 0 or more))"},
+        {[](auto& f) { f["OfflineIncomePercent.txt"] = "-10\r\n20\r\n"; },
+         R"(balance table "OfflineIncomePercent.txt" line 1: "-10" is negative (rewards, prices and effects are 0 or more))"},
+        {[](auto& f) { f["LiftSpeed.txt"] = "2\r\n0\r\n"; },
+         R"(balance table "LiftSpeed.txt" line 2: "0" is not above 0 (a lift takes some time))"},
+        {[](auto& f) { f["LiftSpeed.txt"] = "-2\r\n1\r\n"; },
+         R"(balance table "LiftSpeed.txt" line 1: "-2" is not above 0 (a lift takes some time))"},
         // Number tables hold plain numbers: a decimal comma or grouped digits are faults, not
         // separators to skip ("12,5" must not become 125).
         {[](auto& f) { f["OfflineIncomePercent.txt"] = "10\r\n12,5\r\n"; },
