@@ -142,6 +142,11 @@ void OfferUI::OnUpdate() {
     if (!passTenItem) return;
     timeShowOffer += world().clock().DeltaTime();
     if (timeShowOffer < Constants::TimeAutoShowOffer) return;
+    if (PanelOpen()) {
+        // Due while a panel is open: it comes once the panel closes.
+        timeShowOffer = Constants::TimeAutoShowOffer;
+        return;
+    }
     index = static_cast<OfferIndex>(eng::CurrentServices().random.Range(0, static_cast<int32_t>(ActionOffer::kOffers)));
     ShowActionOffer(index, false);
     timeShowOffer -= Constants::TimeAutoShowOffer;
@@ -167,6 +172,20 @@ void OfferUI::OnBuyNewItem(int32_t index, bool firstTime) {
 
 bool OfferUI::ActionShown() const { return actionUI && actionUI->gameObject().activeSelf(); }
 bool OfferUI::ItemShown() const { return itemUI && itemUI->gameObject().activeSelf(); }
+
+bool OfferUI::PanelOpen() {
+    // The cards of the offers' own screen (these offers, the reward cards) share its layer; a
+    // panel is any other animated card that is open.
+    const eng::GameObject* screen = gameObject().Parent() ? gameObject().Parent() : &gameObject();
+    bool open = false;
+    world().ForEachComponent<UIAnimation>([screen, &open](UIAnimation& a) {
+        if (open || !a.gameObject().activeInHierarchy()) return;
+        for (const eng::GameObject* o = &a.gameObject(); o; o = o->Parent())
+            if (o == screen) return;
+        open = true;
+    });
+    return open;
+}
 
 void OfferUI::CloseAction() {
     if (actionUI) actionUI->ShowUI(false);
@@ -252,6 +271,10 @@ void OfferUI::Schedule(float time, bool item, OfferIndex offer, bool firstTime) 
 void OfferUI::Fire(uint32_t id) {
     const auto it = std::find_if(pending_.begin(), pending_.end(), [id](const Pending& p) { return p.id == id; });
     if (it == pending_.end()) return;
+    if (PanelOpen()) {
+        StartTask(DelayShowOffer(kPanelRetrySeconds, id));
+        return;
+    }
     const Pending p = *it;
     pending_.erase(it);
     if (p.item) ShowItemOffer();

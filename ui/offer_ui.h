@@ -113,6 +113,11 @@ public:
 
     bool ActionShown() const;
     bool ItemShown() const;
+    // Whether a panel of the screens (upgrades, bag, leaderboard, settings, welcome back, ...) is
+    // open: a card would open beneath it, unseen, so offers wait until it closes.
+    bool PanelOpen();
+    // How often a waiting offer looks again whether the panels have closed (game clock).
+    static constexpr float kPanelRetrySeconds = 0.5f;
 
     void OnEnable() override;
     void OnDisable() override;
