@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the game for the browser and plays it in headless Chromium (tools/web-test/play.mjs):
 # touch emulation at a phone's size, a new game started with taps, lifts, a picture that is not
-# blank, the progress kept over a reload and a closed tab. Installs Debian's chromium and the
-# test's npm packages (tools/web-test/package-lock.json) when they are missing.
+# blank, the progress kept over a reload and a closed tab, and the first session's recording
+# played back on the headless game when TALLORDER_HEADLESS names tallorder-headless. Installs
+# Debian's chromium and the test's npm packages (tools/web-test/package-lock.json) when they are
+# missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi

@@ -13,5 +13,6 @@ if [ -f fuzz/CMakeLists.txt ]; then
   cmake --build --preset fuzz -j "$jobs" --target fuzz_targets
   bash fuzz/run_short.sh build/fuzz
 fi
-# The game in a browser: built with emscripten and played in headless Chromium.
-bash tools/test-web.sh build/web-play.png
+# The game in a browser: built with emscripten and played in headless Chromium; its recorded
+# session is played back on the dev build's headless game.
+TALLORDER_HEADLESS=build/dev/tallorder-headless bash tools/test-web.sh build/web-play.png

@@ -113,7 +113,7 @@ void Play(const Recording& rec, const host::Options& options, int every, ReplayR
         case RecordedEntry::Kind::End:
             if (e.kind == RecordedEntry::Kind::End || e.frame % static_cast<uint64_t>(every) == 0) {
                 ++r.checks;
-                SameFields(e.fields, host::CheckedFields(game), e.frame, r);
+                SameFields(e.fields, host::CheckedFields(game, host::ChecksGeometry(rec.header.backend)), e.frame, r);
             }
             break;
         }

@@ -138,7 +138,9 @@ std::vector<SavedFile> ReadSaveFiles(const std::string& dataDir, std::vector<std
     return files;
 }
 
-json CheckedFields(GameHost& game) {
+bool ChecksGeometry(std::string_view backend) { return backend != "web"; }
+
+json CheckedFields(GameHost& game, bool geometry) {
     ScriptDriver reader(game);
     json fields = json::object();
     const json state = reader.State();
@@ -148,9 +150,13 @@ json CheckedFields(GameHost& game) {
         if (it.key() != "music" && it.key() != "fps") fields[it.key()] = Compact(it.value());
     json ui = json::array();
     const eng::UiSystem& system = game.world().ui();
-    for (const eng::ControlInfo& c : system.VisibleControls())
-        ui.push_back({c.path, static_cast<int>(c.kind), c.text, c.sprite, c.fillAmount, c.interactable,
-                      c.canvasRect.min.x, c.canvasRect.min.y, c.canvasRect.max.x, c.canvasRect.max.y});
+    for (const eng::ControlInfo& c : system.VisibleControls()) {
+        if (geometry)
+            ui.push_back({c.path, static_cast<int>(c.kind), c.text, c.sprite, c.fillAmount, c.interactable,
+                          c.canvasRect.min.x, c.canvasRect.min.y, c.canvasRect.max.x, c.canvasRect.max.y});
+        else
+            ui.push_back({c.path, static_cast<int>(c.kind), c.text, c.sprite, c.fillAmount, c.interactable});
+    }
     fields["ui"] = Compact(ui);
     return fields;
 }
@@ -227,7 +233,7 @@ void Recorder::AfterFrame(eng::World& world, eng::DateTime now, bool wallClock) 
     ++frames_;
     last_ = world.input();
     if (frames_ % static_cast<uint64_t>(header_.checkEvery) == 0) {
-        Write({{"f", frames_}, {"check", CheckedFields(game_)}});
+        Write({{"f", frames_}, {"check", CheckedFields(game_, ChecksGeometry(header_.backend))}});
         out_.flush();
     }
 }
@@ -246,7 +252,7 @@ void Recorder::FieldEnded(const eng::InputField& field) { Edit("end", field, std
 
 bool Recorder::Finish() {
     if (finished_ || !out_.is_open()) return ok();
-    Write({{"f", frames_}, {"end", CheckedFields(game_)}});
+    Write({{"f", frames_}, {"end", CheckedFields(game_, ChecksGeometry(header_.backend))}});
     finished_ = true;
     out_.flush();
     out_.close();

@@ -47,7 +47,11 @@ std::vector<SavedFile> ReadSaveFiles(const std::string& dataDir, std::vector<std
 
 // The fields a recording checks: each field of the driver's state object, and "ui" for the drawn
 // controls. A field whose JSON text is short is kept as it is, a longer one as {"#": its hash}.
-nlohmann::json CheckedFields(GameHost& game);
+// Without `geometry` the controls' rectangles are left out of "ui": a backend whose maths library
+// is not the replayer's (the browser's) places them a few hundred-thousandths of a pixel apart.
+nlohmann::json CheckedFields(GameHost& game, bool geometry = true);
+// Whether a recording from this backend checks the controls' rectangles (see CheckedFields).
+bool ChecksGeometry(std::string_view backend);
 
 // Whether a driver command line changes the game directly, outside the frames (so a recording
 // keeps it): set, call, press, type, pause, resume, network, ads and restart, also under fails.

@@ -28,6 +28,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tallorder_web_command(const char* li
         tabHost = std::make_unique<web::TabHost>(*game);
         driver = std::make_unique<host::ScriptDriver>(*tabHost);
     }
+    if (host::Recorder* recorder = game->recorder()) recorder->Command(line);
     const nlohmann::json answer = driver->Execute(line);
     reply = answer.is_null() ? std::string("null") : answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return reply.c_str();

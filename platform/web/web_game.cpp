@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <fmt/format.h>
 #include <string>
 
@@ -81,6 +83,8 @@ constexpr int kMaxSide = 4096;     // the drawing buffer never gets larger than 
 WebGame* current = nullptr;        // the one game of the page, for the callbacks
 // The rehearsal's saves: a folder of the page's memory, not of the database.
 constexpr const char* kRehearsalFolder = "/rehearsal";
+// The recording of the player's session, in the page's memory until the page asks for it.
+constexpr const char* kRecordingFile = "/recording.jsonl";
 // Our code's share of an animation frame while the rehearsal plays (the page shows its cover).
 constexpr double kRehearsalSliceMs = 48.0;
 
@@ -248,6 +252,10 @@ void WebGame::RegisterCallbacks() {
 
 WebGame::~WebGame() {
     session_.Quit();
+    if (recorder_) {
+        recorder_->Finish();
+        Listen(nullptr);
+    }
     if (services_ && !rehearsal_) FlushSaves(services_->storage.Mount());
     input_.Reset();
     session_.End();
@@ -264,6 +272,7 @@ void WebGame::Boot(eng::DateTime now) {
     services_ = std::make_unique<WebServices>(o.shippedDir, rehearsal ? kRehearsalFolder : o.dataDir, now, o.seed,
                                               mixer_, rehearsal);
     if (!rehearsal) services_->ads.settings.outcome = o.ads;
+    services_->reachability.held = listener_ != nullptr;
     session_.Boot(services_->services, services_->clock, services_->timeline, static_cast<float>(width_),
                   static_cast<float>(height_));
     hidden_ = false;
@@ -312,7 +321,54 @@ void WebGame::EndRehearsal() {
     frameNumber_ = 0;
     playFrames_ = PlayFrames{};
     lastMs_ = -1;
+    // A recording carries the saves as they were before the game read them.
+    host::RecordingHeader header;
+    if (options_.record) header.files = host::ReadSaveFiles(options_.game.dataDir);
     Boot(host::MachineLocalNow());
+    if (options_.record) StartRecording(std::move(header));
+}
+
+void WebGame::StartRecording(host::RecordingHeader header) {
+    const host::Options& o = options_.game;
+    header.backend = "web";
+    header.seed = o.seed;
+    header.now = services_->clock.Now();
+    header.frameTime = o.frameTime;
+    header.ads = o.ads;
+    recordHost_ = std::make_unique<TabHost>(*this);
+    auto recorder = std::make_unique<host::Recorder>(*recordHost_, kRecordingFile, std::move(header));
+    if (!recorder->ok()) {
+        eng::LogLine("recording: " + recorder->error());
+        return;
+    }
+    recorder_ = std::move(recorder);
+    Listen(recorder_.get());
+}
+
+void WebGame::Listen(host::SessionListener* listener) {
+    listener_ = listener;
+    session_.Listen(listener);
+    input_.Listen(listener);
+    if (services_) services_->reachability.held = listener != nullptr;
+}
+
+std::string WebGame::FinishRecording(std::string* error) {
+    const auto fail = [error](std::string why) {
+        if (error) *error = std::move(why);
+        return std::string();
+    };
+    if (!recorder_) return fail(options_.record ? "the recording could not start" : "this page records nothing (open it with ?record)");
+    const bool complete = recorder_->Finish();
+    Listen(nullptr);
+    const std::string why = recorder_->error();
+    recorder_.reset();
+    if (!complete) return fail(why);
+    std::ifstream in(kRecordingFile, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code ignored;
+    std::filesystem::remove(kRecordingFile, ignored);
+    if (text.empty()) return fail("the recording could not be read back");
+    return text;
 }
 
 void WebGame::UpdateCanvasSize() {
@@ -343,6 +399,7 @@ void WebGame::RunFrame(float seconds, bool wallClock) {
     const double start = emscripten_get_now();
     UpdateCanvasSize();
     input_.Apply(session_.world());
+    if (listener_) services_->reachability.Sample();
     session_.Step(seconds, wallClock);
     if (input_.TakeFocusChange() && !rehearsal_) tallorder_keyboard(input_.FocusedField() != nullptr);
     const double updated = emscripten_get_now();
@@ -480,6 +537,16 @@ EMSCRIPTEN_KEEPALIVE void tallorder_web_pagehide() {
 
 EMSCRIPTEN_KEEPALIVE void tallorder_web_pageshow() {
     if (web::current) web::current->SetHidden(false);
+}
+
+// The session's recording (a page opened with ?record), ended: its lines, or one line of JSON,
+// {"error": why}, when there is none.
+EMSCRIPTEN_KEEPALIVE const char* tallorder_web_recording() {
+    static std::string text;
+    std::string error = "the game is not running";
+    text = web::current ? web::current->FinishRecording(&error) : std::string();
+    if (text.empty()) text = nlohmann::json{{"error", error}}.dump();
+    return text.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE double tallorder_web_frame_ms() { return web::current ? web::current->LastFrameMs() : 0; }

@@ -16,6 +16,7 @@
 #include "platform/host/session.h"
 #include "platform/render/renderer.h"
 #include "platform/host/input_queue.h"
+#include "platform/host/recording.h"
 #include "platform/web/web_services.h"
 
 #include <memory>
@@ -28,7 +29,10 @@ namespace web {
 struct WebOptions {
     host::Options game;   // shippedDir and dataDir: folders of the page's file system
     const char* canvas = "#canvas";
+    bool record = false;  // write the player's session down (FinishRecording gives it)
 };
+
+class TabHost;
 
 class WebGame {
 public:
@@ -79,6 +83,12 @@ public:
     };
     static constexpr size_t kKeptSlowFrames = 8;
     const PlayFrames& playFrames() const { return playFrames_; }
+    // The recording of the player's session (WebOptions::record), while it is written.
+    host::Recorder* recorder() { return recorder_.get(); }
+    // Ends the recording and answers it (docs/headless.md); empty, with a reason in `error`, when
+    // there is none or it could not be written. The game plays on unrecorded.
+    std::string FinishRecording(std::string* error);
+
     // Frames of the player's game so far.
     uint64_t FramesRun() const { return frameNumber_; }
     // How long the rehearsal took, from its boot to the player's game's boot (milliseconds).
@@ -120,6 +130,11 @@ private:
     bool hidden_ = false;
     std::unique_ptr<Rehearsal> rehearsal_;
     double rehearsalMs_ = 0;
+    std::unique_ptr<TabHost> recordHost_;
+    std::unique_ptr<host::Recorder> recorder_;
+    void StartRecording(host::RecordingHeader header);
+    void Listen(host::SessionListener* listener);
+    host::SessionListener* listener_ = nullptr;
 
     friend struct Callbacks;
 };

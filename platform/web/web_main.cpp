@@ -16,6 +16,8 @@
 EM_JS(void, tallorder_page_started, (double rehearsalMs), {
     if (Module.tallorderStarted) Module.tallorderStarted(rehearsalMs);
 });
+// Whether the page was opened with ?record (the session is written down).
+EM_JS(int, tallorder_page_records, (), { return Module.tallorderRecord ? 1 : 0; });
 // clang-format on
 
 namespace {
@@ -73,6 +75,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tallorder_web_start() {
     options.game.shippedDir = "/data";
     options.game.dataDir = kSaveFolder;
     options.game.now = host::MachineLocalNow();
+    options.record = tallorder_page_records() != 0;
     std::string error;
     game = web::WebGame::Open(options, &error);
     if (!game) {

@@ -63,7 +63,13 @@ void FlushSaves(const std::string& folder, std::string_view file) {
 }
 bool FlushPending() { return tallorder_flush_pending() != 0; }
 
-bool BrowserReachability::IsReachable() { return alwaysReachable || (!forcedOffline && tallorder_online() != 0); }
+bool BrowserReachability::IsReachable() {
+    if (alwaysReachable) return true;
+    if (forcedOffline) return false;
+    return held ? sampled_ : tallorder_online() != 0;
+}
+
+void BrowserReachability::Sample() { sampled_ = tallorder_online() != 0; }
 
 void BrowserHaptics::Pulse(eng::HapticPulse pulse) {
     timeline_.Add("haptic", eng::HapticPulseName(pulse));

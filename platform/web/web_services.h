@@ -39,6 +39,13 @@ public:
     bool IsReachable() override;
     bool forcedOffline = false;
     bool alwaysReachable = false; // the rehearsal's: the same play whatever the network
+    // Held: the browser is asked only in Sample (before each frame, while a session is recorded),
+    // so every question within a frame gets the same answer.
+    bool held = false;
+    void Sample();
+
+private:
+    bool sampled_ = true;
 };
 
 // navigator.vibrate where there is one; every pulse also goes to the timeline.

@@ -9,6 +9,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
+import { spawnSync } from "node:child_process";
 
 const site = path.resolve(process.argv[2] || "build/web");
 const shot = process.argv[3] || path.join(os.tmpdir(), "tallorder-web.png");
@@ -55,9 +56,9 @@ const watch = (p) => {
 watch(page);
 
 const command = (line) => page.evaluate((l) => window.tallorderCommand(l), line);
-async function open() {
+async function open(address = url) {
   const t0 = Date.now();
-  await page.goto(url);
+  await page.goto(address);
   await page.waitForFunction(() => window.tallorderReady === true, null, { timeout: 60000 });
   // The first frame is drawn at the animation frame after the start.
   await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
@@ -103,7 +104,8 @@ async function tap(pathName) {
 }
 
 try {
-  const firstFrameMs = await open();
+  // The first session is written down (?record), to be played back headless further on.
+  const firstFrameMs = await open(url + "&record");
   const rehearsalMs = await page.evaluate(() => window.tallorderRehearsalMs);
   console.log(`time to first frame: ${firstFrameMs} ms (the rehearsal ${Number(rehearsalMs).toFixed(0)} ms of it); sent (gzip): ${(sent / 1024).toFixed(0)} KiB`);
   let state = await waitFor("loaded", true);
@@ -158,8 +160,23 @@ try {
     let top = 0; for (const v of counts.values()) top = Math.max(top, v);
     return { colours: counts.size, commonest: top / (px.length / 16) };
   });
+  // The picture is the game's: the recording's button of the page stays out of it.
+  await page.evaluate(() => { const b = document.getElementById("record"); if (b) b.style.display = "none"; });
   await page.screenshot({ path: shot });
   check(picture.colours > 50 && picture.commonest < 0.8, "the picture is not blank", `${picture.colours} colours, commonest ${(picture.commonest * 100).toFixed(0)}%`);
+
+  // The recording of the session so far plays back the same on the headless game (the rehearsal
+  // before it left nothing behind in the player's game). TALLORDER_HEADLESS names the player.
+  const recording = await page.evaluate(() => window.tallorderRecording());
+  const recorded = recording.split("\n").length > 10; // else one line: {"error": why}
+  check(recorded, "the session was recorded", recorded ? `${recording.split("\n").length} lines` : recording.slice(0, 120));
+  if (recorded && process.env.TALLORDER_HEADLESS) {
+    const file = path.join(scratch, "session.jsonl"), empty = path.join(scratch, "replay-data");
+    fs.writeFileSync(file, recording);
+    fs.mkdirSync(empty);
+    const replay = spawnSync(process.env.TALLORDER_HEADLESS, ["--replay", file, "--data-dir", empty], { encoding: "utf8" });
+    check(replay.status === 0, "the recording plays back the same headless", (replay.stdout + replay.stderr).trim().split("\n").slice(-2).join(" | "));
+  }
 
   // The network goes (navigator.onLine): the connection panel shows; it comes back: the panel goes.
   const panelShown = async () => {
