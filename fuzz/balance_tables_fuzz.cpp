@@ -285,17 +285,25 @@ class Oracle {
         const std::string& line = tables_[t].lines[k];
         const Kind kind = kTables[t].kind;
         Verdict verdict;
+        double value = 0;
         if (kind == Kind::Float) {
             float v = 0;
             verdict = ReadDecimal(line, v);
             if (verdict == Verdict::Ok) out.decimal[t].push_back(v);
+            value = v;
         } else {
             int64_t v = 0;
             verdict = ReadWhole(line, kind, v);
             if (verdict == Verdict::Ok) out.whole[t].push_back(v);
+            value = static_cast<double>(v);
         }
         switch (verdict) {
         case Verdict::Ok:
+            // The numbers the game can play with: a lift takes some time (LiftSpeed.txt); rewards,
+            // prices and effects are 0 or more; the height table takes any value.
+            if (t == 4 && !(value > 0)) return LineFault(t, k, "is not above 0 (a lift takes some time)");
+            if (t >= 1 && t <= 8 && t != 4 && !(value >= 0))
+                return LineFault(t, k, "is negative (rewards, prices and effects are 0 or more)");
             return std::nullopt;
         case Verdict::OutOfRange:
             return LineFault(t, k,

@@ -117,8 +117,9 @@ void BuildRewardPanel(eng::World& w, eng::GameObject* mainObj, UIManager& ui) {
     reward->btnDoubleHand = RewardButton(w, root, "BtnDoubleHand", 1220, reward->iconTimes[2], style::kRewardDoubleHand);
     reward->btnX2Muscle = RewardButton(w, root, "BtnX2Muscle", 1400, reward->iconTimes[1], style::kRewardX2Muscle);
 
-    // The boosts' count-downs, down the right side between the battle and upgrade buttons.
-    eng::GameObject* notices = Rect(w, root, "Notices", Place{{1, 0}, {1, 0}, {1, 1}, {250, 600}, {-14, 1290}});
+    // The boosts' count-downs, down the right side from under the battle button (held to the top
+    // edge as that button is, so the banner's strip does not lift them into its label).
+    eng::GameObject* notices = Rect(w, root, "Notices", Place{{1, 1}, {1, 1}, {1, 1}, {250, 600}, {-14, -630}});
     notices->AddComponent<ColumnLayout>();
     reward->timesTrans = notices;
 

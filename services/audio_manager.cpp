@@ -14,7 +14,7 @@ void AudioManager::OnDestroy() { ReleaseInstance(); }
 
 bool AudioManager::SoundOn() { return !GameConfig::Instance || GameConfig::Instance->IsMusicOn; }
 
-void AudioManager::Start(Sound& sound) {
+void AudioManager::StartSound(Sound& sound) {
     eng::AudioOutput* out = Output();
     if (!out) return;
     const uint64_t frame = world().clock().frameCount;
@@ -30,7 +30,7 @@ void AudioManager::Play(std::string_view name) {
     if (!SoundOn()) return;
     for (Sound& s : sounds)
         if (s.name == name) {
-            Start(s);
+            StartSound(s);
             return;
         }
 }
@@ -71,7 +71,7 @@ eng::Task AudioManager::PlayBgMusic() {
     const auto tracks = static_cast<int32_t>(backgroundSounds.size());
     if (tracks == 0) co_return;
     if (currentBGMusic < 0 || currentBGMusic >= tracks) currentBGMusic = 0;
-    Start(backgroundSounds[static_cast<size_t>(currentBGMusic)]);
+    StartSound(backgroundSounds[static_cast<size_t>(currentBGMusic)]);
     co_await eng::NextFrame{};
     while (SoundOn() && !backgroundSounds.empty()) {
         eng::AudioOutput* out = Output();
@@ -79,7 +79,7 @@ eng::Task AudioManager::PlayBgMusic() {
         const Sound& track = backgroundSounds[static_cast<size_t>(currentBGMusic)];
         if (!out || !out->IsPlaying(track.source)) {
             currentBGMusic = (currentBGMusic + 1) % static_cast<int32_t>(backgroundSounds.size());
-            Start(backgroundSounds[static_cast<size_t>(currentBGMusic)]);
+            StartSound(backgroundSounds[static_cast<size_t>(currentBGMusic)]);
         }
         // A frame passes after a track change too: a track that cannot play (an unknown clip, no
         // device) moves the playlist on once a frame instead of spinning within one.

@@ -54,7 +54,7 @@ private:
     // sound is on.
     eng::Task PlayBgMusic();
     // Starts a sound from its beginning on its own source.
-    void Start(Sound& sound);
+    void StartSound(Sound& sound);
     static bool SoundOn();
     eng::TaskHandle musicTask_{};
 };

@@ -74,6 +74,7 @@ struct Renderer::State {
     std::vector<uint8_t> flagImage;
     // A few models, glyphs and flags before they are needed (Draw), until the deadline.
     void MakeAhead(std::chrono::steady_clock::time_point deadline);
+    void PaintNextFlag(); // paints flag `nextFlag` into its cell (the caller moves nextFlag on)
     Stats stats;
 
     // ---- GPU side
@@ -221,11 +222,13 @@ void Renderer::State::MakeAhead(std::chrono::steady_clock::time_point deadline) 
         fonts.regular.Find(nextWarmGlyph, atlas);
         fonts.bold.Find(nextWarmGlyph, atlas);
     }
-    for (; nextFlag < flagCells.size() && Clock::now() < deadline; ++nextFlag) {
-        PaintFlag(static_cast<int>(nextFlag), kSpriteSize, flagImage);
-        const auto [x, y] = flagCells[nextFlag];
-        atlas.WriteRgba(x, y, kSpriteSize, kSpriteSize, flagImage.data());
-    }
+    for (; nextFlag < flagCells.size() && Clock::now() < deadline; ++nextFlag) PaintNextFlag();
+}
+
+void Renderer::State::PaintNextFlag() {
+    PaintFlag(static_cast<int>(nextFlag), kSpriteSize, flagImage);
+    const auto [x, y] = flagCells[nextFlag];
+    atlas.WriteRgba(x, y, kSpriteSize, kSpriteSize, flagImage.data());
 }
 
 void Renderer::MakeAllAhead() { state_->MakeAhead(std::chrono::steady_clock::time_point::max()); }
@@ -250,6 +253,9 @@ void Renderer::BuildFrame(eng::World& world, int framebufferWidth, int framebuff
     BuildScene(s.scan, s.scene, s.frame, s.frameNumber);
     s.frame.viewProjection = FitProjection(s.frame.viewProjection, s.frame.view.canvas);
     s.ui.Build(world, s.scan.canvases, s.frame.ui, s.frameNumber);
+    // A flag on screen before its turn ahead (a leaderboard opened at once) is painted now.
+    for (; static_cast<int>(s.nextFlag) <= s.ui.HighestFlagShown() && s.nextFlag < s.flagCells.size(); ++s.nextFlag)
+        s.PaintNextFlag();
     // Effects glow over everything, screens included (a purchase is celebrated where it happens).
     BuildParticles(s.scan, s.frame, s.frame.ui);
 }

@@ -66,6 +66,7 @@ void UiBuilder::Build(eng::World& world, const std::vector<const eng::Canvas*>& 
                       uint64_t frame) {
     out.clear();
     out_ = &out;
+    highestFlag_ = -1;
     frame_ = frame;
     const eng::Input& in = world.input();
     // Pressed looks only on the button the press began on, while the pointer is still over it:
@@ -209,6 +210,7 @@ void UiBuilder::EmitImage(const eng::Image& image, const eng::Rect& r, const Mat
     UiMode mode = UiMode::Shape;
     float radius = 0;
     const bool flag = info.shape == SpriteShape::Flag && info.iconIndex >= 0 && info.iconIndex < kFlagCount;
+    if (flag) highestFlag_ = std::max(highestFlag_, info.iconIndex);
     if (IsPaintedSprite(info.shape) || flag) {
         const SpriteCell& cell = flag ? flagCells_[static_cast<size_t>(info.iconIndex)] : spriteCells_[static_cast<size_t>(info.shape)];
         if (cell.size > 0) {

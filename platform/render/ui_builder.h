@@ -42,6 +42,9 @@ public:
     void Build(eng::World& world, const std::vector<const eng::Canvas*>& canvases, std::vector<UiVertex>& out, uint64_t frame);
     // The same, scanning the world first.
     void Build(eng::World& world, std::vector<UiVertex>& out, uint64_t frame);
+    // The highest flag index the last Build drew (-1: none), so that one not painted yet can be
+    // painted before the atlas goes up.
+    int HighestFlagShown() const { return highestFlag_; }
 
 private:
     eng::Rect canvasRect_{}; // a root canvas's rectangle in its own space, this frame
@@ -77,6 +80,7 @@ private:
     };
     std::array<SpriteCell, 32> spriteCells_{}; // by SpriteShape
     std::array<SpriteCell, kFlagCount> flagCells_{};
+    int highestFlag_ = -1;
 };
 
 } // namespace render

@@ -37,7 +37,9 @@ TEST(LeaderBoardRows, TheLeadersThePlayerAndTheNeighbourForEachRank) {
         const auto rows = LeaderBoardUI::ChooseRows(c.rank, c.size);
         for (size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(rows[i].player, c.rows[i].index == P) << "rank " << c.rank << " row " << i;
-            if (!rows[i].player) EXPECT_EQ(rows[i].boardIndex, c.rows[i].index) << "rank " << c.rank << " row " << i;
+            if (!rows[i].player) {
+                EXPECT_EQ(rows[i].boardIndex, c.rows[i].index) << "rank " << c.rank << " row " << i;
+            }
             EXPECT_EQ(rows[i].rank, c.rows[i].rank) << "rank " << c.rank << " row " << i;
         }
     }

@@ -101,7 +101,9 @@ TEST(ActionOffer, FirstTimeCardFliesToItsRewardButtonAndRevealsItWhicheverButton
         EXPECT_FALSE(o.actionPanel().activeSelf());
         // The other buttons stay as they were.
         for (eng::GameObject* other : {o.reward->btnAutoClick, o.reward->btnDoubleHand, o.reward->btnX2Muscle})
-            if (other != button) EXPECT_FALSE(other->activeSelf());
+            if (other != button) {
+                EXPECT_FALSE(other->activeSelf());
+            }
     }
 }
 
