@@ -165,6 +165,24 @@ try {
   await page.screenshot({ path: shot });
   check(picture.colours > 50 && picture.commonest < 0.8, "the picture is not blank", `${picture.colours} colours, commonest ${(picture.commonest * 100).toFixed(0)}%`);
 
+  // Two fingers spreading apart on the page zoom the view in (the pinch of a phone).
+  const fovBefore = (await command("state")).result.camera.fieldOfView;
+  {
+    const cdp = await page.context().newCDPSession(page);
+    const cx = box[0] / 2, cy = box[1] * 0.45;
+    const fingers = (d) => [{ x: cx - d, y: cy - d, id: 1 }, { x: cx + d, y: cy + d, id: 2 }];
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: fingers(20) });
+    for (let d = 25; d <= 140; d += 5) {
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: fingers(d) });
+      await page.waitForTimeout(16);
+    }
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await cdp.detach();
+  }
+  await page.waitForTimeout(1500);
+  const fovAfter = (await command("state")).result.camera.fieldOfView;
+  check(fovAfter < fovBefore - 5, "two fingers spreading zoom in", `field of view ${fovBefore} -> ${fovAfter}`);
+
   // The recording of the session so far plays back the same on the headless game (the rehearsal
   // before it left nothing behind in the player's game). TALLORDER_HEADLESS names the player.
   const recording = await page.evaluate(() => window.tallorderRecording());
