@@ -357,7 +357,11 @@ std::string WebGame::FinishRecording(std::string* error) {
         if (error) *error = std::move(why);
         return std::string();
     };
-    if (!recorder_) return fail(options_.record ? "the recording could not start" : "this page records nothing (open it with ?record)");
+    if (!recorder_) {
+        if (!options_.record) return fail("this page records nothing (open it with ?record)");
+        return fail(recordingTaken_ ? "the recording was already taken" : "the recording could not start");
+    }
+    recordingTaken_ = true;
     const bool complete = recorder_->Finish();
     Listen(nullptr);
     const std::string why = recorder_->error();

@@ -135,6 +135,7 @@ private:
     void StartRecording(host::RecordingHeader header);
     void Listen(host::SessionListener* listener);
     host::SessionListener* listener_ = nullptr;
+    bool recordingTaken_ = false; // FinishRecording gave it (one recording a page)
 
     friend struct Callbacks;
 };

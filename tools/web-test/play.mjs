@@ -188,6 +188,8 @@ try {
   const recording = await page.evaluate(() => window.tallorderRecording());
   const recorded = recording.split("\n").length > 10; // else one line: {"error": why}
   check(recorded, "the session was recorded", recorded ? `${recording.split("\n").length} lines` : recording.slice(0, 120));
+  const secondTake = await page.evaluate(() => window.tallorderRecording());
+  check(/already taken/.test(secondTake), "a recording is given once", secondTake.slice(0, 80));
   if (recorded && process.env.TALLORDER_HEADLESS) {
     const file = path.join(scratch, "session.jsonl"), empty = path.join(scratch, "replay-data");
     fs.writeFileSync(file, recording);
