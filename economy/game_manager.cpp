@@ -522,11 +522,19 @@ bool GameManager::StartMoreEarningLevels(ActiveBoost& run) {
 
 void GameManager::EndMoreEarningLevels(const ActiveBoost& run) { ChangeLevelEarning(-run.levels); }
 
-bool GameManager::StartLentTool(ActiveBoost&) {
+bool GameManager::StartLentTool(ActiveBoost& run) {
+    // A second lending while one lasts takes the first back (as its end would) and lends anew:
+    // the first run's end then leaves the second's tool alone.
+    if (tempTool && rewardLiftTool) {
+        ActiveBoost earlier = run;
+        earlier.id = lentToolRun;
+        EndLentTool(earlier);
+    }
     LiftTool* t = NextItembyTool(5);
     if (!t || !toolUsing) return false;
     tempTool = toolUsing;
     rewardLiftTool = t;
+    lentToolRun = run.id;
     // A tool that is already the player's is only put in hand; taking it back leaves it owned.
     rewardToolWasOwned = t->Owned;
     t->Owned = true;
@@ -534,8 +542,8 @@ bool GameManager::StartLentTool(ActiveBoost&) {
     return true;
 }
 
-void GameManager::EndLentTool(const ActiveBoost&) {
-    if (!tempTool || !rewardLiftTool) return;
+void GameManager::EndLentTool(const ActiveBoost& run) {
+    if (!tempTool || !rewardLiftTool || run.id != lentToolRun) return;
     if (!rewardToolWasOwned) rewardLiftTool->Owned = false;
     if (toolUsing && toolUsing->name == rewardLiftTool->name)
         EquipToolOwned(*tempTool);

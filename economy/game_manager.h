@@ -40,6 +40,8 @@ public:
     Helper::BattleState battleState = Helper::BattleState::starting;
     // Whether the lent tool was owned before it was lent: then taking it back leaves it owned.
     bool rewardToolWasOwned = false;
+    // The boost run that lent the tool in `rewardLiftTool` (only its end takes it back).
+    uint32_t lentToolRun = 0;
 
     int64_t BattleLift() const { return battleLift; }
     int64_t BattleAILift() const { return battleAILift; }

@@ -163,6 +163,24 @@ TEST(LentTool, AnAlreadyOwnedToolStaysOwned) {
     EXPECT_FALSE(tools[5].Using);
 }
 
+// Lent again while lent: the first is taken back, the second lasts its own 30 seconds, and no
+// lent tool stays the player's.
+TEST(LentTool, LentAgainItEndsOnTheSecondClockAndNothingStaysOwned) {
+    RulesWorld w;
+    auto& tools = w.config->gameTools.liftTools;
+    w.manager->RewardNext5Item(); // lends tool 5
+    w.Frames(60 * 10);
+    w.manager->RewardNext5Item(); // takes 5 back, lends from tool 0 again
+    EXPECT_TRUE(tools[5].Owned && tools[5].Using);
+    EXPECT_EQ(w.manager->tempTool, &tools[0]);
+    w.Frames(60 * 25); // past the first lending's end
+    EXPECT_TRUE(tools[5].Using) << "the second lending still runs";
+    w.Frames(60 * 6);
+    for (size_t i = 1; i < tools.size(); ++i) EXPECT_FALSE(tools[i].Owned) << "tool " << i;
+    EXPECT_TRUE(tools[0].Using);
+    EXPECT_EQ(w.manager->toolUsing, &tools[0]);
+}
+
 TEST(LentTool, IsHandedBackWhenTheGameManagerIsDisabled) {
     RulesWorld w;
     auto& tools = w.config->gameTools.liftTools;
