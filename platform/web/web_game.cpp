@@ -17,7 +17,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <fmt/format.h>
 #include <string>
 
@@ -278,14 +277,20 @@ void WebGame::Boot(eng::DateTime now) {
     hidden_ = false;
 }
 
-void WebGame::Restart() {
-    const eng::DateTime now = services_->clock.Now();
+void WebGame::EndWorld() {
     mixer_.StopAll();
     input_.Reset();
     session_.End();
     services_.reset();
+}
+
+void WebGame::Restart() {
+    const eng::DateTime now = services_->clock.Now();
+    EndWorld();
     Boot(now);
 }
+
+int WebGame::RehearsalSide(int side) { return std::max(1, side / 8); }
 
 void WebGame::Rehearse(double budgetMs) {
     const std::span<const std::string_view> lines = host::RehearsalLines();
@@ -297,23 +302,18 @@ void WebGame::Rehearse(double budgetMs) {
         // What each line shows is laid out; the GL calls go once a slice (a software-drawn
         // canvas would take most of the rehearsal's time otherwise).
         if (emscripten_get_now() - start >= budgetMs) break;
-        if (renderer_ && !contextLost_) renderer_->BuildFrame(session_.world(), std::max(1, width_ / 8), std::max(1, height_ / 8));
+        if (renderer_ && !contextLost_) renderer_->BuildFrame(session_.world(), RehearsalSide(width_), RehearsalSide(height_));
     }
-    if (rehearsal_->next >= lines.size()) {
-        // What the first frames would make, and the picture's targets at the canvas's size: the
-        // player's first frames then only draw.
-        rehearsal_->done = true;
-        if (renderer_ && !contextLost_) renderer_->MakeAllAhead();
-    }
+    rehearsal_->done = rehearsal_->next >= lines.size();
+    // What the first frames would make, and the picture's targets at the canvas's size: the
+    // player's first frames then only draw.
+    if (rehearsal_->done && renderer_ && !contextLost_) renderer_->MakeAllAhead();
     Draw();
-    if (rehearsal_->next >= lines.size()) EndRehearsal();
+    if (rehearsal_->done) EndRehearsal();
 }
 
 void WebGame::EndRehearsal() {
-    mixer_.StopAll();
-    input_.Reset();
-    session_.End();
-    services_.reset();
+    EndWorld();
     std::error_code ignored;
     std::filesystem::remove_all(kRehearsalFolder, ignored);
     rehearsalMs_ = emscripten_get_now() - rehearsal_->startMs;
@@ -367,9 +367,15 @@ std::string WebGame::FinishRecording(std::string* error) {
     const std::string why = recorder_->error();
     recorder_.reset();
     if (!complete) return fail(why);
-    std::ifstream in(kRecordingFile, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Whole, in one read: a recording runs to megabytes.
     std::error_code ignored;
+    const std::uintmax_t size = std::filesystem::file_size(kRecordingFile, ignored);
+    std::string text;
+    if (!ignored && size > 0) {
+        text.resize(static_cast<size_t>(size));
+        std::ifstream in(kRecordingFile, std::ios::binary);
+        if (!in.read(text.data(), static_cast<std::streamsize>(size))) text.clear();
+    }
     std::filesystem::remove(kRecordingFile, ignored);
     if (text.empty()) return fail("the recording could not be read back");
     return text;
@@ -445,7 +451,7 @@ void WebGame::Draw() {
     renderer_->SetFocusedInputField(input_.FocusedField());
     if (rehearsal_ && !rehearsal_->done) {
         // The same code on a few pixels: the rehearsal's pictures are never seen.
-        renderer_->Draw(session_.world(), std::max(1, width_ / 8), std::max(1, height_ / 8));
+        renderer_->Draw(session_.world(), RehearsalSide(width_), RehearsalSide(height_));
         return;
     }
     renderer_->Draw(session_.world(), width_, height_);

@@ -101,6 +101,11 @@ private:
     void Boot(eng::DateTime now);
     void Rehearse(double budgetMs);
     void EndRehearsal();
+    // Stops the sound and the input and ends the world and its services (a relaunch, the end of
+    // the rehearsal).
+    void EndWorld();
+    // A side of the rehearsal's pictures: an eighth of the canvas's (they are never seen).
+    static int RehearsalSide(int side);
     void UpdateCanvasSize();
     void RunFrame(float seconds, bool wallClock);
     void Draw();
