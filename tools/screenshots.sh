@@ -18,11 +18,23 @@ out="$root/docs/screens"
 mkdir -p "$out"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# shot NAME SIZE OUT: plays tools/screens/NAME.script in a window of SIZE and keeps its picture as OUT.
+shot() {
+  local name="$1" size="$2" dest="$3" dir="$work/$1-$2"
+  mkdir -p "$dir"
+  (cd "$dir" && "$game" --strict --data-dir data --seed 1 --now 2026-12-23T10:00:00 --window "$size" \
+     --script "$root/tools/screens/$name.script" >replies.jsonl) ||
+    { echo "screenshots: $name at $size failed:" >&2; grep '"ok":false' "$dir/replies.jsonl" >&2; exit 1; }
+  cp "$dir/$name.png" "$out/$dest"
+  echo "docs/screens/$dest"
+}
 for script in "$root"/tools/screens/*.script; do
   name="$(basename "$script" .script)"
-  mkdir -p "$work/$name"
-  (cd "$work/$name" && "$game" --strict --data-dir data --seed 1 --now 2026-12-23T10:00:00 --window 540x960 \
-     --script "$script" >replies.jsonl) || { echo "screenshots: $name failed:" >&2; grep '"ok":false' "$work/$name/replies.jsonl" >&2; exit 1; }
-  cp "$work/$name/$name.png" "$out/$name.png"
-  echo "docs/screens/$name.png"
+  shot "$name" 540x960 "$name.png"
+done
+# Other phone shapes: a tall portrait phone and the same phone held sideways.
+for size in 390x844 844x390; do
+  for name in main upgrades battle; do
+    shot "$name" "$size" "${name}_$size.png"
+  done
 done
