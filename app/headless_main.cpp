@@ -72,23 +72,23 @@ int main(int argc, char** argv) {
         if (a == "--help" || a == "-h") {
             std::cout << "usage: tallorder-headless [--data-dir DIR] [--shipped-dir DIR] [--seed N]\n"
                          "                          [--frame-time S | --fps N] [--now YYYY-MM-DDTHH:MM:SS]\n"
-                         "                          [--ads fill|none|fail] [--strict] [--echo-log] [--show-fps]\n"
-                         "                          [--record FILE [--check-every N]] [SCRIPT]\n"
+                         "                          [--ads fill|none|fail] [--screen WxH] [--strict]\n"
+                         "                          [--echo-log] [--show-fps] [--record FILE [--check-every N]] [SCRIPT]\n"
                          "       tallorder-headless --replay FILE [--check-every N] [--data-dir EMPTY-DIR]\n"
                          "                          [--shipped-dir DIR]\n"
                          "Reads commands from SCRIPT or standard input; see docs/headless.md.\n";
             return 0;
         }
     host::CommandLine cl;
-    if (auto error = host::ParseCommandLine(args, cl)) {
+    if (auto error = host::ParseHeadlessCommandLine(args, cl)) {
         std::cerr << "tallorder-headless: " << *error << "\n";
         return 2;
     }
     eng::SetLogEcho(cl.echoLog);
     if (!cl.replayPath.empty()) {
-        if (!cl.scriptPath.empty() || cl.sessionGiven) {
+        if (!cl.scriptPath.empty() || cl.sessionGiven || cl.screenGiven) {
             std::cerr << "tallorder-headless: --replay takes the session from the recording (no script, seed, time, "
-                         "frame time or advertisement outcome)\n";
+                         "frame time, advertisement outcome or screen size)\n";
             return 2;
         }
         return ReplayFile(cl);

@@ -126,4 +126,38 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
     return std::nullopt;
 }
 
+std::optional<std::pair<int, int>> ParseScreenSize(const std::string& text) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return std::nullopt;
+    auto side = [](const std::string& digits) -> std::optional<int> {
+        // Digits only: a sign, a space or a fraction is not a size.
+        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        const int n = std::stoi(digits);
+        if (n < kMinScreenSide || n > kMaxScreenSide) return std::nullopt;
+        return n;
+    };
+    const auto w = side(text.substr(0, x)), h = side(text.substr(x + 1));
+    if (!w || !h) return std::nullopt;
+    return std::make_pair(*w, *h);
+}
+
+std::optional<std::string> ParseHeadlessCommandLine(const std::vector<std::string>& args, CommandLine& out) {
+    std::vector<std::string> rest;
+    out.game.screenWidth = 1080;
+    out.game.screenHeight = 1920;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--screen") {
+            rest.push_back(args[i]);
+            continue;
+        }
+        const auto size = i + 1 < args.size() ? ParseScreenSize(args[++i]) : std::nullopt;
+        if (!size) return "--screen needs a size WxH from 180x180 to 8192x8192 (1080x1920)";
+        out.game.screenWidth = static_cast<float>(size->first);
+        out.game.screenHeight = static_cast<float>(size->second);
+        out.screenGiven = true;
+    }
+    return ParseCommandLine(rest, out);
+}
+
 } // namespace host

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -19,7 +20,12 @@ struct CommandLine {
     int checkEvery = 0;       // --check-every: frames between state checks (0: the default)
     bool dataDirGiven = false; // --data-dir was given
     bool sessionGiven = false; // --seed, --now, --frame-time, --fps or --ads was given
+    bool screenGiven = false;  // --screen was given (the headless game's screen size)
 };
+
+// The smallest and largest screen side, in pixels, a backend takes (--screen, --window).
+inline constexpr int kMinScreenSide = 180;
+inline constexpr int kMaxScreenSide = 8192;
 
 // The default folder of the shipped tables: the repository's data/ folder.
 std::string DefaultShippedDir();
@@ -29,5 +35,9 @@ std::string DefaultDataDir();
 std::optional<eng::DateTime> ParseLocalDateTime(const std::string& text);
 // Parses the options; answers an error message for a bad one.
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args, CommandLine& out);
+// Parses "WxH" (or "WXH"): two whole numbers of pixels, each from kMinScreenSide to kMaxScreenSide.
+std::optional<std::pair<int, int>> ParseScreenSize(const std::string& text);
+// The headless game's options: those of ParseCommandLine, and `--screen WxH` (default 1080x1920).
+std::optional<std::string> ParseHeadlessCommandLine(const std::vector<std::string>& args, CommandLine& out);
 
 } // namespace host

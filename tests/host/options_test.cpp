@@ -108,4 +108,46 @@ TEST(CommandLineRecording, RecordReplayAndTheCheckIntervalAreOptions) {
     EXPECT_FALSE(cl.dataDirGiven);
 }
 
+// The headless game's screen is a size in whole pixels within the range a window takes; the
+// default is the 1080x1920 canvas, and the other options still parse around it.
+TEST(CommandLineScreen, TheHeadlessScreenIsAWholePixelSize) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        float width, height;
+    };
+    const Case cases[] = {
+        {{}, true, 1080, 1920},
+        {{"--screen", "390x844"}, true, 390, 844},
+        {{"--screen", "844X390", "--seed", "3"}, true, 844, 390},
+        {{"--screen", "180x8192"}, true, 180, 8192},
+        {{"--screen", "179x640"}, false, 0, 0},
+        {{"--screen", "360x8193"}, false, 0, 0},
+        {{"--screen", "360x"}, false, 0, 0},
+        {{"--screen", "360*640"}, false, 0, 0},
+        {{"--screen", "+360x640"}, false, 0, 0},
+        {{"--screen", "360.5x640"}, false, 0, 0},
+        {{"--screen", "360x640x2"}, false, 0, 0},
+        {{"--screen", "99999999999x640"}, false, 0, 0},
+        {{"--screen"}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args.back());
+        host::CommandLine cl;
+        cl.game.dataDir = "unused";
+        const auto error = host::ParseHeadlessCommandLine(c.args, cl);
+        EXPECT_EQ(!error.has_value(), c.ok);
+        if (error) {
+            EXPECT_EQ(*error, "--screen needs a size WxH from 180x180 to 8192x8192 (1080x1920)");
+            continue;
+        }
+        EXPECT_EQ(cl.game.screenWidth, c.width);
+        EXPECT_EQ(cl.game.screenHeight, c.height);
+        EXPECT_EQ(cl.screenGiven, !c.args.empty());
+    }
+    // The window game's shared options do not take it: its size is the window's.
+    host::CommandLine cl;
+    EXPECT_EQ(host::ParseCommandLine({"--screen", "390x844"}, cl).value_or(""), "unknown option --screen");
+}
+
 } // namespace

@@ -19,6 +19,14 @@ inline host::Options TestOptions(const TempDir& dir) {
     return o;
 }
 
+// The same on a screen of the given size in pixels (a phone's or tablet's shape).
+inline host::Options TestOptions(const TempDir& dir, float screenWidth, float screenHeight) {
+    host::Options o = TestOptions(dir);
+    o.screenWidth = screenWidth;
+    o.screenHeight = screenHeight;
+    return o;
+}
+
 // Runs the loading screen to its end and starts play as a new player (the onboarding's start).
 inline void BootAndStart(headless::Game& game, const std::string& name, Helper::Gender gender) {
     game.Frames(kBootFrames);
