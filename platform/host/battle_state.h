@@ -2,7 +2,9 @@
 #pragma once
 #include "battle/ai_battle.h"
 #include "battle/enemys_controller.h"
+#include "core/game_config.h"
 #include "economy/game_manager.h"
+#include "gameplay/model_infor.h"
 #include "engine/world.h"
 #include "ui/battle_ui.h"
 #include "ui/ui_manager.h"
@@ -13,6 +15,18 @@
 #include <string>
 
 namespace host {
+
+// The index of the skin the opponent wears (the catalog's skin whose template its hat was copied
+// from), or null when it wears none.
+inline nlohmann::json OpponentSkin(const AIBattle& ai) {
+    const eng::GameObject* hat = ai.modelInfor ? ai.modelInfor->WornHat() : nullptr;
+    const GameConfig* config = GameConfig::Instance;
+    if (!hat || !config) return nullptr;
+    const auto& skins = config->gameTools.models;
+    for (size_t i = 0; i < skins.size(); ++i)
+        if (skins[i].prefab == hat->Name()) return i;
+    return nullptr;
+}
 
 // The battle panel on screen ("start", "fight", "finish", or "none"), the battle state, the clock,
 // both scores, what the opponent lifts and how many of its lifts have yet to score.
@@ -39,7 +53,7 @@ inline nlohmann::json BattleStateJson(eng::World& world) {
     b["opponent"] = ai ? nlohmann::json{{"tool", ai->aiLift ? ai->aiLift->name : ""}, {"value", ai->liftValue},
                                         {"timeLift", ai->timeLift}, {"timeLiftShow", ai->timeLiftShow},
                                         {"name", ai->aiName}, {"shown", ai->gameObject().activeSelf()},
-                                        {"pending", ai->PendingCount()}}
+                                        {"pending", ai->PendingCount()}, {"skin", OpponentSkin(*ai)}}
                        : nlohmann::json(nullptr);
     return b;
 }

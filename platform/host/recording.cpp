@@ -145,9 +145,11 @@ json CheckedFields(GameHost& game, bool geometry) {
     json fields = json::object();
     const json state = reader.State();
     // The track playing follows the sound device's own time, and the frame-rate label the wall
-    // clock: a window session and its headless replay need not agree on them.
+    // clock: a window session and its headless replay need not agree on them. The stage's
+    // rectangles are projections, kept only where the controls' rectangles are.
     for (auto it = state.begin(); it != state.end(); ++it)
-        if (it.key() != "music" && it.key() != "fps") fields[it.key()] = Compact(it.value());
+        if (it.key() != "music" && it.key() != "fps" && (geometry || it.key() != "stage"))
+            fields[it.key()] = Compact(it.value());
     json ui = json::array();
     const eng::UiSystem& system = game.world().ui();
     for (const eng::ControlInfo& c : system.VisibleControls()) {

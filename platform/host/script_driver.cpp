@@ -3,6 +3,7 @@
 #include "platform/host/battle_state.h"
 #include "platform/host/offer_state.h"
 #include "platform/host/offline_state.h"
+#include "platform/host/stage_state.h"
 #include "platform/host/options.h"
 #include "platform/host/tutorial_state.h"
 #include "platform/host/view_state.h"
@@ -650,6 +651,7 @@ json ScriptDriver::State() {
     s["tutorialTarget"] = TutorialTargetJson();
     s["music"] = MusicStateJson();
     s["camera"] = CameraStateJson(world);
+    s["stage"] = StageStateJson(world);
     s["fps"] = FpsLabelJson(world);
 
     AddRewardState(s);
