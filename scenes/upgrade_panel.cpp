@@ -29,25 +29,50 @@ constexpr const char* kFree = "FREE";
 constexpr const char* kRowIcons[UpgradeUI::maxItem] = {"ui/lift", "ui/coin", "ui/circle"};
 constexpr const char* kRowNames[UpgradeUI::maxItem] = {"LiftSpeed", "Earning", "OfflineIncome"};
 
-// One row: the icon, what the level gives, what the next one gives, and the two buttons.
+// One row, a card of its own: the icon on its disc at the left; the upgrade's name, its value now
+// (big, with its unit small under it) and what the next level gives in the middle; the two ways
+// to get the next level at the right, the gold price above the free one for an advertisement.
+// Row-local x from the card's left edge: the icon's column to 190, the texts' to 575, the buttons'
+// from 590 to 920.
+constexpr float kRowWidth = 940;
+constexpr float kRowHeight = 330;
+constexpr float kTextLeft = 205;
+constexpr float kTextWidth = 370;
+
+Place LeftText(float width, float height, float y) {
+    return Place{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {width, height}, {kTextLeft, y}};
+}
+
 UpgradeItem* BuildRow(eng::World& w, eng::GameObject* content, int i, float y) {
-    eng::GameObject* row = ImageObj(w, content, kRowNames[i], At(0.5f, 0.5f, 940, 330, 0, y), "ui/rounded_small",
-                                    style::kPanelLight);
+    eng::GameObject* row = ImageObj(w, content, kRowNames[i], At(0.5f, 0.5f, kRowWidth, kRowHeight, 0, y),
+                                    "ui/rounded_small", style::kPanelLight);
     auto* item = row->AddComponent<UpgradeItem>();
     item->index = static_cast<Helper::IndexUpgradeItem>(i);
 
-    ImageObj(w, row, "IconBack", At(0, 0.5f, 170, 170, 110, 30), "ui/circle", style::kIconBack);
-    eng::GameObject* icon = ImageObj(w, row, "Icon", At(0, 0.5f, 130, 130, 110, 30), kRowIcons[i],
+    ImageObj(w, row, "IconBack", At(0, 0.5f, 160, 160, 105, 20), "ui/circle", style::kIconBack);
+    eng::GameObject* icon = ImageObj(w, row, "Icon", At(0, 0.5f, 120, 120, 105, 20), kRowIcons[i],
                                      i == 2 ? style::kAds : style::kWhite);
     item->imgIcon = icon->GetComponent<eng::Image>();
     if (i == 2) TextObj(w, icon, "Moon", Fill(), "Zz", style::kBody, style::kWhite); // income while away
-    item->txtNextValue = TextObj(w, row, "Next", At(0, 0.5f, 210, 60, 110, -110), "", style::kTiny, style::kGold);
-    item->txtNextValue->minFontSize = style::kTiny - 2;
 
-    item->txtDescriptions = TextObj(w, row, "Description", Place{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {360, 290}, {215, 0}},
-                                    "", style::kSmall, style::kWhite, TextAlignment::MiddleLeft);
+    // The whole description stays on the row, undrawn: its lines are laid out one by one below.
+    item->txtDescriptions = TextObj(w, row, "Description", LeftText(kTextWidth, 290, 0), "", style::kSmall,
+                                    style::kWhite, TextAlignment::MiddleLeft);
+    item->txtDescriptions->SetEnabled(false);
+    item->txtTitle = TextObj(w, row, "Title", LeftText(kTextWidth, 60, 112), "", style::kBody, style::kSoftWhite,
+                             TextAlignment::MiddleLeft);
+    item->txtTitle->minFontSize = style::kMinText;
+    item->txtValue = TextObj(w, row, "Value", LeftText(kTextWidth, 84, 38), "", style::kHeading + 8, style::kWhite,
+                             TextAlignment::MiddleLeft);
+    item->txtValue->minFontSize = style::kBody;
+    item->txtUnit = TextObj(w, row, "Unit", LeftText(kTextWidth, 44, -24), "", style::kTiny, style::kSoftWhite,
+                            TextAlignment::MiddleLeft);
+    item->txtUnit->minFontSize = style::kMinText;
+    ImageObj(w, row, "NextBack", LeftText(300, 56, -104), "ui/pill", style::kBarBack);
+    item->txtNextValue = TextObj(w, row, "Next", Place{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {288, 50}, {kTextLeft + 6, -104}}, "", style::kTiny, style::kGold);
+    item->txtNextValue->minFontSize = style::kMinText;
 
-    eng::Button* buy = ButtonObj(w, row, "BtnBuy", At(1, 0.5f, 330, 140, -185, 70), style::kBuy, "", 0, style::kWhite,
+    eng::Button* buy = ButtonObj(w, row, "BtnBuy", At(1, 0.5f, 330, 130, -185, 75), style::kBuy, "", 0, style::kWhite,
                                  "ui/pill");
     item->btnBuyMark = ImageObj(w, &buy->gameObject(), "Mark", At(0, 0.5f, 80, 80, 60, 0), "ui/coin", style::kWhite)
                            ->GetComponent<eng::Image>();
@@ -59,9 +84,13 @@ UpgradeItem* BuildRow(eng::World& w, eng::GameObject* content, int i, float y) {
                             UpgradeButtonLook{"ui/pill", kLocked, "ui/lock"}};
     item->maxedLook = UpgradeButtonLook{"ui/pill", style::kSell, "ui/height"};
 
-    eng::Button* ads = ButtonObj(w, row, "BtnAds", At(1, 0.5f, 330, 120, -185, -80), style::kAds, kFree, style::kBody,
+    // Far enough under the buy button that the advertisement's loading tag on its top edge stays
+    // clear of it.
+    eng::Button* ads = ButtonObj(w, row, "BtnAds", At(1, 0.5f, 330, 120, -185, -88), style::kAds, kFree, style::kBody,
                                  style::kWhite, "ui/pill");
     ImageObj(w, &ads->gameObject(), "AdIcon", At(0, 0.5f, 70, 70, 60, 0), "ui/ad", style::kWhite);
+    ads->gameObject().Find("Label")->GetComponent<eng::RectTransform>()->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {-100, 0},
+                                                                              {40, 0});
     item->btnAds = ads;
     NeedsRewardedAd(w, ads);
     return item;

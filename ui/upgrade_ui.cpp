@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -80,9 +81,33 @@ std::string NextValueText(const GameConfig& c, IndexUpgradeItem index) {
     return "";
 }
 
+std::string Trimmed(const std::string& s, size_t from, size_t to) {
+    while (from < to && std::isspace(static_cast<unsigned char>(s[from]))) ++from;
+    while (to > from && std::isspace(static_cast<unsigned char>(s[to - 1]))) --to;
+    return s.substr(from, to - from);
+}
+
 IndexUpgradeItem IndexAt(size_t i) { return static_cast<IndexUpgradeItem>(static_cast<int32_t>(i)); }
 
 } // namespace
+
+UpgradeLines SplitUpgradeDescription(const std::string& description) {
+    UpgradeLines lines;
+    std::string* parts[] = {&lines.title, &lines.value, &lines.unit};
+    size_t filled = 0;
+    size_t start = 0;
+    while (start <= description.size()) {
+        size_t end = description.find('\n', start);
+        if (end == std::string::npos) end = description.size();
+        std::string line = Trimmed(description, start, end);
+        if (!line.empty()) {
+            if (filled < 3) *parts[filled++] = std::move(line);
+            else lines.unit += " " + line;
+        }
+        start = end + 1;
+    }
+    return lines;
+}
 
 // ---------------------------------------------------------------- a row
 
@@ -115,6 +140,15 @@ void UpgradeItem::UpdateLevel(const Helper::UpgradeItemInfor& _itemInfor, Helper
 
 void UpgradeItem::ShowTexts(const Helper::UpgradeItemInfor& _itemInfor) {
     if (txtDescriptions) txtDescriptions->text = _itemInfor.descriptions;
+    if (txtTitle && txtValue) {
+        UpgradeLines lines = SplitUpgradeDescription(_itemInfor.descriptions);
+        txtTitle->text = std::move(lines.title);
+        txtValue->text = std::move(lines.value);
+        if (txtUnit) {
+            txtUnit->text = std::move(lines.unit);
+            txtUnit->gameObject().SetActive(!txtUnit->text.empty());
+        }
+    }
     if (txtPriceNextLevel) txtPriceNextLevel->text = _itemInfor.price;
     if (imgIcon) imgIcon->sprite = _itemInfor.icon;
     if (txtNextValue && GameConfig::Instance) txtNextValue->text = NextValueText(*GameConfig::Instance, index);

@@ -44,6 +44,13 @@ public:
     eng::Image* btnBuyMark = nullptr;  // the mark on the buy button (scene)
     eng::Image* imgIcon = nullptr;     // the row's icon (scene)
     eng::Text* txtNextValue = nullptr; // what the next level gives, or that none is left (scene)
+    // The description's lines laid out on the row's card (scene, optional): the title, the value
+    // big and its unit small (SplitUpgradeDescription), filled when both the title and the value
+    // are set; txtDescriptions keeps the whole text (a scene that lays out the lines leaves it
+    // disabled).
+    eng::Text* txtTitle = nullptr;
+    eng::Text* txtValue = nullptr;
+    eng::Text* txtUnit = nullptr;
     Helper::IndexUpgradeItem index = Helper::IndexUpgradeItem::TimeLift;
 
     // The player's gold covers the price of the current level's row.
@@ -68,6 +75,17 @@ private:
     eng::ListenerId buyListener_ = 0;
     eng::ListenerId adsListener_ = 0;
 };
+
+// The lines of a row's description as its card shows them: the lines that are not blank, trimmed,
+// are the title, the value and the unit, in that order. "Lift Speed \n \n2\n SECOND" reads title
+// "Lift Speed", value "2", unit "SECOND"; "Offline Income \n \n %10" reads title "Offline Income",
+// value "%10" and no unit. Lines past the third join the unit.
+struct UpgradeLines {
+    std::string title;
+    std::string value;
+    std::string unit;
+};
+UpgradeLines SplitUpgradeDescription(const std::string& description);
 
 class UpgradeUI : public eng::Component {
 public:

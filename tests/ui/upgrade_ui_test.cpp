@@ -69,14 +69,20 @@ TEST(UpgradePanel, RowsShowTheCurrentValueTheNextOneAndThePrice) {
         const char* description;
         const char* next;
         const char* price;
+        // The description's lines as the card lays them out; no unit: none shown.
+        const char* title;
+        const char* value;
+        const char* unit;
     };
     const Case cases[] = {
-        {IndexUpgradeItem::TimeLift, 0, "Lift Speed \n \n2\n SECOND", "NEXT: 1.9 s", "10"},
-        {IndexUpgradeItem::TimeLift, 3, "Lift Speed \n \n1.71\n SECOND", "NEXT: 1.63 s", "640"},
-        {IndexUpgradeItem::Earning, 0, "Earning \n \n1\n X PER CLICK", "NEXT: x1.1", "10"},
-        {IndexUpgradeItem::Earning, 3, "Earning \n \n1.33\n X PER CLICK", "NEXT: x1.46", "2.1K"},
-        {IndexUpgradeItem::OfflineIncome, 0, "Offline Income \n \n %10", "NEXT: 12%", "10"},
-        {IndexUpgradeItem::OfflineIncome, 4, "Offline Income \n \n %18", "NEXT: 20%", "28K"},
+        {IndexUpgradeItem::TimeLift, 0, "Lift Speed \n \n2\n SECOND", "NEXT: 1.9 s", "10", "Lift Speed", "2", "SECOND"},
+        {IndexUpgradeItem::TimeLift, 3, "Lift Speed \n \n1.71\n SECOND", "NEXT: 1.63 s", "640", "Lift Speed", "1.71",
+         "SECOND"},
+        {IndexUpgradeItem::Earning, 0, "Earning \n \n1\n X PER CLICK", "NEXT: x1.1", "10", "Earning", "1", "X PER CLICK"},
+        {IndexUpgradeItem::Earning, 3, "Earning \n \n1.33\n X PER CLICK", "NEXT: x1.46", "2.1K", "Earning", "1.33",
+         "X PER CLICK"},
+        {IndexUpgradeItem::OfflineIncome, 0, "Offline Income \n \n %10", "NEXT: 12%", "10", "Offline Income", "%10", ""},
+        {IndexUpgradeItem::OfflineIncome, 4, "Offline Income \n \n %18", "NEXT: 20%", "28K", "Offline Income", "%18", ""},
     };
     Panel p;
     for (const Case& c : cases) {
@@ -88,7 +94,36 @@ TEST(UpgradePanel, RowsShowTheCurrentValueTheNextOneAndThePrice) {
         EXPECT_EQ(p.Text(p.Row(c.row) + "/Description"), c.description);
         EXPECT_EQ(p.Text(p.Row(c.row) + "/Next"), c.next);
         EXPECT_EQ(p.Text(p.Row(c.row) + "/BtnBuy/Price"), c.price);
+        EXPECT_EQ(p.Text(p.Row(c.row) + "/Title"), c.title);
+        EXPECT_EQ(p.Text(p.Row(c.row) + "/Value"), c.value);
+        EXPECT_EQ(p.Find(p.Row(c.row) + "/Unit")->activeSelf(), *c.unit != 0);
+        if (*c.unit) EXPECT_EQ(p.Text(p.Row(c.row) + "/Unit"), c.unit);
+        // The whole description is kept but drawn as those lines only.
+        EXPECT_FALSE(p.Find(p.Row(c.row) + "/Description")->GetComponent<eng::Text>()->enabled());
         ASSERT_TRUE(p.Button("Game/Canvas/PnlUpgrade/Card/BtnClose").Click());
+    }
+}
+
+// Blank lines and the spaces around a line are not the card's: title, value, then the unit, which
+// takes any further lines.
+TEST(UpgradePanel, DescriptionLinesSplitIntoTitleValueAndUnit) {
+    const struct {
+        const char* text;
+        const char* title;
+        const char* value;
+        const char* unit;
+    } cases[] = {
+        {"Lift Speed \n \n2\n SECOND", "Lift Speed", "2", "SECOND"},
+        {"Offline Income \n \n %10", "Offline Income", "%10", ""},
+        {"Only", "Only", "", ""},
+        {"", "", "", ""},
+        {"A\nB\nC\nD", "A", "B", "C D"},
+    };
+    for (const auto& c : cases) {
+        const UpgradeLines lines = SplitUpgradeDescription(c.text);
+        EXPECT_EQ(lines.title, c.title) << c.text;
+        EXPECT_EQ(lines.value, c.value) << c.text;
+        EXPECT_EQ(lines.unit, c.unit) << c.text;
     }
 }
 
