@@ -25,8 +25,8 @@ constexpr const char* kYours = "IN HAND";
 constexpr const char* kOffered = "YOURS FREE";
 constexpr const char* kMuscleGain = "Muscle Gain";
 
-// By offer: auto-click, double hand, double muscle.
-constexpr const char* kIcons[ActionOffer::kOffers] = {"ui/lift", "ui/lift", "ui/height"};
+// By offer: auto-click, double hand, double muscle; the boosts' own pictures, as on their buttons.
+constexpr const char* kIcons[ActionOffer::kOffers] = {"ui/boost_auto", "ui/boost_hands", "ui/boost_muscle"};
 constexpr const char* kTitles[ActionOffer::kOffers] = {"AUTO CLICK", "DOUBLE HAND", "DOUBLE MUSCLE"};
 
 // The dimmed screen that takes every tap around a card, with the card's pop-in and pop-out.
@@ -86,7 +86,7 @@ void BuildOfferPanel(eng::World& w, UIManager& ui) {
     offer->txtTitle = TextObj(w, card, "Title", At(0.5f, 1, 760, 110, 0, -190), "", style::kHeading, style::kGold);
     offer->txtTitle->minFontSize = style::kBody;
     ImageObj(w, card, "IconBack", At(0.5f, 0.5f, 300, 300, 0, 60), "ui/circle", style::kIconBack);
-    offer->icon = AddImage(Rect(w, card, "Icon", At(0.5f, 0.5f, 220, 220, 0, 60)), "", style::kBuy, false);
+    offer->icon = AddImage(Rect(w, card, "Icon", At(0.5f, 0.5f, 220, 220, 0, 60)), kIcons[0], style::kWhite, false);
     TextObj(w, card, "Caption", At(0.5f, 0, 800, 130, 0, 300), kBoostCaption, style::kSmall, style::kSoftWhite);
     offer->btnAccept = AdButton(w, card, kBoostAccept);
     offer->btnExit = CloseButton(w, card);

@@ -127,6 +127,21 @@ TEST(ActionOffer, RandomCardCloseOnlyClosesAndTheNextCardStartsInTheMiddle) {
     EXPECT_EQ(o.card().rectTransform->AnchoredPosition().x, 0.0f);
 }
 
+// Each boost is drawn as itself: the card shows the picture of the offer it holds, and no two
+// offers share one.
+TEST(ActionOffer, EachOfferShowsItsOwnIcon) {
+    Offers o;
+    const auto& icons = o.card().icons;
+    for (size_t i = 0; i < icons.size(); ++i) {
+        EXPECT_FALSE(icons[i].empty()) << i;
+        for (size_t j = i + 1; j < icons.size(); ++j) EXPECT_NE(icons[i], icons[j]) << i << " " << j;
+    }
+    for (OfferIndex offer : {OfferIndex::x2Muscle, OfferIndex::autoClick, OfferIndex::doubleHand}) {
+        o.offers().ShowActionOffer(offer, false);
+        EXPECT_EQ(o.card().icon->sprite, icons[static_cast<size_t>(offer)]);
+    }
+}
+
 TEST(ActionOffer, ACardTakingAFirstTimeCardsPlaceRevealsItsButton) {
     Offers o;
     GameManager& gm = *GameManager::Instance;
