@@ -16,7 +16,10 @@ namespace {
 
 using eng::Color;
 
-constexpr Color kTab{0.18f, 0.21f, 0.38f, 1.0f};
+constexpr Color kTab{0.14f, 0.16f, 0.30f, 1.0f};     // the tab not shown: dim
+constexpr Color kTabShown{0.30f, 0.55f, 1.0f, 1.0f}; // the tab shown: bright
+constexpr Color kHintBack{0.05f, 0.06f, 0.13f, 0.45f};
+constexpr Color kTransparent{0, 0, 0, 0};
 constexpr Color kInUse{0.20f, 0.66f, 0.32f, 1.0f};
 constexpr Color kOwned{0.22f, 0.27f, 0.50f, 1.0f};
 constexpr Color kEmpty{0.05f, 0.06f, 0.13f, 0.55f};
@@ -28,6 +31,8 @@ constexpr const char* kOpenLabel = "BAG";
 constexpr const char* kToolsTab = "WEIGHTS";
 constexpr const char* kSkinsTab = "SKINS";
 constexpr const char* kUnlock = "UNLOCK";
+constexpr const char* kToolsHint = "Tap a weight to see it here";
+constexpr const char* kSkinsHint = "Tap a skin to see it here";
 
 // The card: 1000 wide; the tabs under the title, the grid under the tabs, the details at the bottom.
 constexpr float kCardWidth = 1000;
@@ -62,6 +67,26 @@ eng::GameObject* Group(eng::World& w, eng::GameObject* frame, const char* name) 
     return Rect(w, frame, name, Place{{0, 0}, {1, 0}, {0.5f, 0}, {0, 130}, {0, 20}});
 }
 
+// In the details panel's place until an item fills it: what to do.
+eng::GameObject* DetailsHint(eng::World& w, eng::GameObject* parent, const char* text) {
+    eng::GameObject* hint = ImageObj(w, parent, "Hint", Place{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {940, kDetailsHeight}, {0, 30}},
+                                     "ui/rounded_small", kHintBack);
+    TextObj(w, hint, "Text", Fill(30), text, style::kBody, style::kSoftWhite)->minFontSize = style::kMinText;
+    return hint;
+}
+
+// A tab: the dim pill, the bright one over it while its tab is shown (the mark), the label, and
+// over them all the button, itself clear: a tab shown cannot be pressed, and its greyed button
+// would otherwise dim the tab the player is looking at.
+eng::Button* Tab(eng::World& w, eng::GameObject* card, const char* name, const char* label, float x,
+                 eng::GameObject** mark) {
+    const Place p = At(0.5f, 1, 440, 110, x, -215);
+    ImageObj(w, card, std::string(name) + "Back", p, "ui/pill", kTab);
+    *mark = ImageObj(w, card, std::string("Mark") + (x < 0 ? "Lift" : "Skin"), p, "ui/pill", kTabShown);
+    TextObj(w, card, std::string(name) + "Label", p, label, style::kButtonSmall, style::kWhite);
+    return ButtonObj(w, card, name, p, kTransparent, "", 0, style::kWhite, "ui/pill");
+}
+
 // The area a tab's grid shows: from the tab's top down to its details panel.
 eng::GameObject* GridView(eng::World& w, eng::GameObject* tab) {
     return Rect(w, tab, "View", Place{{0, 0}, {1, 1}, {0.5f, 1}, {0, -(kDetailsHeight + 50)}, {0, 0}});
@@ -82,6 +107,7 @@ void BuildToolsTab(eng::World& w, eng::GameObject* content, BagUI& bag) {
     auto* details = frame->AddComponent<BottomBag>();
     eng::GameObject* panel = DetailsFrame(w, frame, "BottomBag", &details->iconItem, &details->txtTitle);
     details->frame = panel;
+    details->hint = DetailsHint(w, frame, kToolsHint);
     bag.bottomBag = details;
     details->txtDescription = TextObj(w, panel, "Description", Place{{0, 1}, {0, 1}, {0, 0.5f}, {660, 56}, {250, -135}},
                                       "", style::kSmall, style::kGold, eng::TextAlignment::MiddleLeft);
@@ -136,6 +162,7 @@ void BuildSkinsTab(eng::World& w, eng::GameObject* content, BagUI& bag) {
     auto* details = frame->AddComponent<ButtonSkins>();
     eng::GameObject* panel = DetailsFrame(w, frame, "ButtonSkins", &details->iconItem, &details->txtTitle);
     details->frame = panel;
+    details->hint = DetailsHint(w, frame, kSkinsHint);
     skins->details = details;
     eng::GameObject* equip = Group(w, panel, "Equip");
     details->btnEquip = ButtonObj(w, equip, "BtnEquip", At(0.5f, 0.5f, 520, 120), style::kSell, kBagEquip,
@@ -165,11 +192,11 @@ BagCard DressBagCard(eng::World& w, eng::GameObject* o) {
     ImageObj(w, c.content, "IconBack", At(0.5f, 1, 130, 130, 0, -78), "ui/circle", style::kIconBack);
     c.icon = ImageObj(w, c.content, "Icon", At(0.5f, 1, 110, 110, 0, -78), "", style::kWhite)->GetComponent<eng::Image>();
     c.name = TextObj(w, c.content, "Name", At(0.5f, 0, size.x - 14, 46, 0, 92), "", style::kTiny, style::kWhite);
-    c.name->minFontSize = 22;
+    c.name->minFontSize = style::kMinText;
     c.titleBack = ImageObj(w, c.content, "TitleBack", At(0.5f, 0, size.x - 24, 54, 0, 38), "ui/pill", kTitleBack)
                       ->GetComponent<eng::Image>();
     c.title = TextObj(w, c.content, "Title", At(0.5f, 0, size.x - 40, 50, 12, 38), "", style::kTiny, style::kWhite);
-    c.title->minFontSize = 22;
+    c.title->minFontSize = style::kMinText;
     return c;
 }
 
@@ -186,12 +213,12 @@ void BuildBagPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
                                      style::kPanelCard, true);
     TextObj(w, card, "Title", At(0.5f, 1, 700, 110, 0, -90), kTitleText, style::kHeading, style::kGold);
     CloseButton(w, card)->onClick.AddListener([bag] { bag->Exit(); });
-    bag->btnShowLift = ButtonObj(w, card, "BtnShowLift", At(0.5f, 1, 440, 100, -230, -210), kTab, kToolsTab,
-                                 style::kButtonSmall, style::kWhite, "ui/pill");
-    bag->btnShowSkin = ButtonObj(w, card, "BtnShowSkin", At(0.5f, 1, 440, 100, 230, -210), kTab, kSkinsTab,
-                                 style::kButtonSmall, style::kWhite, "ui/pill");
-    bag->markLift = ImageObj(w, card, "MarkLift", At(0.5f, 1, 300, 12, -230, -272), "ui/pill", style::kGold);
-    bag->markSkin = ImageObj(w, card, "MarkSkin", At(0.5f, 1, 300, 12, 230, -272), "ui/pill", style::kGold);
+    bag->btnShowLift = Tab(w, card, "BtnShowLift", kToolsTab, -230, &bag->markLift);
+    bag->btnShowSkin = Tab(w, card, "BtnShowSkin", kSkinsTab, 230, &bag->markSkin);
+    // The card grows with the tab's grid up to three rows and scrolls beyond them.
+    bag->card = card->GetComponent<eng::RectTransform>();
+    bag->cardChrome = -kGridTop + kDetailsHeight + 50;
+    bag->maxGridHeight = kCardHeight - bag->cardChrome;
 
     eng::GameObject* content =
         Rect(w, card, "Content", Place{{0, 0}, {1, 1}, {0.5f, 1}, {0, kGridTop}, {0, kGridTop}});

@@ -76,12 +76,20 @@ float BagGrid::HeightFor(int items) const {
            static_cast<float>(rows - 1) * spacing.y;
 }
 
-eng::Vec2 BagGrid::CellCentre(int index) const {
+eng::Vec2 BagGrid::CellCentre(int index, int count) const {
     const int cols = std::max(columns, 1);
+    const int rowIndex = index / cols;
+    const int inRow = std::clamp(count - rowIndex * cols, 1, cols);
+    const float shift = static_cast<float>(cols - inRow) * (cellSize.x + spacing.x) / 2;
     const float col = static_cast<float>(index % cols);
-    const float row = static_cast<float>(index / cols);
-    return {paddingLeft + col * (cellSize.x + spacing.x) + cellSize.x / 2,
+    const float row = static_cast<float>(rowIndex);
+    return {paddingLeft + shift + col * (cellSize.x + spacing.x) + cellSize.x / 2,
             -(paddingTop + row * (cellSize.y + spacing.y) + cellSize.y / 2)};
+}
+
+void ShowBagDetails(eng::GameObject* frame, eng::GameObject* hint, bool shown) {
+    if (frame) frame->SetActive(shown);
+    if (hint) hint->SetActive(!shown);
 }
 
 // ---------------------------------------------------------------- scrolling
@@ -150,21 +158,35 @@ void BagUI::OnEnable() {
 
 void BagUI::OnStart() {
     ShowLiftUI();
-    if (bottomBag && bottomBag->frame) bottomBag->frame->SetActive(false);
+    if (bottomBag) ShowBagDetails(bottomBag->frame, bottomBag->hint, false);
     _bagList = GameManager::Instance ? GameManager::Instance->GetBagLiftTool() : std::vector<LiftTool*>{};
     for (LiftToolUI* item : liftUIs)
         if (item) item->ReturnToPool();
     liftUIs.clear();
     for (LiftTool* tool : _bagList) InitLiftUI(tool);
     for (int i = 0; i < kEmptySlots; ++i) InitLiftUI(nullptr);
+    const int n = static_cast<int>(liftUIs.size());
+    for (int i = 0; i < n; ++i)
+        if (liftUIs[static_cast<size_t>(i)]) PlaceAt(liftUIs[static_cast<size_t>(i)]->gameObject(), _grid.CellCentre(i, n), _grid.cellSize);
     if (liftToolsTrans) {
         if (auto* rect = liftToolsTrans->GetComponent<eng::RectTransform>()) {
-            const int n = static_cast<int>(_bagList.size()) + kEmptySlots;
-            rect->sizeDelta = {rect->sizeDelta.x, _grid.HeightFor(n)};
+            const int items = static_cast<int>(_bagList.size()) + kEmptySlots;
+            rect->sizeDelta = {rect->sizeDelta.x, _grid.HeightFor(items)};
         }
     }
+    FitCard(liftToolsTrans);
     if (scroll) scroll->ScrollTo(0);
     if (skinsUI) skinsUI->SetUp();
+}
+
+void BagUI::FitCard(const eng::GameObject* grid) {
+    if (!card || maxGridHeight <= 0 || !grid) return;
+    const auto* rect = grid->GetComponent<eng::RectTransform>();
+    if (!rect) return;
+    const float height = cardChrome + std::min(rect->sizeDelta.y, maxGridHeight);
+    if (height == card->sizeDelta.y) return;
+    card->SetKeepingChildren(card->anchorMin, card->anchorMax, card->pivot, {card->sizeDelta.x, height},
+                             card->AnchoredPosition());
 }
 
 void BagUI::ShowLiftUI() {
@@ -175,6 +197,8 @@ void BagUI::ShowLiftUI() {
     SendEvents::CustomEvent("Show_Lift_UI");
     if (skinsUI) skinsUI->gameObject().SetActive(false);
     if (pnlLiftUI) pnlLiftUI->SetActive(true);
+    FitCard(liftToolsTrans);
+    if (scroll) scroll->ScrollTo(scroll->offset); // the view may have changed with the card
 }
 
 void BagUI::ShowSkinUI() {
@@ -184,7 +208,11 @@ void BagUI::ShowSkinUI() {
     if (markSkin) markSkin->SetActive(true);
     SendEvents::CustomEvent("Show_Skin_UI");
     if (pnlLiftUI) pnlLiftUI->SetActive(false);
-    if (skinsUI) skinsUI->gameObject().SetActive(true);
+    if (skinsUI) {
+        skinsUI->gameObject().SetActive(true);
+        FitCard(skinsUI->skinTrans);
+        if (skinsUI->scroll) skinsUI->scroll->ScrollTo(skinsUI->scroll->offset);
+    }
 }
 
 bool BagUI::SkinsShown() const { return skinsUI && skinsUI->gameObject().activeSelf(); }
@@ -197,7 +225,8 @@ void BagUI::InitLiftUI(LiftTool* _tool) {
     item.SetName("Item" + std::to_string(liftUIs.size())); // its place in the grid, for the driver's paths
     item.SetParent(liftToolsTrans);
     item.transform().localScale = {1, 1, 1};
-    PlaceAt(item, _grid.CellCentre(static_cast<int>(liftUIs.size())), _grid.cellSize);
+    PlaceAt(item, _grid.CellCentre(static_cast<int>(liftUIs.size()), static_cast<int>(liftUIs.size()) + 1),
+            _grid.cellSize);
     _liftTool->SetUp(this, _tool);
     liftUIs.push_back(_liftTool);
 }
@@ -217,7 +246,7 @@ void BagUI::Exit() {
 void BottomBag::SetUpBottom(LiftTool* _tool, std::function<void()> _equipFunction, std::function<void()> _BuyFunction,
                             std::function<void()> _WatchAds) {
     if (!_tool) return;
-    if (frame) frame->SetActive(true);
+    ShowBagDetails(frame, hint, true);
     GameManager* gm = GameManager::Instance;
     if (iconItem) iconItem->sprite = _tool->icon;
     if (txtTitle) txtTitle->text = _tool->name;
@@ -255,7 +284,7 @@ void SkinsUI::SetUp() {
         }
     }
     skinUIs.clear();
-    if (details && details->frame) details->frame->SetActive(false);
+    if (details) ShowBagDetails(details->frame, details->hint, false);
     if (!GameManager::Instance || !GameConfig::Instance || !skinUIPrefab || !skinTrans) return;
     const Helper::Gender gender = GameConfig::Instance->gameData.Gender();
     std::vector<Model>& models = GameManager::Instance->GetAllModel();
@@ -266,10 +295,11 @@ void SkinsUI::SetUp() {
         copy->SetName("Skin" + std::to_string(i)); // its catalog index, for the driver's paths
         copy->SetActive(true);
         auto* item = copy->GetComponent<SkinUI>();
-        PlaceAt(*copy, grid.CellCentre(static_cast<int>(skinUIs.size())), grid.cellSize);
         item->SetUp(&models[i]);
         skinUIs.push_back(item);
     }
+    const int n = static_cast<int>(skinUIs.size());
+    for (int i = 0; i < n; ++i) PlaceAt(skinUIs[static_cast<size_t>(i)]->gameObject(), grid.CellCentre(i, n), grid.cellSize);
     if (auto* rect = skinTrans->GetComponent<eng::RectTransform>())
         rect->sizeDelta = {rect->sizeDelta.x, grid.HeightFor(static_cast<int>(skinUIs.size()))};
     if (scroll) scroll->ScrollTo(0);
@@ -359,7 +389,7 @@ void SkinUI::RemapReferences(const eng::CloneMap& map) {
 
 void ButtonSkins::SetUpSkin(Model* _model, std::function<void()> _Equip, std::function<void()> _WatchAds) {
     if (!_model) return;
-    if (frame) frame->SetActive(true);
+    ShowBagDetails(frame, hint, true);
     if (iconItem) iconItem->sprite = _model->icon;
     if (txtTitle) txtTitle->text = _model->name;
     ShowOnly(functions, functions.size());

@@ -39,8 +39,9 @@ struct BagGrid {
 
     // Rows x cell height + top and bottom padding + the spacings between the rows.
     float HeightFor(int items) const;
-    // The centre of item `index`, from the top-left corner of the container (y down is negative).
-    eng::Vec2 CellCentre(int index) const;
+    // The centre of item `index` of `count`, from the top-left corner of the container (y down is
+    // negative): full rows from the left edge, a last row with fewer items centred under them.
+    eng::Vec2 CellCentre(int index, int count) const;
 };
 
 // Scrolls a tab's grid up and down by dragging inside its view. The canvas does not clip, so an
@@ -80,6 +81,11 @@ public:
     eng::GameObject* markSkin = nullptr;
     eng::GameObject* pnlLiftUI = nullptr;
     SkinsUI* skinsUI = nullptr;
+    // The card, fitted to the tab shown: `cardChrome` of title, tabs and details around a grid of
+    // up to `maxGridHeight`, which scrolls beyond that (scene; none: the card keeps its size).
+    eng::RectTransform* card = nullptr;
+    float cardChrome = 0;
+    float maxGridHeight = 0;
     BottomBag* bottomBag = nullptr; // emptied by every rebuild
     BagScroll* scroll = nullptr;    // of the lift-tools grid; back at the top on every rebuild
     std::vector<LiftToolUI*> liftUIs;
@@ -105,8 +111,12 @@ public:
 
 private:
     void WireTabs();
+    void FitCard(const eng::GameObject* grid);
     bool tabsWired_ = false;
 };
+
+// Shows a tab's details panel, or in its place the hint to tap an item (either may be missing).
+void ShowBagDetails(eng::GameObject* frame, eng::GameObject* hint, bool shown);
 
 // The details panel of the lift-tools tab.
 class BottomBag : public eng::Component {
@@ -120,6 +130,7 @@ public:
     eng::Button* btnBuy = nullptr;
     eng::Button* btnWatchAds = nullptr;
     eng::GameObject* frame = nullptr; // hidden until an item fills it
+    eng::GameObject* hint = nullptr;  // in its place until then
 
     void SetUpBottom(LiftTool* _tool, std::function<void()> _equipFunction, std::function<void()> _BuyFunction,
                      std::function<void()> _WatchAds);
@@ -181,6 +192,7 @@ public:
     eng::Button* btnEquip = nullptr;
     eng::Button* btnWatchAds = nullptr;
     eng::GameObject* frame = nullptr; // hidden until an item fills it
+    eng::GameObject* hint = nullptr;  // in its place until then
 
     void SetUpSkin(Model* _model, std::function<void()> _Equip, std::function<void()> _WatchAds);
 

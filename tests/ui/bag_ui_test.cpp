@@ -92,6 +92,34 @@ TEST(BagGrid, HeightIsRowsOfFourWithPaddingAndSpacing) {
     for (const auto& c : cases) EXPECT_FLOAT_EQ(g.HeightFor(c.items), c.height) << c.items;
 }
 
+// Full rows start at the left padding; a shorter last row sits centred under them, so no side of
+// the grid is left empty.
+TEST(BagGrid, ALastRowWithFewerItemsIsCentred) {
+    BagGrid g;
+    g.cellSize = {200, 250};
+    g.spacing = {20, 30};
+    g.paddingTop = 10;
+    g.paddingLeft = 20;
+    const float width = 4 * 200 + 3 * 20 + 2 * 20;
+    const float rowTwo = -(10 + 250 + 30 + 125);
+    const struct {
+        int index, count;
+        eng::Vec2 centre;
+    } cases[] = {
+        {0, 8, {20 + 100, -(10 + 125)}},
+        {7, 8, {20 + 3 * 220 + 100, rowTwo}},
+        {4, 5, {width / 2, rowTwo}},                   // a lone last item in the middle
+        {4, 6, {width / 2 - 110, rowTwo}},             // two: either side of the middle
+        {6, 7, {width / 2 + 220, rowTwo}},             // the third of three
+        {0, 1, {width / 2, -(10 + 125)}},              // a single row of one
+    };
+    for (const auto& c : cases) {
+        const eng::Vec2 at = g.CellCentre(c.index, c.count);
+        EXPECT_FLOAT_EQ(at.x, c.centre.x) << c.index << " of " << c.count;
+        EXPECT_FLOAT_EQ(at.y, c.centre.y) << c.index << " of " << c.count;
+    }
+}
+
 TEST(BagUI, ListsTheOwnedToolsTheNextForSaleAndFourEmptySlots) {
     Bag b;
     const int all = static_cast<int>(b.tools().size());
@@ -222,6 +250,50 @@ TEST(BagUI, SkinsTabHidesTheOtherDefaultForEachGender) {
         EXPECT_FALSE(b.Button(kSkinDetails + "WatchAds/BtnWatchAds").Click());
         EXPECT_TRUE(b.Shown(kSkinDetails + "WatchAds/BtnWatchAds/Loading"));
         EXPECT_FALSE(b.config().gameTools.models[2].Owned);
+    }
+}
+
+// The card holds its tab's grid without an empty band: it grows with the rows up to its limit,
+// past which the grid scrolls; the details panel's place says what to do until an item fills it.
+TEST(BagUI, TheCardFitsTheTabShownAndAHintHoldsTheDetailsPlace) {
+    const struct {
+        int owned;
+    } cases[] = {{2}, {12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.owned);
+        Bag b;
+        b.Own(c.owned);
+        b.Open();
+        BagUI& bag = b.bag();
+        ASSERT_NE(bag.card, nullptr);
+        const auto height = [&](int items, const BagGrid& g) {
+            return bag.cardChrome + std::min(g.HeightFor(items), bag.maxGridHeight);
+        };
+        const int tools = static_cast<int>(bag._bagList.size()) + BagUI::kEmptySlots;
+        EXPECT_FLOAT_EQ(bag.card->sizeDelta.y, height(tools, bag._grid));
+        EXPECT_TRUE(b.Shown(kBottom));
+        EXPECT_FALSE(b.Shown(kBag + "Content/PnlLift/BottomBagHolder/Hint"));
+        EXPECT_TRUE(b.Shown(kBag + "MarkLift"));
+        EXPECT_FALSE(b.Shown(kBag + "MarkSkin"));
+
+        ASSERT_TRUE(b.Button(kBag + "BtnShowSkin").Click());
+        b.game.Frames(2);
+        const int skins = static_cast<int>(bag.skinsUI->skinUIs.size());
+        EXPECT_FLOAT_EQ(bag.card->sizeDelta.y, height(skins, bag.skinsUI->grid));
+        EXPECT_TRUE(b.Shown(kBag + "MarkSkin"));
+        EXPECT_FALSE(b.Shown(kBag + "MarkLift"));
+        // The hint or the details, never both and never neither.
+        EXPECT_NE(b.Shown(kBag + "Content/PnlSkin/ButtonSkinsHolder/Hint"), b.Shown(kSkinDetails));
+        ASSERT_TRUE(b.Button(kSkins + "Skin2").Click());
+        EXPECT_TRUE(b.Shown(kSkinDetails));
+        EXPECT_FALSE(b.Shown(kBag + "Content/PnlSkin/ButtonSkinsHolder/Hint"));
+
+        ASSERT_TRUE(b.Button(kBag + "BtnShowLift").Click());
+        EXPECT_FLOAT_EQ(bag.card->sizeDelta.y, height(tools, bag._grid));
+        // However tall, the grid's view ends above the details panel.
+        const eng::Rect view = b.game.world().ui().CanvasRect(*b.Find(kBag + "Content/PnlLift/View"));
+        const eng::Rect details = b.game.world().ui().CanvasRect(*b.Find(kBottom));
+        EXPECT_GT(view.min.y, details.max.y);
     }
 }
 
