@@ -42,10 +42,9 @@ void AIBattle::InitAI() {
     if (liftTrans && toolTemplates) {
         for (eng::GameObject* child : toolTemplates->Children()) {
             if (child->Name() != aiLift->prefab) continue;
+            // The copy's HeldTool sets its model to the grip of the opponent's hands.
             eng::GameObject* copy = world().Instantiate(*child, liftTrans);
-            const HeldTool* held = child->GetComponent<HeldTool>();
-            copy->transform().localPosition = held ? held->positionRight : eng::Vec3{};
-            copy->transform().localRotation = held ? held->rotationRight : eng::Quat{};
+            copy->transform().localPosition = {};
             copy->SetActive(true);
             break;
         }

@@ -106,12 +106,10 @@ void CharController::HoldCopy(eng::GameObject* holder, eng::GameObject* templ) {
     if (!holder) return;
     const bool right = holder == liftTrans;
     if (eng::GameObject* old = FirstLiveChild(*holder)) world().Destroy(old);
-    const HeldTool* held = templ ? templ->GetComponent<HeldTool>() : nullptr;
-    SetCarry(right, held && held->carried);
+    if (right) SetGrip(templ ? templ->GetComponent<HeldTool>() : nullptr);
     if (!templ) return;
     eng::GameObject* copy = world().Instantiate(*templ, holder);
-    copy->transform().localPosition = held ? (right ? held->positionRight : held->positionLeft) : eng::Vec3{};
-    copy->transform().localRotation = held ? (right ? held->rotationRight : held->rotationLeft) : eng::Quat{};
+    copy->transform().localPosition = {};
     copy->SetActive(true);
     if (popToolFrame_ == world().clock().frameCount) PopIntoHand(*copy);
 }
@@ -131,10 +129,12 @@ void CharController::PopIntoHand(eng::GameObject& tool) {
     });
 }
 
-void CharController::SetCarry(bool rightHand, bool carried) {
+void CharController::SetGrip(const HeldTool* held) {
     if (!anim && modelInfor) anim = modelInfor->gameObject().GetComponent<eng::Animator>();
     if (!anim && modelTrans) anim = modelTrans->GetComponentInChildren<eng::Animator>(true);
-    if (anim) anim->SetFloat(rightHand ? kCarryRight : kCarryLeft, carried ? 1.0f : 0.0f);
+    if (!anim) return;
+    anim->SetFloat(kGripParameter, held ? static_cast<float>(held->grip) : 0.0f);
+    anim->SetFloat(kGripSpreadParameter, held ? held->spread : 0.0f);
 }
 
 void CharController::OnChangeLiftTool() {
@@ -151,7 +151,45 @@ void CharController::OnRewardDoubleHand(bool start) {
     }
     const std::vector<eng::GameObject*>& children = leftLiftTrans->Children();
     for (size_t i = children.size(); i-- > 0;) world().Destroy(children[i]);
-    SetCarry(false, false);
+}
+
+// ---------------------------------------------------------------- a held tool's model
+
+void HeldTool::LateUpdate() {
+    if (!model || !world().presentation) return;
+    const eng::GameObject* holder = gameObject().Parent();
+    if (holder != holder_) {
+        holder_ = holder;
+        body_ = holder ? holder->GetComponentInParent<ModelInfor>() : nullptr;
+        anim_ = nullptr;
+    }
+    const eng::GameObject* hand = holder ? holder->Parent() : nullptr;
+    const bool right = !body_ || hand != body_->LeftHand;
+    // The arms take the pose of the grip (the opponent's as well as the player's).
+    if (right && body_) {
+        if (!anim_) anim_ = body_->gameObject().GetComponent<eng::Animator>();
+        if (anim_) {
+            anim_->SetFloat(kGripParameter, static_cast<float>(grip));
+            anim_->SetFloat(kGripSpreadParameter, spread);
+        }
+    }
+    eng::Transform& m = model->transform();
+    if (grip == Grip::OneHand || !body_ || !body_->RightHand || !body_->LeftHand) {
+        m.localPosition = right ? positionRight : positionLeft;
+        m.localRotation = right ? rotationRight : rotationLeft;
+        m.localScale = {1, 1, 1};
+        return;
+    }
+    // One load in both hands: the copy in the right hand shows it, that in the left stays hidden.
+    if (model->activeSelf() != right) model->SetActive(right);
+    if (!right) return;
+    const eng::Vec3 r = body_->RightHand->transform().Position(), l = body_->LeftHand->transform().Position();
+    const eng::Quat upright = body_->gameObject().transform().Rotation();
+    m.localScale = {bothScale, bothScale, bothScale};
+    m.SetRotation(upright);
+    // The grip's offset at the shown size: the model's local scale times the copy's world scale.
+    const float s = transform().LossyScale().x * bothScale;
+    m.SetPosition((r + l) * 0.5f + upright.Rotate(positionRight * s));
 }
 
 // ---------------------------------------------------------------- tapping hands

@@ -19,18 +19,36 @@ class GameConfig;
 class ModelInfor;
 class HandClick;
 
-// Float parameters of the character's animator: 1 while that hand carries a heavy tool up on its
-// palm (the arm holds it up and out), 0 while it curls a hand weight or holds nothing.
-inline constexpr const char* kCarryRight = "CarryRight";
-inline constexpr const char* kCarryLeft = "CarryLeft";
+// Float parameter of the character's animator: how its hands hold what they hold (a HeldTool
+// grip: 0 a weight in each hand that lifts, 1 a bar across both fists, 2 a load overhead on both
+// fists). With both fists on one load the arms move together.
+inline constexpr const char* kGripParameter = "Grip";
+// ... and how far apart the fists are on a load of both hands (half their distance, body units;
+// 0 for the usual shoulders' width).
+inline constexpr const char* kGripSpreadParameter = "GripSpread";
 
-// How the template of a lift tool is held (put on the templates by the scene): where the held
-// copy sits in each hand holder so the hand closes on its grip, and whether the arm carries it.
+// How the template of a lift tool is held (put on the templates by the scene). The held copy sits
+// in its hand holder as the rules place it; its model is the child `model`, set off so the hand
+// closes on its grip: in one hand by the place of that hand, in both hands halfway between the
+// fists, upright with the body (the copy in the left hand of a load held in both hands is the
+// same load, not shown twice).
 class HeldTool : public eng::Copyable<HeldTool> {
 public:
-    eng::Vec3 positionRight{}, positionLeft{};
+    enum class Grip { OneHand, BothHands, Overhead };
+    Grip grip = Grip::OneHand;
+    eng::GameObject* model = nullptr;
+    eng::Vec3 positionRight{}, positionLeft{}; // the model's place in the right and left holder
     eng::Quat rotationRight{}, rotationLeft{};
-    bool carried = false;
+    float bothScale = 1; // the model's scale held in both hands (a local scale under the copy)
+    float spread = 0;    // half the fists' distance on a load of both hands (body units; 0 usual)
+
+    void LateUpdate() override;
+    void RemapReferences(const eng::CloneMap& map) override { map.Remap(model); }
+
+private:
+    ModelInfor* body_ = nullptr;
+    eng::Animator* anim_ = nullptr;
+    const eng::GameObject* holder_ = nullptr; // the holder body_ was found from
 };
 
 class CharController : public eng::Component {
@@ -90,7 +108,7 @@ private:
     eng::Task ShowFiveHands();
     eng::GameObject* ToolTemplate() const;
     void HoldCopy(eng::GameObject* holder, eng::GameObject* templ);
-    void SetCarry(bool rightHand, bool carried);
+    void SetGrip(const HeldTool* held);
     void updateLiftPos();
     void PopIntoHand(eng::GameObject& tool);
     uint64_t popToolFrame_ = 0; // the frame a tool was obtained in (0: none yet)

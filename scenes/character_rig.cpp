@@ -8,6 +8,7 @@
 #include "scenes/models/character_models.h"
 #include "scenes/models/models.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace scenes {
@@ -27,22 +28,23 @@ float Press(float t) { return 0.5f - 0.5f * std::cos(2 * eng::kPi * eng::Clamp01
 struct ArmBones {
     int shoulder, elbow, hand;
     float side; // -1 the right arm (on -x), +1 the left
-    const char* carry; // the animator parameter that says the hand carries a heavy tool
 };
 
-float Carry(const eng::Pose& pose, const ArmBones& arm) { return eng::Clamp01(pose.Float(arm.carry)); }
+// The grip of what the hands hold (the animator's grip parameter, see HeldTool).
+enum class Grip { OneHand, BothHands, Overhead };
+Grip GripOf(const eng::Pose& pose) {
+    const float g = pose.Float(kGripParameter);
+    return g > 1.5f ? Grip::Overhead : g > 0.5f ? Grip::BothHands : Grip::OneHand;
+}
 
-// An arm between its rest and its lift. Curling a hand weight (carry 0): from the double-biceps
+// An arm between its rest and its lift with a weight in that hand alone: from the double-biceps
 // pose (press 0: upper arm out, forearm up, fist beside the head) to the press (press 1: arm up
-// and out, the fist over the shoulder, clear of the head). Carrying a heavy tool on the palm
-// (carry 1): the arm holds it up and out beside the head (press 0) and pushes it higher (press 1),
-// never over the head. The hand turns back against the arm so whatever it holds stays upright.
-void PoseArm(eng::Pose& pose, const ArmBones& arm, float press, float breath, float carry) {
+// and out, the fist over the shoulder, clear of the head). The hand turns back against the arm so
+// whatever it holds stays upright.
+void PoseArm(eng::Pose& pose, const ArmBones& arm, float press, float breath) {
     const float rest = 1 - press;
-    const float curlShoulder = eng::Lerp(82.0f, 152.0f, press), curlElbow = eng::Lerp(96.0f, 14.0f, press);
-    const float carryShoulder = eng::Lerp(116.0f, 140.0f, press), carryElbow = eng::Lerp(16.0f, 4.0f, press);
-    const float shoulderDeg = arm.side * (eng::Lerp(curlShoulder, carryShoulder, carry) + 3 * breath * rest);
-    const float elbowDeg = arm.side * (eng::Lerp(curlElbow, carryElbow, carry) + 5 * breath * rest);
+    const float shoulderDeg = arm.side * (eng::Lerp(82.0f, 152.0f, press) + 3 * breath * rest);
+    const float elbowDeg = arm.side * (eng::Lerp(96.0f, 14.0f, press) + 5 * breath * rest);
     const Quat shoulder = Rot(0, 0, shoulderDeg) * Rot(eng::Lerp(10.0f, 4.0f, press), 0, 0);
     const Quat elbow = Rot(0, 0, elbowDeg);
     pose.RotateFromRest(arm.shoulder, shoulder);
@@ -50,16 +52,92 @@ void PoseArm(eng::Pose& pose, const ArmBones& arm, float press, float breath, fl
     pose.RotateFromRest(arm.hand, (shoulder * elbow).Inverse());
 }
 
+float Length(Vec3 v) { return std::sqrt(eng::Dot(v, v)); }
+Vec3 Unit(Vec3 v) {
+    const float l = Length(v);
+    return l > 1e-6f ? v * (1.0f / l) : Vec3{0, -1, 0};
+}
+
+// The shortest turn from unit vector a to unit vector b.
+Quat FromTo(Vec3 a, Vec3 b) {
+    const Vec3 c = eng::Cross(a, b);
+    const float w = 1 + eng::Dot(a, b);
+    if (w < 1e-5f) return {1, 0, 0, 0}; // opposite: half a turn about x (a and b lie along y here)
+    const float n = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z + w * w);
+    return {c.x / n, c.y / n, c.z / n, w / n};
+}
+
+// Puts the fist of an arm at `fist` (in the frame of the spine) with the elbow bent towards
+// `pole`, the shoulder raised by `shrug`; the fist keeps upright with the spine.
+void ReachArm(eng::Pose& pose, const ArmBones& arm, Vec3 fist, Vec3 pole, float shrug) {
+    namespace b = models::body;
+    const float upper = -b::kElbow.y, lower = -b::kHand.y;
+    pose.OffsetFromRest(arm.shoulder, {0, shrug, 0});
+    const Vec3 shoulder = pose.Rest(arm.shoulder).position + Vec3{0, shrug, 0};
+    const Vec3 d = fist - shoulder;
+    const Vec3 dir = Unit(d);
+    const float reach = std::clamp(Length(d), upper - lower + 1e-3f, upper + lower - 1e-4f);
+    const float cosA = std::clamp((upper * upper + reach * reach - lower * lower) / (2 * upper * reach), -1.0f, 1.0f);
+    const float sinA = std::sqrt(1 - cosA * cosA);
+    const Vec3 bend = Unit(pole - dir * eng::Dot(pole, dir));
+    const Vec3 upperDir = dir * cosA + bend * sinA;
+    const Vec3 lowerDir = Unit(dir * reach - upperDir * upper);
+    const Quat q1 = FromTo({0, -1, 0}, upperDir);
+    const Quat q2 = FromTo({0, -1, 0}, q1.Inverse().Rotate(lowerDir));
+    pose.RotateFromRest(arm.shoulder, q1);
+    pose.RotateFromRest(arm.elbow, q2);
+    pose.RotateFromRest(arm.hand, (q1 * q2).Inverse());
+}
+
+Vec3 Bezier(Vec3 a, Vec3 m, Vec3 c, float t) {
+    const float u = 1 - t;
+    return a * (u * u) + m * (2 * u * t) + c * (t * t);
+}
+
+// Both fists on one load, the arms together (frame of the spine, x towards the character's left).
+// A bar: from the front of the shoulders (press 0) it goes up in front of the face and ends over
+// the forehead (press 1). A load overhead: the fists hold it up above the head (press 0) and
+// push it higher (press 1), shoulders shrugged, never lower than the hair.
+void PoseBothArms(eng::Pose& pose, const ArmBones& right, const ArmBones& left, Grip grip, float press, float breath) {
+    const float spread = pose.Float(kGripSpreadParameter);
+    const float half = spread > 0 ? spread : 0.2f;
+    for (const ArmBones* arm : {&right, &left}) {
+        const float x = arm->side * half;
+        if (grip == Grip::BothHands) {
+            const Vec3 fist = Bezier({x, 0.17f, -0.2f}, {x, 0.4f, -0.3f}, {x, 0.56f, -0.13f}, press) +
+                              Vec3{0, 0.006f * breath * (1 - press), 0};
+            ReachArm(pose, *arm, fist, {1.25f * x, -1, 0.1f}, 0.09f * press);
+        } else {
+            const Vec3 fist = Vec3{x, eng::Lerp(0.575f, 0.615f, press) + 0.006f * breath * (1 - press), 0.04f};
+            ReachArm(pose, *arm, fist, {arm->side, -0.3f, 0.4f}, eng::Lerp(0.065f, 0.095f, press));
+        }
+    }
+}
+
+// Both arms at their presses: each alone with a weight in each hand; together with one load.
+void PoseArms(eng::Pose& pose, const ArmBones& right, const ArmBones& left, float pressRight, float pressLeft, float breath,
+              bool rightMoves, bool leftMoves) {
+    const Grip grip = GripOf(pose);
+    if (grip != Grip::OneHand) {
+        PoseBothArms(pose, right, left, grip, std::max(pressRight, pressLeft), breath);
+        return;
+    }
+    if (rightMoves) PoseArm(pose, right, pressRight, breath);
+    if (leftMoves) PoseArm(pose, left, pressLeft, breath);
+}
+
 void AddStates(eng::Animator& anim) {
     const int spine = anim.AddBone("Spine");
     const int head = anim.AddBone("Spine/Head");
     const ArmBones right{anim.AddBone("Spine/ShoulderR"), anim.AddBone("Spine/ShoulderR/ElbowR"),
-                         anim.AddBone("Spine/ShoulderR/ElbowR/HandR"), -1, kCarryRight};
+                         anim.AddBone("Spine/ShoulderR/ElbowR/HandR"), -1};
     const ArmBones left{anim.AddBone("Spine/ShoulderL"), anim.AddBone("Spine/ShoulderL/ElbowL"),
-                        anim.AddBone("Spine/ShoulderL/ElbowL/HandL"), 1, kCarryLeft};
+                        anim.AddBone("Spine/ShoulderL/ElbowL/HandL"), 1};
 
-    // Leaning away from the pressing arm keeps the lift balanced.
-    auto lean = [spine](eng::Pose& pose, float towards) { pose.RotateFromRest(spine, Rot(0, 0, 4 * towards)); };
+    // Leaning away from the pressing arm keeps a one-hand lift balanced.
+    auto lean = [spine](eng::Pose& pose, float towards) {
+        if (GripOf(pose) == Grip::OneHand) pose.RotateFromRest(spine, Rot(0, 0, 4 * towards));
+    };
 
     const int base = anim.AddLayer("LiftWeight", 1);
     eng::Animator::State idle;
@@ -70,8 +148,7 @@ void AddStates(eng::Animator& anim) {
         const float breath = std::sin(2 * eng::kPi * t);
         pose.OffsetFromRest(spine, {0, 0.004f * breath, 0});
         pose.RotateFromRest(head, Rot(-1.5f * breath, 0, 0));
-        PoseArm(pose, right, 0, breath, Carry(pose, right));
-        PoseArm(pose, left, 0, breath, Carry(pose, left));
+        PoseArms(pose, right, left, 0, 0, breath, true, true);
     };
     anim.AddState(base, idle);
 
@@ -84,8 +161,7 @@ void AddStates(eng::Animator& anim) {
         const float p = Press(t);
         pose.OffsetFromRest(spine, {0, -0.01f * p, 0});
         pose.RotateFromRest(head, Rot(-6 * p, 0, 0));
-        PoseArm(pose, right, p, 0, Carry(pose, right));
-        PoseArm(pose, left, p, 0, Carry(pose, left));
+        PoseArms(pose, right, left, p, p, 0, true, true);
     };
     anim.AddState(base, both);
 
@@ -104,21 +180,21 @@ void AddStates(eng::Animator& anim) {
         s.pose = std::move(pose);
         return s;
     };
+    // With one load in both hands the arms press it together: once, or twice for two lifts.
     anim.AddState(lift, liftState("LiftWeight", [=](float t, eng::Pose& pose) {
                       const float p = Press(t);
-                      PoseArm(pose, right, p, 0, Carry(pose, right));
+                      PoseArms(pose, right, left, p, 0, 0, true, false);
                       lean(pose, p);
                   }));
     anim.AddState(lift, liftState("DoubleHand", [=](float t, eng::Pose& pose) {
                       const float pr = t < 0.5f ? Press(2 * t) : 0.0f;
                       const float pl = t >= 0.5f ? Press(2 * t - 1) : 0.0f;
-                      PoseArm(pose, right, pr, 0, Carry(pose, right));
-                      PoseArm(pose, left, pl, 0, Carry(pose, left));
+                      PoseArms(pose, right, left, pr, pl, 0, true, true);
                       lean(pose, pr - pl);
                   }));
     anim.AddState(lift, liftState("LiftLeftHand", [=](float t, eng::Pose& pose) {
                       const float p = Press(t);
-                      PoseArm(pose, left, p, 0, Carry(pose, left));
+                      PoseArms(pose, right, left, 0, p, 0, false, true);
                       lean(pose, -p);
                   }));
 }

@@ -25,6 +25,10 @@
 //                         presses the weight overhead and back, highest at half time),
 //                         "DoubleHand" (right arm highest at a quarter, left at three quarters)
 //                         and "LiftLeftHand" (the left arm), each back to "Empty".
+// The float parameter kGripParameter says how the hands hold what they hold: a weight in each
+// hand poses the arms as above; a bar across both fists rests at the front of the shoulders and
+// presses up in front of the face; a load overhead is held above the head and pushed higher. With
+// one load in both hands the arms move together: each press of either arm is a press of both.
 // Lift states last kLiftClipSeconds (a lift at level 0) times the float parameter "LiftSpeed".
 #pragma once
 #include "engine/animator.h"

@@ -12,6 +12,7 @@
 #include "scenes/models/models.h"
 #include "services/effect.h"
 
+#include <algorithm>
 #include <string>
 
 namespace scenes {
@@ -20,14 +21,27 @@ eng::GameObject* BuildToolTemplates(eng::World& world, eng::GameObject* parent) 
     eng::GameObject* holder = world.CreateObject("Tools", parent);
     for (int i = 0; i < models::kToolCount; ++i) {
         eng::GameObject* t = world.CreateObject("tool/" + std::to_string(i), holder);
-        t->AddComponent<eng::MeshRenderer>()->mesh = models::ToolMesh(i, models::Make::WhenDrawn);
+        // The model on a child, so that the held copy stays where the hand holder puts it while
+        // its model is set off to the grip.
+        eng::GameObject* model = world.CreateObject("Model", t);
+        model->AddComponent<eng::MeshRenderer>()->mesh = models::ToolMesh(i, models::Make::WhenDrawn);
         const models::ToolGrip grip = models::ToolGripOf(i);
         auto* held = t->AddComponent<HeldTool>();
+        held->model = model;
+        held->grip = grip.kind == models::GripKind::OneHand    ? HeldTool::Grip::OneHand
+                     : grip.kind == models::GripKind::BothHands ? HeldTool::Grip::BothHands
+                                                                : HeldTool::Grip::Overhead;
         held->positionRight = models::HeldPosition(grip, true);
         held->positionLeft = models::HeldPosition(grip, false);
         held->rotationRight = models::HeldRotation(grip, true);
         held->rotationLeft = models::HeldRotation(grip, false);
-        held->carried = grip.carried;
+        held->bothScale = grip.scale;
+        // On a load overhead the fists close in under a narrow one (a tower), never nearer than
+        // the head allows.
+        if (grip.kind == models::GripKind::Overhead)
+            held->spread = std::clamp(grip.halfWidth * kWeightScale * grip.scale * 0.8f, 0.105f, 0.2f);
+        model->transform().localPosition = held->positionRight;
+        model->transform().localRotation = held->rotationRight;
         t->SetActive(false);
     }
     return holder;

@@ -21,6 +21,7 @@ void LiftPopUp::RemapReferences(const eng::CloneMap& map) { map.Remap(txtLift); 
 
 void LiftPopUp::PrepareToUse() {
     inFlight_ = true;
+    floating_ = false;
     endPos_ = {};
     if (txtLift) {
         txtLift->gameObject().SetActive(true);
@@ -32,6 +33,7 @@ void LiftPopUp::PrepareToUse() {
 void LiftPopUp::ReturnToPool() {
     if (!inFlight_) return; // given back already
     inFlight_ = false;
+    floating_ = false;
     GenericPoolableObject::ReturnToPool();
 }
 
@@ -41,12 +43,50 @@ void LiftPopUp::OnStart(double _lift) {
         txtLift->text = "+";
         txtLift->text += ConvertMoney::ConvertLongNumToMoneyText(DoubleToInt64(_lift), 2);
     }
+    KeepClearOfOthers();
+    floating_ = true;
     eng::Random& random = eng::CurrentServices().random;
     const float a = random.Range(-20.0f, 20.0f);
     const float b = random.Range(15.0f, 30.0f);
     const eng::Vec3 p = transform().Position();
     world().tweens().Move(transform(), {p.x + a, p.y + b, p.z}, popup::kFloatSeconds).SetEase(eng::Ease::Linear)
         .OnComplete([this] { ReturnToPool(); });
+}
+
+LiftPopUp::Box LiftPopUp::FloatingBox(eng::Vec3 at) const {
+    // The icon (84 wide) with the number to its right: about 36 pixels a character of the
+    // pop-up's type, with a little room around for the outline.
+    const size_t chars = txtLift ? txtLift->text.size() : 0;
+    const float right = 48 + 36 * static_cast<float>(chars);
+    return {at.x - kHalfIcon, at.y - kHalfIcon, at.x + right, at.y + kHalfIcon};
+}
+
+void LiftPopUp::KeepClearOfOthers() {
+    const eng::GameObject* parent = gameObject().Parent();
+    if (!parent) return;
+    const eng::Vec3 start = transform().localPosition;
+    auto overlaps = [&](eng::Vec3 at) {
+        const Box mine = FloatingBox(at);
+        for (const eng::GameObject* o : parent->Children()) {
+            if (o == &gameObject() || !o->activeSelf()) continue;
+            const LiftPopUp* other = o->GetComponent<LiftPopUp>();
+            if (!other || !other->floating_) continue;
+            const Box theirs = other->FloatingBox(o->transform().localPosition);
+            if (mine.left < theirs.right && theirs.left < mine.right && mine.bottom < theirs.top && theirs.bottom < mine.top)
+                return true;
+        }
+        return false;
+    };
+    // The nearest free row: where it is, one row up, one down, two up...
+    constexpr float kRow = 2 * kHalfIcon + 8;
+    for (int k = 0; k < 9; ++k) {
+        const float step = static_cast<float>((k + 1) / 2) * (k % 2 ? kRow : -kRow);
+        const eng::Vec3 at{start.x, start.y + step, start.z};
+        if (!overlaps(at)) {
+            transform().localPosition = at;
+            return;
+        }
+    }
 }
 
 void LiftPopUp::OnStart(eng::Vec3 _endPos) {

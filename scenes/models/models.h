@@ -31,20 +31,27 @@ std::shared_ptr<const eng::Mesh> ToolMesh(int index, Make make = Make::Now);
 // The x and z of the middle of a tool model's base, in its own units (0 outside the list).
 eng::Vec3 ToolBaseCentre(int index);
 
-// How a lift tool sits in a hand. Hand weights are held by their handle or bar: the fist closes
-// on `grip` (a point of the model, its own units) with the bar running front to back, the palm
-// turned in towards the head. Everything heavier is carried: it rests on the upturned fist,
-// `grip` under the middle of its base, and the arm holds it up and out beside the head.
+// How a lift tool is held. A hand weight (dumbbell, kettlebell) is held in one hand by its handle
+// or bar: the fist closes on `grip` (a point of the model, its own units) with the bar running
+// front to back, the palm turned in towards the head. A bar is held in both hands, across both
+// fists, `grip` (the middle of the bar) halfway between them. Everything heavier is held overhead
+// on both hands: it rests on the two upturned fists, `grip` (under the middle of its base)
+// halfway between them. Held in both hands, the model is shown `scale` times its one-hand size,
+// long side across the body.
+enum class GripKind { OneHand, BothHands, Overhead };
 struct ToolGrip {
     eng::Vec3 grip{};
     eng::Quat turnRight{}; // the model's turn in the right hand
     eng::Quat turnLeft{};  // ... in the left hand (the mirror image)
-    bool carried = false;
+    GripKind kind = GripKind::OneHand;
+    float scale = 1;
+    float halfWidth = 0; // half the model's width across the body (x), its own units
 };
 // The grip of the lift tool at a catalog index (a default grip outside the list).
 ToolGrip ToolGripOf(int index);
 // Where the model sits in a hand holder so that its grip is at the holder's origin: the local
-// position and rotation of the held model.
+// position and rotation of the held model (for a grip of both hands, from the point halfway
+// between the fists, at the model's shown scale, in the body's frame).
 eng::Vec3 HeldPosition(const ToolGrip& grip, bool rightHand);
 eng::Quat HeldRotation(const ToolGrip& grip, bool rightHand);
 

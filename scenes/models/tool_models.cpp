@@ -5,6 +5,7 @@
 #include "scenes/models/models.h"
 #include "scenes/models/palette.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -17,7 +18,7 @@ namespace pal = palette;
 
 namespace {
 
-constexpr float kPalm = 0.13f;
+constexpr float kPalm = 0.095f;
 constexpr Color kMint{0.62f, 0.9f, 0.83f, 1};
 constexpr Color kMoonGrey{0.84f, 0.84f, 0.82f, 1};
 constexpr Color kCraterGrey{0.64f, 0.64f, 0.63f, 1};
@@ -29,6 +30,11 @@ constexpr Color kVoid{0.05f, 0.04f, 0.08f, 1};
 
 const eng::Quat kAlongX = Rot(0, 0, 90); // turns a y-axis primitive to lie along x
 const eng::Quat kAlongZ = Rot(90, 0, 0); // ... along z (facing the camera)
+
+// How much larger than in one hand the tools held in both hands are shown: the bar spans both
+// fists and the shoulders, and what is held overhead is wider than the fists' spread.
+constexpr float kBarScale = 1.6f;
+constexpr float kOverheadScale = 1.25f;
 
 // A road wheel: tyre and hub, axle along z.
 void Wheel(MeshKit& k, Vec3 centre, float radius, float width, Color hub = pal::kSilver) {
@@ -83,14 +89,15 @@ void Kettlebell(MeshKit& k) {
     k.Box({0.05f, 0.05f, 0.01f}, pal::kCharcoal, At(0, -0.5f, -0.31f));
 }
 
+// A long bar, so that held in both hands the fists close on it well inside the plates.
 void Barbell(MeshKit& k) {
-    k.Cylinder(0.025f, 1.2f, pal::kSilver, At({0, 0, 0}, kAlongX), 10);
+    k.Cylinder(0.025f, 1.36f, pal::kSilver, At({0, 0, 0}, kAlongX), 10);
     for (float s : {-1.0f, 1.0f}) {
-        k.Cylinder(0.042f, 0.22f, pal::kSilver, At({s * 0.5f, 0, 0}, kAlongX), 12);
-        k.Cylinder(0.06f, 0.03f, pal::kDarkGrey, At({s * 0.375f, 0, 0}, kAlongX), 12);
-        k.Cylinder(0.27f, 0.05f, pal::kRed, At({s * 0.42f, 0, 0}, kAlongX), 22);
-        k.Cylinder(0.22f, 0.045f, pal::kBlue, At({s * 0.468f, 0, 0}, kAlongX), 20);
-        k.Cylinder(0.16f, 0.04f, pal::kYellow, At({s * 0.51f, 0, 0}, kAlongX), 18);
+        k.Cylinder(0.042f, 0.24f, pal::kSilver, At({s * 0.56f, 0, 0}, kAlongX), 12);
+        k.Cylinder(0.06f, 0.03f, pal::kDarkGrey, At({s * 0.44f, 0, 0}, kAlongX), 12);
+        k.Cylinder(0.24f, 0.05f, pal::kRed, At({s * 0.485f, 0, 0}, kAlongX), 22);
+        k.Cylinder(0.2f, 0.045f, pal::kBlue, At({s * 0.533f, 0, 0}, kAlongX), 20);
+        k.Cylinder(0.15f, 0.04f, pal::kYellow, At({s * 0.576f, 0, 0}, kAlongX), 18);
     }
 }
 
@@ -696,24 +703,78 @@ constexpr std::array<ToolModel, 40> kTools = {{
     {Moon, true},        {Planet, true},      {RingedPlanet, true}, {Sun, true},       {BlackHole, true},
 }};
 
+// The height of each tool model (lowest and highest y) and half its width (x), from the built
+// models like the base centres (a test checks them), so a tool held overhead can be sized and
+// gripped without its mesh.
+struct HeldSize {
+    float bottom, top, halfWidth;
+};
+constexpr std::array<HeldSize, 40> kHeldSizes = {{
+    {-0.165f, 0.165f, 0.490f}, // 0
+    {-0.810f, 0.038f, 0.300f}, // 1
+    {-0.240f, 0.240f, 0.680f}, // 2
+    {0.085f, 0.945f, 0.430f}, // 3
+    {0.095f, 0.615f, 0.535f}, // 4
+    {0.085f, 0.885f, 0.392f}, // 5
+    {0.093f, 0.977f, 0.318f}, // 6
+    {0.080f, 0.885f, 0.350f}, // 7
+    {0.090f, 1.115f, 0.280f}, // 8
+    {0.095f, 1.085f, 0.520f}, // 9
+    {0.095f, 0.631f, 0.510f}, // 10
+    {0.095f, 0.575f, 0.495f}, // 11
+    {0.095f, 0.695f, 0.517f}, // 12
+    {0.095f, 0.810f, 0.450f}, // 13
+    {0.095f, 0.855f, 0.510f}, // 14
+    {0.095f, 0.725f, 0.497f}, // 15
+    {0.095f, 0.695f, 0.496f}, // 16
+    {0.095f, 0.560f, 0.562f}, // 17
+    {0.105f, 0.985f, 0.545f}, // 18
+    {0.115f, 1.145f, 0.500f}, // 19
+    {0.106f, 0.655f, 0.506f}, // 20
+    {0.095f, 0.700f, 0.508f}, // 21
+    {0.035f, 1.185f, 0.276f}, // 22
+    {0.110f, 0.650f, 0.540f}, // 23
+    {0.095f, 1.075f, 0.199f}, // 24
+    {0.095f, 1.171f, 0.436f}, // 25
+    {0.095f, 1.065f, 0.495f}, // 26
+    {0.100f, 0.730f, 0.560f}, // 27
+    {0.095f, 1.095f, 0.425f}, // 28
+    {0.095f, 1.335f, 0.230f}, // 29
+    {0.095f, 0.695f, 0.459f}, // 30
+    {0.025f, 0.874f, 0.460f}, // 31
+    {0.095f, 1.145f, 0.500f}, // 32
+    {0.095f, 0.930f, 0.510f}, // 33
+    {0.095f, 0.775f, 0.404f}, // 34
+    {0.105f, 0.985f, 0.440f}, // 35
+    {0.087f, 0.983f, 0.433f}, // 36
+    {0.105f, 0.705f, 0.548f}, // 37
+    {0.115f, 1.015f, 0.500f}, // 38
+    {0.060f, 0.630f, 0.574f}, // 39
+}};
+
+// Held overhead, a load is shown at most this tall (one-hand units), so that even a tower stays
+// within about half a body height above the head.
+constexpr float kOverheadHeight = 1.05f;
+
 // The turns of the hand weights: the bar along z (front to back) with a little of it showing
-// sideways (the far end towards the head, the near end out), so the weight reads from the camera
-// and nothing of it crosses in front of the face; the bell of the kettlebell hangs down and out
-// over the back of the wrist.
+// sideways (the far end out, away from the hair, the near end a little in), so the weight reads
+// from the camera and nothing of it crosses in front of the face; the bell of the kettlebell hangs down and out
+// over the back of the wrist. The barbell lies across both fists, along x.
 ToolGrip HandWeightGrip(int index) {
     ToolGrip g;
     switch (index) {
     case 0: // dumbbell: the middle of its bar
-        g.turnRight = Rot(0, -62, 0);
-        g.turnLeft = Rot(0, 62, 0);
+        g.turnRight = Rot(0, -114, 0);
+        g.turnLeft = Rot(0, 114, 0);
         break;
     case 1: // kettlebell: the top of its handle
         g.turnRight = Rot(0, 0, -62) * Rot(0, 90, 0);
         g.turnLeft = Rot(0, 0, 62) * Rot(0, 90, 0);
         break;
-    default: // barbell: the middle of its bar
-        g.turnRight = Rot(0, -84, 0);
-        g.turnLeft = Rot(0, 84, 0);
+    default: // barbell: the middle of its bar, a long bar for a wide grip
+        g.kind = GripKind::BothHands;
+        g.scale = kBarScale;
+        g.halfWidth = kHeldSizes[2].halfWidth;
         break;
     }
     return g;
@@ -776,10 +837,15 @@ eng::Vec3 ToolBaseCentre(int index) {
 ToolGrip ToolGripOf(int index) {
     if (index < 0 || index >= static_cast<int>(kTools.size())) return {};
     if (!kTools[static_cast<size_t>(index)].onPalm) return HandWeightGrip(index);
+    const HeldSize& size = kHeldSizes[static_cast<size_t>(index)];
     ToolGrip g;
-    g.carried = true;
-    // The palm goes under the middle of the base, so the tool balances on it.
-    g.grip = ToolBaseCentre(index);
+    g.kind = GripKind::Overhead;
+    // The fists go under the middle of the base, so the tool balances on them; a model with a
+    // part below its base (a keel, the ice under the water) is raised to rest on that part.
+    const float raise = std::max(0.0f, kPalm - size.bottom);
+    g.grip = ToolBaseCentre(index) - Vec3{0, raise, 0};
+    g.scale = std::min(kOverheadScale, kOverheadHeight / (size.top + raise));
+    g.halfWidth = size.halfWidth;
     return g;
 }
 

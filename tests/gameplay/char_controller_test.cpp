@@ -58,7 +58,7 @@ protected:
         return held;
     }
     static const eng::Mesh* MeshOf(eng::GameObject* o) {
-        auto* r = o ? o->GetComponent<eng::MeshRenderer>() : nullptr;
+        auto* r = o ? o->GetComponentInChildren<eng::MeshRenderer>(true) : nullptr;
         return r ? r->mesh.get() : nullptr;
     }
 

@@ -5,10 +5,13 @@
 #include "engine/mesh.h"
 #include "engine/services_headless.h"
 #include "engine/world.h"
+#include "gameplay/char_controller.h"
 #include "gameplay/model_infor.h"
+#include "scenes/character_stage.h"
 #include "scenes/models/character_models.h"
 #include "scenes/models/models.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -173,42 +176,79 @@ TEST_F(CharacterRigTest, ACopiedCharacterReachesItsOwnParts) {
 
 } // namespace
 
-// Every tool of the catalog, in either hand, in the idle pose and all through the one-hand and
-// two-hand lifts: the hand closes on the tool's grip, and no point of the tool comes inside the
-// head with its hair.
+// Every tool of the catalog held as the game holds it (the copy of its template in the hand
+// holder, its model placed by HeldTool), in the idle pose and all through the lifts: a weight of
+// one hand has its grip in the fist, a bar lies across both fists, a load overhead rests on both;
+// no point of a tool comes inside the head with its hair, and a load overhead stays within half
+// a body height above the head.
 TEST_F(CharacterRigTest, EveryToolIsHeldByItsGripAndKeepsOutOfTheHead) {
     auto* rig = scenes::BuildCharacter(world_, nullptr, true)->GetComponent<scenes::CharacterRig>();
+    eng::GameObject* templates = scenes::BuildToolTemplates(world_, nullptr);
     struct Moment {
         const char* state;
         float t;
     };
-    const Moment moments[] = {{"LiftLayer.Empty", 0},        {"LiftLayer.LiftWeight", 0.25f}, {"LiftLayer.LiftWeight", 0.5f},
-                              {"LiftLayer.LiftWeight", 0.75f}, {"LiftLayer.DoubleHand", 0.25f}, {"LiftLayer.DoubleHand", 0.5f},
-                              {"LiftLayer.DoubleHand", 0.75f}, {"LiftLayer.LiftLeftHand", 0.5f}};
+    std::vector<Moment> moments = {{"LiftLayer.Empty", 0}};
+    for (const char* state : {"LiftLayer.LiftWeight", "LiftLayer.DoubleHand", "LiftLayer.LiftLeftHand"})
+        for (int k = 1; k < 16; ++k) moments.push_back({state, static_cast<float>(k) / 16});
+    const eng::Transform& head = rig->hairPos->transform();
     for (int i = 0; i < models::kToolCount; ++i) {
         const models::ToolGrip grip = models::ToolGripOf(i);
         const auto mesh = models::ToolMesh(i);
         ASSERT_NE(mesh, nullptr);
-        rig->animator->SetFloat("CarryRight", grip.carried ? 1.0f : 0.0f);
-        rig->animator->SetFloat("CarryLeft", grip.carried ? 1.0f : 0.0f);
-        for (const Moment& m : moments)
-            for (bool right : {true, false}) {
-                HandAt(*rig, m.state, m.t, right);
-                const eng::Transform& holder = (right ? rig->liftTrans : rig->leftLiftTrans)->transform();
-                const eng::Transform& hand = (right ? rig->rightHand : rig->leftHand)->transform();
-                const eng::Transform& head = rig->hairPos->transform();
+        eng::GameObject* templ = templates->Children()[static_cast<size_t>(i)];
+        ASSERT_NE(templ, nullptr);
+        const bool oneHand = grip.kind == models::GripKind::OneHand;
+        EXPECT_EQ(oneHand, i < 2) << i; // the dumbbell and the kettlebell; the barbell takes both hands
+        for (bool right : {true, false}) {
+            if (!oneHand && !right) continue; // a load of both hands is shown by the right-hand copy
+            eng::GameObject* copy = world_.Instantiate(*templ, right ? rig->liftTrans : rig->leftLiftTrans);
+            copy->SetActive(true);
+            auto* held = copy->GetComponent<HeldTool>();
+            ASSERT_NE(held, nullptr);
+            ASSERT_NE(held->model, nullptr);
+            rig->animator->SetFloat(kGripParameter, static_cast<float>(held->grip));
+            rig->animator->SetFloat(kGripSpreadParameter, held->spread);
+            for (const Moment& m : moments) {
+                rig->animator->Play(m.state, scenes::kLiftLayer, m.t);
+                rig->animator->Evaluate();
+                held->LateUpdate();
+                const eng::Transform& model = held->model->transform();
                 const float bodyUnit = head.LossyScale().y;
-                auto toWorld = [&](Vec3 p) {
-                    return holder.TransformPoint(models::HeldRotation(grip, right).Rotate(p) + models::HeldPosition(grip, right));
-                };
-                // The grip is in the closed fist.
-                EXPECT_LT((toWorld(grip.grip) - hand.Position()).Length(), 0.03f * bodyUnit) << i;
-                // The head and its hair: a ball a little larger than the head.
+                const Vec3 r = rig->rightHand->transform().Position(), l = rig->leftHand->transform().Position();
+                const Vec3 fist = right ? r : l;
+                const std::string at = "tool " + std::to_string(i) + (right ? " right" : " left") + " in " + m.state +
+                                       " at " + std::to_string(m.t);
+                const Vec3 gripAt = model.TransformPoint(grip.grip);
+                if (oneHand) {
+                    EXPECT_LT((gripAt - fist).Length(), 0.03f * bodyUnit) << at;
+                } else {
+                    // Halfway between the fists, which stay their width apart, under the load or, for
+                    // a narrow one, closing on its sides.
+                    EXPECT_LT((gripAt - (r + l) * 0.5f).Length(), 0.03f * bodyUnit) << at;
+                    const float apart = 2 * (held->spread > 0 ? held->spread : 0.2f) * bodyUnit;
+                    EXPECT_NEAR((r - l).Length(), apart, 0.03f * bodyUnit) << at;
+                    EXPECT_LT(apart / 2, grip.halfWidth * scenes::kWeightScale * grip.scale * bodyUnit + 0.045f * bodyUnit) << at;
+                }
+                // The head and its hair: a ball a little larger than the head; the top of the tool.
                 const float keepOut = (models::body::kHeadRadius + 0.025f) * bodyUnit;
-                float nearest = 1e9f;
-                for (const auto& v : mesh->vertices)
-                    nearest = std::min(nearest, (toWorld(v.position) - head.Position()).Length());
-                EXPECT_GT(nearest, keepOut) << "tool " << i << (right ? " right" : " left") << " in " << m.state << " at " << m.t;
+                float nearest = 1e9f, top = -1e9f, bottom = 1e9f;
+                for (const auto& v : mesh->vertices) {
+                    const Vec3 w = model.TransformPoint(v.position);
+                    nearest = std::min(nearest, (w - head.Position()).Length());
+                    top = std::max(top, w.y);
+                    bottom = std::min(bottom, w.y);
+                }
+                EXPECT_GT(nearest, keepOut) << at;
+                if (grip.kind == models::GripKind::Overhead) {
+                    const float headTop = head.Position().y + models::body::kHeadRadius * bodyUnit;
+                    EXPECT_LT(top - headTop, 0.55f * models::body::kHeight * bodyUnit) << at;
+                    // Upright, resting on the fists: nothing of it below their middle.
+                    EXPECT_GT(model.Rotation().Rotate({0, 1, 0}).y, 0.99f) << at;
+                    EXPECT_GT(bottom, std::max(r.y, l.y)) << at;
+                }
             }
+            world_.Destroy(copy);
+        }
     }
 }
