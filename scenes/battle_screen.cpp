@@ -100,11 +100,13 @@ void BuildBattleScreen(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     auto* fin = finish->AddComponent<FinishBattle>();
     root->finishBattle = fin;
     fin->icons = {"ui/lift", "ui/lift"};
-    fin->titleIcons = {"", ""};
-    fin->icon = ImageObj(w, finish, "Icon", At(0.5f, 0.5f, 150, 150, 0, 350), "", style::kWhite)->GetComponent<eng::Image>();
-    fin->title = ImageObj(w, finish, "Title", At(0.5f, 1, 700, 6, 0, -8), "", style::kPanel)->GetComponent<eng::Image>();
-    fin->txtDescriptions = TextObj(w, finish, "Descriptions", At(0.5f, 0.5f, 900, 90, 0, 215), "", style::kHeading, style::kWhite);
-    fin->txtLift = TextObj(w, finish, "Lift", At(0.5f, 0.5f, 900, 140, 0, 95), "", style::kTitle, style::kGold);
+    // The result's picture at the head of the card (a gold cup, or a white flag), and the lift
+    // points' mark beside the amount.
+    fin->titleIcons = {"ui/title_win", "ui/title_loss"};
+    fin->title = ImageObj(w, finish, "Title", At(0.5f, 1, 230, 230, 0, -140), "", style::kWhite)->GetComponent<eng::Image>();
+    fin->icon = ImageObj(w, finish, "Icon", At(0.5f, 0.5f, 120, 120, -340, 20), "", style::kWhite)->GetComponent<eng::Image>();
+    fin->txtDescriptions = TextObj(w, finish, "Descriptions", At(0.5f, 0.5f, 900, 90, 0, 140), "", style::kHeading, style::kWhite);
+    fin->txtLift = TextObj(w, finish, "Lift", At(0.5f, 0.5f, 520, 140, 0, 20), "", style::kTitle, style::kGold);
     fin->btnRewardAds = ButtonObj(w, finish, "BtnRewardAds", At(0.5f, 0, 720, 160, 0, 300), style::kAds, "", style::kButton,
                                   style::kWhite, "ui/pill");
     TextObj(w, &fin->btnRewardAds->gameObject(), "Caption", At(0.5f, 0.5f, 640, 50, 0, 38), "WATCH AD FOR x2", style::kSmall,
@@ -116,6 +118,8 @@ void BuildBattleScreen(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     fin->btnTryAgain = ButtonObj(w, finish, "BtnTryAgain", At(0.5f, 0, 720, 160, 0, 300), style::kBuy, "RETRY",
                                  style::kButton, style::kWhite, "ui/pill");
     fin->btnTryAgain->onClick.AddListener([fin] { fin->Retry(); });
+    // Retrying goes back to the start panel of a new battle.
+    fin->btnTryAgain->onClick.AddListener([fin] { fin->StartAgain(); });
     fin->btnBack = ButtonObj(w, finish, "BtnBack", At(0.5f, 0, 720, 150, 0, 110), style::kSell, "COLLECT", style::kButton,
                              style::kWhite, "ui/pill");
     fin->txtBack = fin->btnBack->gameObject().GetComponentInChildren<eng::Text>();

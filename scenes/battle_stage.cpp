@@ -3,34 +3,95 @@
 #include "battle/ai_battle.h"
 #include "battle/ai_controller.h"
 #include "battle/enemys_controller.h"
+#include "engine/mesh.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "gameplay/ais_manager.h"
 #include "gameplay/model_infor.h"
 #include "scenes/character_rig.h"
 #include "scenes/hud_style.h"
+#include "scenes/models/models.h"
 #include "scenes/ui_build.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 namespace scenes {
 
-// The opponent stands to the player's right on the same stage; the player steps left in a battle.
+namespace {
+
+// Stands the battle opponent on its own platform beside the player's, each frame after the
+// opponent's own rules have moved and grown it. The rules keep their heights and places; only the
+// holder above the opponent moves and shrinks, so that the two never stand inside each other and a
+// giant is drawn at most a little taller than the player.
+class OpponentStaging : public eng::Copyable<OpponentStaging> {
+public:
+    eng::Transform* player = nullptr;      // the player's root: its feet
+    eng::Transform* playerModel = nullptr; // the player's body model: its scale is its height
+    eng::GameObject* model = nullptr;      // the opponent's body model
+
+    void LateUpdate() override {
+        eng::GameObject* holder = gameObject().Parent();
+        if (!holder || !player || !playerModel || !model) return;
+        const float playerHeight = playerModel->localScale.y;
+        const float opponentHeight = model->transform().localScale.y;
+        const OpponentPlace place = PlaceOpponent(player->Position(), playerHeight, opponentHeight);
+        eng::Transform& h = holder->transform();
+        h.localScale = {place.scale, place.scale, place.scale};
+        h.localPosition = place.feet - transform().localPosition * place.scale;
+    }
+    void RemapReferences(const eng::CloneMap& map) override { map.Remap(model); }
+};
+
+// Puts a lifting platform under a character's feet, grown with it, and stands the body on it.
+void StandOnPlatform(eng::World& world, const CharacterRig& rig) {
+    if (!rig.modelTrans || !rig.body) return;
+    eng::GameObject* platform = world.CreateObject("Platform", rig.modelTrans);
+    platform->transform().localScale = {kCharacterBodyScale, kCharacterBodyScale, kCharacterBodyScale};
+    platform->AddComponent<eng::MeshRenderer>()->mesh = models::PlatformMesh(models::Make::WhenDrawn);
+    rig.body->transform().localPosition = {0, models::kPlatformHeight * kCharacterBodyScale, 0};
+}
+
+} // namespace
+
+OpponentPlace PlaceOpponent(eng::Vec3 playerFeet, float playerHeight, float opponentHeight) {
+    OpponentPlace place;
+    const float shown = std::clamp(opponentHeight, playerHeight * kOpponentShownMin, playerHeight * kOpponentShownMax);
+    place.scale = opponentHeight > 0 ? shown / opponentHeight : 1.0f;
+    const float apart = kStageHalfWidth * (playerHeight + shown) + kStageGap * playerHeight;
+    place.feet = playerFeet + eng::Vec3{apart, 0, kOpponentBehind * playerHeight};
+    return place;
+}
+
+// The opponent's template: a character of its own look on its own platform, holding the tool its
+// rules give it, put beside the player by its staging.
 void AddBattleOpponent(eng::World& world) {
     eng::GameObject* holder = world.CreateObject("Enemys");
-    // A step to the player's right, so the two stand side by side as they grow apart.
-    holder->transform().localPosition = {0.5f, 0, 0};
     auto* enemies = holder->AddComponent<EnemysController>();
     eng::GameObject* templ = BuildCharacter(world, holder, false);
     templ->SetName("AIBattle");
     auto* ai = templ->AddComponent<AIBattle>();
+    auto* staging = templ->AddComponent<OpponentStaging>(); // after AIBattle: it runs after the rules
     if (auto* rig = templ->GetComponent<CharacterRig>()) {
+        StandOnPlatform(world, *rig);
         ai->modelTrans = rig->modelTrans;
         ai->handTrans = rig->liftTrans;
         ai->liftTrans = rig->liftTrans;
         ai->anim = rig->animator;
         ai->modelInfor = rig->body ? rig->body->GetComponent<ModelInfor>() : nullptr;
+        staging->model = rig->modelTrans;
+    }
+    if (ai->modelInfor) {
+        // It wears one of the other skins, drawn from the skins' templates, and keeps its own look:
+        // it does not follow the player's gender and skin.
+        ai->modelInfor->skinTemplates = world.Find("Templates/Skins");
+        ai->modelInfor->SetEnabled(false);
+    }
+    if (eng::GameObject* player = world.Find("Player")) {
+        staging->player = &player->transform();
+        if (auto* rig = player->GetComponent<CharacterRig>(); rig && rig->modelTrans)
+            staging->playerModel = &rig->modelTrans->transform();
     }
     ai->toolTemplates = world.Find("Templates/Tools");
     templ->SetActive(false);

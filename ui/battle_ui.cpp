@@ -115,6 +115,17 @@ void FinishBattle::RewardAds() {
 
 void FinishBattle::Retry() { eng::LogLine("retry"); }
 
+// The way back to the main screen without showing it: the result is settled as leaving settles it
+// (only a win pays, and the retry button shows only after a loss), the opponent goes and the
+// player steps back (FinishBattle), and the battle button's way in follows at once. The camera and
+// the rivals stay as the battle left them, so the picture does not jump to the main screen and
+// back within a frame.
+void FinishBattle::StartAgain() {
+    if (win && GameManager::Instance) GameManager::Instance->AddRewardBattle(false);
+    GameEvents::OnFinishBattleMethod();
+    if (UIManager::Instance) UIManager::Instance->Battle();
+}
+
 void FinishBattle::BackToMain() {
     GameEvents::OnFinishBattleMethod();
     if (UIManager::Instance) UIManager::Instance->BackMain();

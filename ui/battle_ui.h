@@ -83,6 +83,10 @@ public:
     void Back();
     void WatchAds();
     void Retry();
+    // Settles the result as Back does (a loss pays nothing) and opens a new battle's start panel
+    // with a new opponent, as the battle button would, without the main screen in between: the
+    // scene binds it to the retry button after Retry.
+    void StartAgain();
     // The advertisement's reward.
     void RewardAds();
 

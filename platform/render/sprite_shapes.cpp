@@ -39,6 +39,7 @@ SpriteInfo ClassifySprite(std::string_view id) {
         {"ui/boost_auto", SpriteShape::BoostAuto}, {"ui/boost_muscle", SpriteShape::BoostMuscle},
         {"ui/boost_hands", SpriteShape::BoostHands}, {"ui/boost_x5", SpriteShape::BoostX5},
         {"ui/boost_speed", SpriteShape::BoostSpeed}, {"ui/boost_earning", SpriteShape::BoostEarning},
+        {"ui/title_win", SpriteShape::TitleWin}, {"ui/title_loss", SpriteShape::TitleLoss},
     };
     if (id.size() > 3 && id.substr(0, 3) == "ui/") {
         for (const Named& n : kNamed)
@@ -559,6 +560,47 @@ void PaintBoostEarning(Painter& p) {
     p.Fill(arrow, kGreen);
 }
 
+// A won battle: a gold cup with two handles on a stepped base, a star on its bowl, rays behind.
+void PaintTitleWin(Painter& p) {
+    const Rgba rayColour{1.0f, 0.93f, 0.55f, 0.55f}, rim{0.78f, 0.47f, 0.05f, 1};
+    const Rgba top{1.0f, 0.90f, 0.38f, 1}, bottom{0.97f, 0.64f, 0.10f, 1}, star{1, 1, 1, 0.92f};
+    for (int i = 0; i < 12; ++i) {
+        const float a = 30.0f * static_cast<float>(i);
+        p.Fill([&](Vec2 q) {
+            const Vec2 r = Rotate(q - Vec2{0, 0.18f}, -a);
+            return std::max(std::fabs(r.x) - 0.06f - 0.10f * std::max(r.y, 0.0f), std::max(-r.y, r.y - 0.98f));
+        }, rayColour);
+    }
+    auto cup = [](Vec2 q) {
+        // The bowl: the lower half of a circle under a flat rim.
+        float d = std::max(Circle(q, {0, 0.40f}, 0.56f), q.y - 0.62f);
+        for (float s : {-1.0f, 1.0f}) d = std::min(d, std::fabs(Circle(q, {0.56f * s, 0.36f}, 0.20f)) - 0.07f); // handles
+        d = std::min(d, Box(q, {0, -0.32f}, {0.09f, 0.22f}, 0.03f));  // stem
+        d = std::min(d, Box(q, {0, -0.58f}, {0.30f, 0.07f}, 0.03f));  // collar
+        d = std::min(d, Box(q, {0, -0.78f}, {0.46f, 0.12f}, 0.05f));  // base
+        return d;
+    };
+    p.Fill([&](Vec2 q) { return cup(q) - 0.06f; }, rim);
+    p.Fill(cup, [&](Vec2 q) { return Mix(bottom, top, (q.y + 0.9f) / 1.5f); });
+    const auto s = StarPoints({0, 0.28f}, 0.26f, 0.11f);
+    p.Fill([&](Vec2 q) { return Polygon(q, s); }, star);
+    p.Fill([&](Vec2 q) { return std::max(cup(q), q.x + 0.25f); }, Rgba{1, 1, 1, 0.22f});
+}
+
+// A lost battle: a white flag hanging from a pole, its free edge rippled.
+void PaintTitleLoss(Painter& p) {
+    const Rgba pole{0.55f, 0.58f, 0.66f, 1}, cloth{0.95f, 0.96f, 0.98f, 1}, fold{0.78f, 0.81f, 0.88f, 1};
+    auto flag = [](Vec2 q) {
+        const float wave = 0.07f * std::sin((q.x + 0.5f) * 7.0f);
+        return std::max(Box(q, {0.16f, 0.40f + wave}, {0.56f, 0.32f}, 0.04f), -0.42f - q.x);
+    };
+    p.Fill([](Vec2 q) { return Box(q, {-0.52f, -0.05f}, {0.06f, 0.90f}, 0.04f) - 0.06f; }, kInk);
+    p.Fill([](Vec2 q) { return Box(q, {-0.52f, -0.05f}, {0.06f, 0.90f}, 0.04f); }, pole);
+    p.Fill([](Vec2 q) { return Circle(q, {-0.52f, 0.88f}, 0.10f); }, pole);
+    p.Fill([&](Vec2 q) { return flag(q) - 0.06f; }, kInk);
+    p.Fill(flag, [&](Vec2 q) { return Mix(fold, cloth, 0.5f + 0.5f * std::sin((q.x + 0.5f) * 7.0f + 1.2f)); });
+}
+
 } // namespace
 
 void PaintFlag(int index, int size, std::vector<uint8_t>& rgba) {
@@ -587,6 +629,8 @@ void PaintSprite(SpriteShape shape, int size, std::vector<uint8_t>& rgba) {
     case SpriteShape::BoostX5: PaintBoostX5(painter); break;
     case SpriteShape::BoostSpeed: PaintBoostSpeed(painter); break;
     case SpriteShape::BoostEarning: PaintBoostEarning(painter); break;
+    case SpriteShape::TitleWin: PaintTitleWin(painter); break;
+    case SpriteShape::TitleLoss: PaintTitleLoss(painter); break;
     default: painter.Fill([](Vec2 q) { return Box(q, {0, 0}, {1, 1}, 0); }, kWhite); break;
     }
     painter.Write(rgba);

@@ -1,6 +1,7 @@
 // sprite_shapes.h: the UI's procedural sprites. Rounded panels, pills and circles are drawn as
 // exact signed-distance shapes by the UI shader (any size, crisp corners); the small icons
-// (coin, lift points, height, lock, video, badge, shadow, pointing hand, gear, music, vibration) and
+// (coin, lift points, height, lock, video, badge, shadow, pointing hand, gear, music, vibration,
+// the boosts, the battle's win and loss titles) and
 // the leaderboard's country flags are painted once on the CPU into premultiplied RGBA images for the
 // UI atlas. "tool/<i>" and "skin/<i>" are 3D icons (icon_cache.h).
 #pragma once
@@ -35,6 +36,9 @@ enum class SpriteShape : uint8_t {
     BoostX5,      // "ui/boost_x5"
     BoostSpeed,   // "ui/boost_speed"
     BoostEarning, // "ui/boost_earning"
+    // The battle's finish titles (own colours): a won battle's gold cup, a lost one's white flag.
+    TitleWin,     // "ui/title_win"
+    TitleLoss,    // "ui/title_loss"
     ToolIcon,     // "tool/<i>"
     SkinIcon,     // "skin/<i>"
     Flag,         // "flag/<i>", i below kFlagCount (own colours)
@@ -59,7 +63,7 @@ inline constexpr SpriteShape kPaintedSprites[] = {
     SpriteShape::Ad,          SpriteShape::Badge,      SpriteShape::Shadow,  SpriteShape::Hand,
     SpriteShape::Gear,        SpriteShape::Music,      SpriteShape::Vibrate, SpriteShape::BoostAuto,
     SpriteShape::BoostMuscle, SpriteShape::BoostHands, SpriteShape::BoostX5, SpriteShape::BoostSpeed,
-    SpriteShape::BoostEarning};
+    SpriteShape::BoostEarning, SpriteShape::TitleWin, SpriteShape::TitleLoss};
 
 // Paints a sprite into a size x size premultiplied RGBA image, rows top to bottom.
 void PaintSprite(SpriteShape shape, int size, std::vector<uint8_t>& rgba);
