@@ -5,6 +5,7 @@
 
 #include "battle/ai_battle.h"
 #include "battle/enemys_controller.h"
+#include "core/constants.h"
 #include "core/convert_money.h"
 #include "core/game_config.h"
 #include "core/game_events.h"
@@ -185,7 +186,7 @@ TEST(FinishPanel, ShowsBothPayoutsOnAWinAndTheMissedOneOnALoss) {
     }
 }
 
-TEST(FinishPanel, BackPaysAWinOnceRetryOnlyLogsAndTheAdvertisementWaitsForItsReward) {
+TEST(FinishPanel, BackPaysAWinOnceRetryLeadsToANewStartAndTheAdvertisementWaitsForItsReward) {
     Booted b;
     b.EnterAndFight();
     b.config().SetLift(0);
@@ -210,18 +211,36 @@ TEST(FinishPanel, BackPaysAWinOnceRetryOnlyLogsAndTheAdvertisementWaitsForItsRew
     b.game.Frames(1);
     EXPECT_EQ(b.enemies().ai, nullptr); // the next battle meets a new opponent
 
-    // A loss pays nothing; Retry writes "retry" and leaves everything as it is.
+    // A loss pays nothing. Retry itself writes "retry" and leaves everything as it is; the retry
+    // button also leads to a new battle's start panel, against a new opponent.
     b.EnterAndFight();
     b.gm().battleLift = 1;
     b.gm().battleAILift = 5;
+    b.gm().battleState = BattleState::Finish;
     b.screen().FinishBattle(false);
     eng::TakeLogLines();
-    b.finish().btnTryAgain->Click();
+    b.finish().Retry();
     EXPECT_EQ(eng::TakeLogLines(), std::vector<std::string>{"retry"});
     EXPECT_TRUE(b.finish().gameObject().activeInHierarchy());
     EXPECT_EQ(b.config().GetGameMode(), GameMode::Battle);
-    b.finish().Back();
+    const AIBattle* lost = b.enemies().ai;
+    b.finish().btnTryAgain->Click();
+    EXPECT_EQ(eng::TakeLogLines(), std::vector<std::string>{"retry"});
+    EXPECT_FALSE(b.finish().gameObject().activeSelf());
+    EXPECT_TRUE(b.screen().startUI->gameObject().activeInHierarchy());
+    EXPECT_FALSE(b.screen().pnlGameplay->activeSelf());
+    EXPECT_EQ(b.config().GetGameMode(), GameMode::Battle);
+    EXPECT_EQ(b.gm().battleState, BattleState::starting);
+    EXPECT_EQ(b.gm().battleLift, 0);
+    EXPECT_EQ(b.gm().battleAILift, 0);
+    EXPECT_EQ(b.gm().timeBattle, Constants::timeBattle);
+    ASSERT_NE(b.enemies().ai, nullptr);
+    EXPECT_NE(b.enemies().ai, lost);
     EXPECT_EQ(b.config().Lift(), 17);
+    b.game.Frames(1);
+    b.screen().Back();
+    EXPECT_EQ(b.config().Lift(), 17);
+    EXPECT_EQ(b.config().GetGameMode(), GameMode::Main);
 
     // The reward of the advertisement pays twice from the score at that moment.
     b.EnterAndFight();
