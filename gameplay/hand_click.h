@@ -1,4 +1,6 @@
-// hand_click.h: one tapping hand of the automatic-lift boosts, circling the character.
+// hand_click.h: one tapping hand of the automatic-lift boosts. The hand's object turns about the
+// character on its model root; what is seen of it is its fist, which taps on the stage beside
+// the character, where a player's finger would tap, each of the five at its own spot and beat.
 #pragma once
 #include "services/pool.h"
 
@@ -15,17 +17,32 @@ public:
     void PrepareToUse() override { phase_ = 0; }
     void Update() override {
         if (!fist || !world().presentation) return;
+        const eng::GameObject* model = gameObject().Parent();
+        if (!model) return;
+        // Which of the five this is, from its turn about the character (the single hand: 0).
+        const float yaw = transform().LocalEulerAngles().y;
+        const int slot = static_cast<int>(std::lround(yaw / 72.0f)) % kSlots;
         phase_ += world().clock().DeltaTime() * tapsPerSecond;
         phase_ -= std::floor(phase_);
-        // Down fast, up slower: a tap.
-        const float dip = phase_ < 0.3f ? phase_ / 0.3f : 1 - (phase_ - 0.3f) / 0.7f;
-        eng::Vec3 p = fist->transform().localPosition;
-        p.y = kRestHeight - 0.012f * dip;
-        fist->transform().localPosition = p;
+        float beat = phase_ + 0.37f * static_cast<float>(slot);
+        beat -= std::floor(beat);
+        // Down fast, up slower: a tap, into the stage (away from the camera) and a little down.
+        const float dip = beat < 0.3f ? beat / 0.3f : 1 - (beat - 0.3f) / 0.7f;
+        const eng::Vec3 spot = kSpots[slot];
+        const eng::Vec3 local{spot.x, spot.y - 0.02f * dip, spot.z + 0.05f * dip};
+        const eng::Transform& m = model->transform();
+        fist->transform().SetPosition(m.TransformPoint(local * kBodyScale));
+        fist->transform().SetRotation(m.Rotation() * eng::Quat::Euler(-35 + 25 * dip, 0, 0));
     }
     void RemapReferences(const eng::CloneMap& map) override { map.Remap(fist); }
 
 private:
-    static constexpr float kRestHeight = 0.062f;
+    static constexpr int kSlots = 5;
+    static constexpr float kBodyScale = 0.1f; // model-root units per body unit
+    // Where each hand taps, in body units of the character (+x its left, the screen's right;
+    // -z towards the camera): beside the hips, clear of the body, the weights up above and the
+    // speech bubbles and labels at the chest; the first on the right, then alternating sides.
+    static constexpr eng::Vec3 kSpots[kSlots] = {
+        {0.5f, 0.36f, -0.3f}, {-0.5f, 0.36f, -0.3f}, {0.62f, 0.18f, -0.36f}, {-0.62f, 0.18f, -0.36f}, {0.66f, 0.5f, -0.24f}};
     float phase_ = 0;
 };

@@ -31,14 +31,14 @@ HairPool* MakeHatPool(eng::World& world, eng::GameObject* parent, const char* na
     return pool;
 }
 
-// The tapping hand: a fist a little in front of the character at chest height (model units: the
-// hand object sits on the character's model root and turns about it), bobbing as it taps.
+// The tapping hand: a fist, larger than the character's own, that taps on the stage beside the
+// character (HandClick places it; model-root units).
 HandClickPool* MakeHandPool(eng::World& world, eng::GameObject* parent) {
     auto* pool = MakePool<HandClickPool, HandClick>(world, parent, "HandClickPool");
     eng::GameObject* fist = world.CreateObject("Fist", &pool->prefab->gameObject());
     fist->transform().localPosition = {0, 0.062f, -0.05f};
     fist->transform().localRotation = eng::Quat::Euler(90, 0, 0);
-    fist->transform().localScale = {0.16f, 0.16f, 0.16f};
+    fist->transform().localScale = {0.2f, 0.2f, 0.2f};
     fist->AddComponent<eng::MeshRenderer>()->mesh = models::BodyPartMesh(models::BodyPart::Hand, false, models::Make::WhenDrawn);
     pool->prefab->fist = fist;
     return pool;

@@ -64,29 +64,34 @@ LiftPopUp::Box LiftPopUp::FloatingBox(eng::Vec3 at) const {
 void LiftPopUp::KeepClearOfOthers() {
     const eng::GameObject* parent = gameObject().Parent();
     if (!parent) return;
-    const eng::Vec3 start = transform().localPosition;
+    // UI world positions are reference pixels of the canvas. Beside a hand on the screen's left
+    // half the number ends at the hand, so that it reads outwards, off the character.
+    eng::Vec3 start = transform().Position();
+    if (start.x < eng::kCanvasWidth * 0.5f) start.x -= FloatingBox({}).right + kHalfIcon;
     auto overlaps = [&](eng::Vec3 at) {
         const Box mine = FloatingBox(at);
         for (const eng::GameObject* o : parent->Children()) {
             if (o == &gameObject() || !o->activeSelf()) continue;
             const LiftPopUp* other = o->GetComponent<LiftPopUp>();
             if (!other || !other->floating_) continue;
-            const Box theirs = other->FloatingBox(o->transform().localPosition);
+            const Box theirs = other->FloatingBox(o->transform().Position());
             if (mine.left < theirs.right && theirs.left < mine.right && mine.bottom < theirs.top && theirs.bottom < mine.top)
                 return true;
         }
         return false;
     };
-    // The nearest free row: where it is, one row up, one down, two up...
+    // The nearest free row, downwards first (above the hands are the counters): where it is, one
+    // row down, two down, one up...
     constexpr float kRow = 2 * kHalfIcon + 8;
-    for (int k = 0; k < 9; ++k) {
-        const float step = static_cast<float>((k + 1) / 2) * (k % 2 ? kRow : -kRow);
-        const eng::Vec3 at{start.x, start.y + step, start.z};
+    constexpr int kRows[] = {0, -1, -2, 1, -3, 2, -4};
+    for (int row : kRows) {
+        const eng::Vec3 at{start.x, start.y + kRow * static_cast<float>(row), start.z};
         if (!overlaps(at)) {
-            transform().localPosition = at;
+            transform().SetPosition(at);
             return;
         }
     }
+    transform().SetPosition(start);
 }
 
 void LiftPopUp::OnStart(eng::Vec3 _endPos) {

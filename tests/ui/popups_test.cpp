@@ -5,6 +5,7 @@
 #include "core/convert_money.h"
 #include "core/game_config.h"
 #include "economy/game_manager.h"
+#include "engine/camera.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "services/pool_classes.h"
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <functional>
 
 namespace {
@@ -91,6 +94,40 @@ TEST(LiftPopup, TheNumberRisesBesideTheHandForTwoSecondsThenGoesBack) {
     EXPECT_EQ(again->txtLift->text, "");
     EXPECT_EQ(again->txtLift->color.a, again->textColor.a);
     EXPECT_EQ(again->txtLift->color.r, again->textColor.r);
+}
+
+// Numbers shown in quick succession at one hand never land on each other: each takes the nearest
+// free row (downwards first), and all stay near the hand. On the screen's left half a number
+// reads outwards: it ends at the hand.
+TEST(LiftPopup, SuccessiveNumbersAtOneHandDoNotOverlap) {
+    Booted b;
+    for (const float side : {0.7f, -0.7f}) {
+        const eng::Vec3 hand = b.Hand() + eng::Vec3{side, 0, 0};
+        std::vector<LiftPopUp*> shown;
+        for (int i = 0; i < 4; ++i) {
+            b.ui().LiftPopup(i % 2 ? 8.0f : 19.0f, hand);
+            b.game.world().ForEachComponent<LiftPopUp>([&](LiftPopUp& p) {
+                if (p.InFlight() && std::find(shown.begin(), shown.end(), &p) == shown.end()) shown.push_back(&p);
+            });
+            b.game.Frames(6);
+        }
+        ASSERT_EQ(shown.size(), 4u);
+        const eng::Vec3 first = shown[0]->transform().Position();
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const LiftPopUp::Box a = shown[i]->FloatingBox(shown[i]->transform().Position());
+            EXPECT_LT(std::fabs(shown[i]->transform().Position().y - first.y), 400.0f) << i;
+            for (size_t j = 0; j < i; ++j) {
+                const LiftPopUp::Box c = shown[j]->FloatingBox(shown[j]->transform().Position());
+                const bool apart = a.right <= c.left || c.right <= a.left || a.top <= c.bottom || c.top <= a.bottom;
+                EXPECT_TRUE(apart) << i << " over " << j << " (side " << side << ")";
+            }
+        }
+        const float handX = eng::Camera::Main(b.game.world())->WorldToCanvasPoint(hand).x;
+        const LiftPopUp::Box box = shown[0]->FloatingBox(first);
+        if (handX < eng::kCanvasWidth * 0.5f) EXPECT_LT(box.right, handX) << "reads outwards on the left";
+        else EXPECT_GT(box.right, handX + 60) << "reads outwards on the right";
+        b.game.Seconds(2.5);
+    }
 }
 
 // The flight: still for 0.4 s, then 0.2 s to the target; given back at 0.58 s, just short of it.
