@@ -12,13 +12,17 @@ namespace {
 float Focal(float fieldOfView) { return 1.0f / std::tan(fieldOfView * kDegToRad / 2.0f); }
 } // namespace
 
+Vec3 Camera::EyePosition() const { return transform().Position() + eyeOffset; }
+
+float Camera::CanvasPixelsPerUnit() const { return Focal(fieldOfView) * lensZoom * kCanvasHeight / 2.0f; }
+
 Vec3 Camera::WorldToCanvasPoint(Vec3 world) const {
     const Transform& t = transform();
-    const Vec3 p = t.Rotation().Inverse().Rotate(world - t.Position());
-    const float f = Focal(fieldOfView);
+    const Vec3 p = t.Rotation().Inverse().Rotate(world - EyePosition());
+    const float f = Focal(fieldOfView) * lensZoom;
     const float ndcX = p.x * f / (kAspect * p.z);
     const float ndcY = p.y * f / p.z;
-    return {(ndcX + 1) * 0.5f * kCanvasWidth, (ndcY + 1) * 0.5f * kCanvasHeight, p.z};
+    return {(ndcX + 1) * 0.5f * kCanvasWidth + lensShift.x, (ndcY + 1) * 0.5f * kCanvasHeight + lensShift.y, p.z};
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
@@ -33,14 +37,17 @@ std::array<float, 16> Camera::ViewProjection() const {
     // View, column-major (view[column][row]): the rotation's columns are the world axes seen from
     // the camera; the translation brings the camera to the origin.
     const Vec3 ax = inv.Rotate({1, 0, 0}), ay = inv.Rotate({0, 1, 0}), az = inv.Rotate({0, 0, 1});
-    const Vec3 p = inv.Rotate(t.Position());
+    const Vec3 p = inv.Rotate(EyePosition());
     const float view[4][4] = {
         {ax.x, ax.y, ax.z, 0}, {ay.x, ay.y, ay.z, 0}, {az.x, az.y, az.z, 0}, {-p.x, -p.y, -p.z, 1}};
-    const float f = Focal(fieldOfView);
+    const float f = Focal(fieldOfView) * lensZoom;
     const float n = nearClipPlane, fa = farClipPlane;
+    // The lens shift moves clip x and y by a share of w (the view depth): the same shift in
+    // reference pixels at every depth.
+    const float shiftX = 2 * lensShift.x / kCanvasWidth, shiftY = 2 * lensShift.y / kCanvasHeight;
     const float proj[4][4] = {{f / kAspect, 0, 0, 0},
                               {0, f, 0, 0},
-                              {0, 0, (fa + n) / (fa - n), 1},
+                              {shiftX, shiftY, (fa + n) / (fa - n), 1},
                               {0, 0, -2 * fa * n / (fa - n), 0}};
     std::array<float, 16> m{};
     for (int c = 0; c < 4; ++c)

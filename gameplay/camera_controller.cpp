@@ -3,15 +3,25 @@
 #include "core/game_config.h"
 #include "economy/game_manager.h"
 #include "engine/camera.h"
+#include "gameplay/char_controller.h"
 #include "engine/mesh.h"
 #include "engine/tween.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // The smoothing time in frames: the approach takes about as many frames at any frame rate.
 constexpr float kSmoothFrames = 20;
+// 1 / tan(fov / 2): the camera's focal length for a picture 2 units high.
+float Focal(float fieldOfView) { return 1.0f / std::tan(fieldOfView * eng::kDegToRad / 2.0f); }
+const eng::Vec2 kCanvasCentre{eng::kCanvasWidth / 2, eng::kCanvasHeight / 2};
+// The lens's zoom stays within these, however small or odd the free area.
+constexpr float kMinZoom = 0.3f, kMaxZoom = 1.6f;
+// How quickly the lens follows a change of what is framed (a bigger weight), per second.
+constexpr float kLensSpeed = 8;
 } // namespace
 
 void CameraController::Start() {
@@ -23,7 +33,7 @@ void CameraController::Start() {
 void CameraController::FitClipPlanes() {
     if (!cam) return;
     // The clipping planes grow with the picture, so a giant is neither cut nor flickers.
-    const float d = transform().localPosition.Length() / std::max(0.001f, startPos.Length());
+    const float d = (transform().localPosition.Length() + cam->eyeOffset.Length()) / std::max(0.001f, startPos.Length());
     cam->nearClipPlane = std::max(0.01f, 0.08f * d);
     cam->farClipPlane = 5000 + 300 * d;
 }
@@ -53,8 +63,179 @@ void CameraController::Follow() {
     eng::Transform& t = transform();
     t.localPosition = eng::SmoothDamp(t.localPosition, startPos * h, velocity, dt * kSmoothFrames, dt);
     t.localRotation = eng::Quat::Euler(pitch, 0, 0);
+    if (!holds[0] && !holds[1] && gameManager->charController) {
+        holds[0] = gameManager->charController->liftTrans;
+        holds[1] = gameManager->charController->leftLiftTrans;
+    }
+    CatchUp();
+    TrackHeld();
+    FitLens();
     FitClipPlanes();
     if (skyMat && gameConfig) skyMat->SetColor("_Tint", SkyTint(gameConfig->gameData.Lift()));
+}
+
+// The model reaches a new size within a few frames; the glide above takes about a second. The
+// eye stands where the glide puts it as long as that is within maxLag of the distance that suits
+// the model as drawn, and at that limit otherwise.
+void CameraController::CatchUp() {
+    if (!cam) return;
+    const eng::Transform& t = transform();
+    const float size = target->transform().localScale.y;
+    const float unit = startPos.Length();
+    if (!(size > 0) || !(unit > 0)) {
+        cam->eyeOffset = {};
+        return;
+    }
+    const float glide = t.localPosition.Length() / unit; // the height the glide frames
+    const float framed = std::clamp(glide, size / maxLag, size * maxLag);
+    const eng::Vec3 eye = glide > 1e-6f ? t.localPosition * (framed / glide) : startPos * framed;
+    eng::Vec3 offset = eye - t.localPosition;
+    if (const eng::GameObject* parent = gameObject().Parent()) {
+        const eng::Transform& p = parent->transform();
+        const eng::Vec3 s = p.LossyScale();
+        offset = p.Rotation().Rotate({offset.x * s.x, offset.y * s.y, offset.z * s.z});
+    }
+    cam->eyeOffset = offset;
+}
+
+void CameraController::AddHeld(HeldBox& box, const eng::GameObject& object, eng::Vec3 origin, float scale, int depth,
+                               float& lo, float& hi, float& reach) {
+    if (!object.activeInHierarchy()) return;
+    for (const auto& c : object.Components()) {
+        const auto* r = c->As<const eng::MeshRenderer>();
+        if (!r || !r->isActiveAndEnabled() || !r->mesh) continue;
+        // The mesh's own box, measured once.
+        int k = 0;
+        while (k < box.count && box.mesh[k] != r->mesh.get()) ++k;
+        if (k == box.count) {
+            if (box.count == 4) continue;
+            const eng::Mesh& mesh = *eng::MakeNow(r->mesh);
+            if (mesh.vertices.empty()) continue;
+            eng::Vec3 a = mesh.vertices[0].position, b = a;
+            for (const eng::MeshVertex& v : mesh.vertices) {
+                a = {std::min(a.x, v.position.x), std::min(a.y, v.position.y), std::min(a.z, v.position.z)};
+                b = {std::max(b.x, v.position.x), std::max(b.y, v.position.y), std::max(b.z, v.position.z)};
+            }
+            box.mesh[k] = r->mesh.get();
+            box.lo[k] = a;
+            box.hi[k] = b;
+            ++box.count;
+        }
+        const eng::Transform& t = r->transform();
+        const eng::Vec3 p = t.Position(), s = t.LossyScale();
+        const eng::Quat q = t.Rotation();
+        for (int corner = 0; corner < 8; ++corner) {
+            const eng::Vec3 c{corner & 1 ? box.hi[k].x : box.lo[k].x, corner & 2 ? box.hi[k].y : box.lo[k].y,
+                              corner & 4 ? box.hi[k].z : box.lo[k].z};
+            const eng::Vec3 w = p + q.Rotate({c.x * s.x, c.y * s.y, c.z * s.z});
+            const eng::Vec3 u = (w - origin) * (1.0f / scale);
+            lo = std::min(lo, u.y);
+            hi = std::max(hi, u.y);
+            reach = std::max(reach, std::sqrt(u.x * u.x + u.z * u.z));
+        }
+    }
+    if (depth < 3)
+        for (const eng::GameObject* child : object.Children()) AddHeld(box, *child, origin, scale, depth + 1, lo, hi, reach);
+}
+
+// What is framed: the body, and every place the weights in its hands have been since the tool
+// last changed (a new weight is taken to go up over the head by its own height until a lift
+// shows where it goes).
+void CameraController::TrackHeld() {
+    const eng::Transform& tt = target->transform();
+    const float scale = tt.LossyScale().y;
+    if (!(scale > 0)) return;
+    const eng::Vec3 origin = tt.Position();
+    bool changed = !lensSet_;
+    for (int i = 0; i < 2; ++i) {
+        const eng::GameObject* h = holds[i];
+        const eng::GameObject* copy = h && h->activeInHierarchy() && !h->Children().empty() ? h->Children().back() : nullptr;
+        if (copy != held_[i].copy) {
+            held_[i].copy = copy;
+            changed = true;
+        }
+    }
+    float lo = bodyBottom, hi = bodyTop, reach = bodyRadius;
+    float toolLo = 1e30f, toolHi = -1e30f, toolReach = 0;
+    for (int i = 0; i < 2; ++i)
+        if (held_[i].copy) AddHeld(held_[i], *held_[i].copy, origin, scale, 0, toolLo, toolHi, toolReach);
+    if (toolLo <= toolHi) {
+        lo = std::min(lo, toolLo);
+        hi = std::max(hi, toolHi);
+        reach = std::max(reach, toolReach);
+        if (changed) hi = std::max(hi, bodyTop + (toolHi - toolLo));
+    }
+    if (changed) {
+        lo_ = lo, hi_ = hi, reach_ = reach;
+        fitDue_ = true;
+        return;
+    }
+    const float grain = 1e-3f * (bodyTop - bodyBottom);
+    if (lo < lo_ - grain || hi > hi_ + grain || reach > reach_ + grain) {
+        lo_ = std::min(lo_, lo), hi_ = std::max(hi_, hi), reach_ = std::max(reach_, reach);
+        fitDue_ = true;
+    }
+}
+
+eng::Vec2 CameraController::Reference(eng::Vec3 unitPoint) const {
+    const eng::Vec3 v = eng::Quat::Euler(pitch, 0, 0).Inverse().Rotate(unitPoint - startPos);
+    if (!(v.z > 1e-6f)) return kCanvasCentre;
+    const float f = Focal(kFramingFieldOfView);
+    return {kCanvasCentre.x * (1 + f * v.x / (eng::Camera::kAspect * v.z)), kCanvasCentre.y * (1 + f * v.y / v.z)};
+}
+
+eng::Rect CameraController::FramedBox() const {
+    eng::Rect box{{1e30f, 1e30f}, {-1e30f, -1e30f}};
+    for (int corner = 0; corner < 8; ++corner) {
+        const eng::Vec2 p = Reference({corner & 1 ? reach_ : -reach_, corner & 2 ? hi_ : lo_, corner & 4 ? reach_ : -reach_});
+        box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
+        box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
+    }
+    return box;
+}
+
+eng::Rect CameraController::DefaultFrameArea(const eng::Rect& visible) {
+    // Below the counters' bar (96 + 118 pixels from the top) with room for the name over the
+    // head, clear of the outer edge; above the sell button (its top 880 pixels from the bottom)
+    // on a portrait screen, beside the lift-tool panel at the right on a landscape one.
+    const eng::Vec2 size = visible.Size();
+    const float side = 0.03f * size.x + 40;
+    if (size.x <= size.y)
+        return {{visible.min.x + side, visible.min.y + std::min(900.0f, 0.45f * size.y)}, {visible.max.x - side, visible.max.y - 300}};
+    return {{visible.min.x + side, visible.min.y + 0.06f * size.y}, {visible.min.x + 0.55f * size.x, visible.max.y - 300}};
+}
+
+// The lens puts the framed box, as the reference field of view sees it, in the middle of the
+// free area and as large as fits. It is fitted again when the screen changes shape (at once),
+// the free area changes or what is framed grows (gliding there).
+void CameraController::FitLens() {
+    if (!cam) return;
+    const eng::Rect visible = world().ui().VisibleCanvas();
+    const eng::Rect area = frameArea ? frameArea(visible) : DefaultFrameArea(visible);
+    const bool reshaped = !lensSet_ || !(visible == fittedFor_);
+    if (fitDue_ || reshaped || !(area == fittedArea_)) {
+        const eng::Rect box = FramedBox();
+        const eng::Vec2 b = box.Size(), a = area.Size();
+        if (b.x > 0 && b.y > 0 && a.x > 0 && a.y > 0) {
+            zoomTarget_ = std::clamp(std::min(a.x / b.x, a.y / b.y), kMinZoom, kMaxZoom);
+            areaCentre_ = area.Center();
+        } else if (reshaped) {
+            areaCentre_ = visible.Center();
+        }
+        boxCentre_ = box.Center() - kCanvasCentre;
+        if (reshaped) zoom_ = zoomTarget_;
+        fittedFor_ = visible;
+        fittedArea_ = area;
+        fitDue_ = false;
+        lensSet_ = true;
+    }
+    const float step = eng::Clamp01(world().clock().DeltaTime() * kLensSpeed);
+    zoom_ += (zoomTarget_ - zoom_) * step;
+    centre_ = reshaped ? areaCentre_ : centre_ + (areaCentre_ - centre_) * step;
+    // A pinch or a zoom pulse changes the field of view: the picture grows about the box's middle.
+    const float pinch = Focal(cam->fieldOfView) / Focal(kFramingFieldOfView);
+    cam->lensZoom = zoom_;
+    cam->lensShift = centre_ - kCanvasCentre - boxCentre_ * (zoom_ * pinch);
 }
 
 void CameraController::ZoomOutIn() {

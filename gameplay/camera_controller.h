@@ -4,15 +4,24 @@
 // backs away and rises as the character grows and comes back in after a sale. The sky's tint
 // moves from the first to the second sky colour as the lift points climb to maxLift. A long swipe
 // gives the view a short zoom pulse.
-#pragma once
+//
+// On top of that follow, for the picture only, the controller frames the character: it keeps the
+// eye within a few per cent of the distance that suits the model's size as it is drawn (the model
+// grows to a new height within a few frames, faster than the glide, so a big jump would otherwise
+// leave the head off the top of the screen for a second), and it sets the camera's lens so that
+// the character, from the soles to the top of what it lifts over its head, fills the free part of
+// the screen (below the top bar, above the sell button, beside a side panel) on any shape of
+// screen. Pinching zooms about the character's middle from there.
 #include "engine/math.h"
 #include "engine/object.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace eng {
 class Camera;
+class MeshRenderer;
 class Sky;
 }
 class GameManager;
@@ -36,6 +45,29 @@ public:
     eng::Sky* skyMat = nullptr;
     eng::Vec3 velocity{};
 
+    // Framing (the picture only; no rule reads it).
+    // The canvas rectangle, in reference pixels, the character is framed in for a visible canvas
+    // (eng::VisibleCanvas); without one, DefaultFrameArea.
+    std::function<eng::Rect(const eng::Rect& visible)> frameArea;
+    // The body in units of the target's scale about its origin: from its lowest point (the
+    // platform) to the top of the head with room for a hat, and its reach to the side.
+    float bodyBottom = 0, bodyTop = 0.115f, bodyRadius = 0.032f;
+    // The hand holders whose weights are framed with the body (the player's, when none is set).
+    eng::GameObject* holds[2]{};
+    // How far the eye may fall behind or run ahead of the distance that suits the model's size.
+    float maxLag = 1.08f;
+    // The field of view the lens is fitted at: pinching away from it zooms in or out from there.
+    static constexpr float kFramingFieldOfView = 60;
+
+    // The screen's free area between the top bar and the sell button, in reference pixels, for
+    // a visible canvas: what the camera frames in when the screen tells it nothing else.
+    static eng::Rect DefaultFrameArea(const eng::Rect& visible);
+    // The lens's zoom the character is framed with (the value the lens glides towards), and the
+    // character's box on the reference canvas as the reference field of view sees it from the
+    // distance that suits its size, before the lens.
+    float FramingZoom() const { return zoomTarget_; }
+    eng::Rect FramedBox() const;
+
     // A game starts: takes the singletons, the camera and the scene's sky; resets the offset.
     void OnStart();
     // Zoom pulse: out by a degree of field of view, then back in.
@@ -49,6 +81,28 @@ public:
     void LateUpdate() override;
 
 private:
+    // The weight in one holder when last looked at, and its meshes' boxes (the meshes of a
+    // weight outlive its copies: the templates hold them).
+    struct HeldBox {
+        const eng::GameObject* copy = nullptr;
+        const void* mesh[4]{};
+        eng::Vec3 lo[4]{}, hi[4]{};
+        int count = 0;
+    };
     void Follow();
     void FitClipPlanes();
+    void CatchUp();
+    void TrackHeld();
+    void AddHeld(HeldBox& box, const eng::GameObject& object, eng::Vec3 origin, float scale, int depth,
+                 float& lo, float& hi, float& reach);
+    void FitLens();
+    eng::Vec2 Reference(eng::Vec3 unitPoint) const;
+
+    HeldBox held_[2];
+    // What is framed, in units of the target's scale: from lo to hi up and out to reach sideways.
+    float lo_ = 0, hi_ = 0, reach_ = 0;
+    bool fitDue_ = true, lensSet_ = false;
+    eng::Rect fittedFor_{}, fittedArea_{};
+    float zoomTarget_ = 1, zoom_ = 1;
+    eng::Vec2 areaCentre_{}, centre_{}, boxCentre_{};
 };

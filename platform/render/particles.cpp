@@ -16,9 +16,9 @@ void BuildParticles(const WorldScan& scan, const FrameData& frame, std::vector<U
     const eng::Rect canvas = frame.view.canvas;
     const eng::Vec2 size = canvas.Size();
     if (size.x <= 0 || size.y <= 0) return;
-    // Canvas pixels per world unit at a depth of one: the focal length over half the canvas.
-    const float focal = 1.0f / std::tan(scan.camera->fieldOfView * eng::kDegToRad / 2.0f);
-    const float pixelsPerUnit = focal * eng::kCanvasHeight / 2.0f;
+    // Canvas pixels per world unit at a depth of one: the focal length (lens zoom included) over
+    // half the canvas.
+    const float pixelsPerUnit = scan.camera->CanvasPixelsPerUnit();
     for (const eng::ParticleSet* set : scan.particles) {
         const eng::Transform& t = set->transform();
         const eng::Vec3 scale = t.LossyScale();

@@ -197,7 +197,7 @@ void BuildScene(const WorldScan& scan, SceneCache& cache, FrameData& frame, uint
     frame.hasCamera = camera != nullptr;
     if (!camera) return;
     frame.viewProjection = FromArray(camera->ViewProjection());
-    frame.cameraPosition = camera->transform().Position();
+    frame.cameraPosition = camera->EyePosition();
 
     using ShadowGroup = SceneCache::ShadowGroup;
     std::vector<ShadowGroup>& groups = cache.shadowGroups; // a handful of characters at most
