@@ -2,6 +2,7 @@
 // character on its model root; what is seen of it is its fist, which taps on the stage beside
 // the character, where a player's finger would tap, each of the five at its own spot and beat.
 #pragma once
+#include "core/game_config.h"
 #include "services/pool.h"
 
 #include "engine/world.h"
@@ -28,7 +29,9 @@ public:
         beat -= std::floor(beat);
         // Down fast, up slower: a tap, into the stage (away from the camera) and a little down.
         const float dip = beat < 0.3f ? beat / 0.3f : 1 - (beat - 0.3f) / 0.7f;
-        const eng::Vec3 spot = kSpots[slot];
+        // In a battle the rival stands on the right: every hand taps on the player's outer side.
+        const bool battle = GameConfig::Instance && GameConfig::Instance->GetGameMode() == Helper::GameMode::Battle;
+        const eng::Vec3 spot = battle ? kBattleSpots[slot] : kSpots[slot];
         const eng::Vec3 local{spot.x, spot.y - 0.02f * dip, spot.z + 0.05f * dip};
         const eng::Transform& m = model->transform();
         fist->transform().SetPosition(m.TransformPoint(local * kBodyScale));
@@ -44,5 +47,7 @@ private:
     // speech bubbles and labels at the chest; the first on the right, then alternating sides.
     static constexpr eng::Vec3 kSpots[kSlots] = {
         {0.5f, 0.36f, -0.3f}, {-0.5f, 0.36f, -0.3f}, {0.62f, 0.18f, -0.36f}, {-0.62f, 0.18f, -0.36f}, {0.66f, 0.5f, -0.24f}};
+    static constexpr eng::Vec3 kBattleSpots[kSlots] = {
+        {-0.5f, 0.36f, -0.3f}, {-0.62f, 0.18f, -0.36f}, {-0.66f, 0.52f, -0.24f}, {-0.8f, 0.34f, -0.3f}, {-0.78f, 0.12f, -0.36f}};
     float phase_ = 0;
 };

@@ -65,9 +65,11 @@ void LiftPopUp::KeepClearOfOthers() {
     const eng::GameObject* parent = gameObject().Parent();
     if (!parent) return;
     // UI world positions are reference pixels of the canvas. Beside a hand on the screen's left
-    // half the number ends at the hand, so that it reads outwards, off the character.
+    // half the number ends at the hand, on the right half it starts there: it reads outwards,
+    // off the character.
     eng::Vec3 start = transform().Position();
     if (start.x < eng::kCanvasWidth * 0.5f) start.x -= FloatingBox({}).right + kHalfIcon;
+    else start.x += kHalfIcon;
     auto overlaps = [&](eng::Vec3 at) {
         const Box mine = FloatingBox(at);
         for (const eng::GameObject* o : parent->Children()) {

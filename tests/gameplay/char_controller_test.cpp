@@ -254,6 +254,18 @@ TEST_F(CharControllerBoyTest, FiveTappingHandsComeOneEveryTenthOfASecondAndGoBac
         EXPECT_TRUE(h->gameObject().activeInHierarchy());
     }
     EXPECT_EQ(Pool::Instance->IdleCount(Helper::PoolIndex::handClick), idleBefore - 5);
+    // What is seen of them, the fists, tap beside the character (off the body, below the head),
+    // each at its own spot.
+    const eng::Transform& model = player_->modelTrans->transform();
+    std::vector<eng::Vec3> spots;
+    for (HandClick* h : player_->handx5) {
+        ASSERT_NE(h->fist, nullptr);
+        const eng::Vec3 at = model.InverseTransformPoint(h->fist->transform().Position()) * 10.0f; // body units
+        EXPECT_GT(std::fabs(at.x), 0.4f) << at.x;
+        EXPECT_LT(at.y, 0.7f) << at.y;
+        for (const eng::Vec3& other : spots) EXPECT_GT((at - other).Length(), 0.12f);
+        spots.push_back(at);
+    }
     GameEvents::OnRewardX5AutoClickMethod(false);
     EXPECT_TRUE(player_->handx5.empty());
     EXPECT_EQ(Pool::Instance->IdleCount(Helper::PoolIndex::handClick), idleBefore);

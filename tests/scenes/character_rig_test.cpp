@@ -123,6 +123,31 @@ TEST_F(CharacterRigTest, TheDoubleHandLiftRaisesTheRightHandFirstThenTheLeft) {
     EXPECT_EQ(rig->animator->CurrentStateName(0), "LiftWeight.Idle");
 }
 
+// With one load in both hands (a bar, or a load overhead) the arms move together: every lift
+// state presses both fists at once, level with each other, and a double-hand lift is two presses.
+TEST_F(CharacterRigTest, OneLoadInBothHandsPressesBothArmsTogether) {
+    auto* rig = scenes::BuildCharacter(world_, nullptr, false)->GetComponent<scenes::CharacterRig>();
+    for (float grip : {1.0f, 2.0f}) {
+        rig->animator->SetFloat(kGripParameter, grip);
+        const float rest = HandAt(*rig, "LiftLayer.Empty", 0, true).y;
+        struct Case {
+            const char* state;
+            float t;
+            bool pressed;
+        };
+        const Case cases[] = {{"LiftLayer.LiftWeight", 0.5f, true},   {"LiftLayer.LiftLeftHand", 0.5f, true},
+                              {"LiftLayer.DoubleHand", 0.25f, true},  {"LiftLayer.DoubleHand", 0.5f, false},
+                              {"LiftLayer.DoubleHand", 0.75f, true},  {"LiftLayer.LiftWeight", 1.0f, false}};
+        for (const Case& c : cases) {
+            const Vec3 r = HandAt(*rig, c.state, c.t, true), l = HandAt(*rig, c.state, c.t, false);
+            EXPECT_NEAR(r.y, l.y, 1e-4f) << c.state << " " << c.t;
+            EXPECT_NEAR(r.x, -l.x, 1e-4f) << c.state << " " << c.t;
+            if (c.pressed) EXPECT_GT(r.y, rest + 0.01f) << grip << " " << c.state << " " << c.t;
+            else EXPECT_NEAR(r.y, rest, 0.01f) << grip << " " << c.state << " " << c.t;
+        }
+    }
+}
+
 TEST_F(CharacterRigTest, LiftStatesRunAtLiftSpeedAndReturnToRest) {
     auto* rig = scenes::BuildCharacter(world_, nullptr, false)->GetComponent<scenes::CharacterRig>();
     rig->animator->SetFloat("LiftSpeed", 2);
