@@ -133,5 +133,6 @@ void AIController::LateUpdate() {
         LiftPos->transform().SetPosition(handPos->transform().Position());
         LiftPos->transform().SetRotation(handPos->transform().Rotation());
     }
-    if (uiTalk && talkAnchor) PlaceAtWorldPoint(*uiTalk, talkAnchor->transform().Position(), talkOffset);
+    if (uiTalk && talkAnchor && PlaceAtWorldPoint(*uiTalk, talkAnchor->transform().Position(), talkOffset))
+        KeepInFreeSpace(*uiTalk); // into free space, or hidden while there is none
 }

@@ -11,11 +11,28 @@ namespace eng {
 
 // ---------------------------------------------------------------- layout
 
+namespace {
+// Screen pixels per reference pixel: a portrait screen fits the 1080 x 1920 reference, a
+// landscape one the same canvas turned (1920 x 1080), so the short side always spans at least
+// 1080 reference pixels and a text keeps its size on a phone held either way.
+float FitScale(float screenWidth, float screenHeight) {
+    if (screenWidth > screenHeight) return std::min(screenWidth / kCanvasHeight, screenHeight / kCanvasWidth);
+    return std::min(screenWidth / kCanvasWidth, screenHeight / kCanvasHeight);
+}
+} // namespace
+
 Rect VisibleCanvas(float screenWidth, float screenHeight) {
     const Rect reference{{0, 0}, {kCanvasWidth, kCanvasHeight}};
     if (!(screenWidth > 0 && screenHeight > 0)) return reference;
-    const float scale = std::min(screenWidth / kCanvasWidth, screenHeight / kCanvasHeight);
-    const Vec2 size{std::max(kCanvasWidth, screenWidth / scale), std::max(kCanvasHeight, screenHeight / scale)};
+    const float scale = FitScale(screenWidth, screenHeight);
+    const Vec2 size{screenWidth / scale, screenHeight / scale};
+    if (screenWidth <= screenHeight) {
+        // Portrait: never less than the reference canvas (a float quotient may fall a hair short).
+        const Vec2 grown{std::max(kCanvasWidth, size.x), std::max(kCanvasHeight, size.y)};
+        const Vec2 min{(kCanvasWidth - grown.x) / 2, (kCanvasHeight - grown.y) / 2};
+        return {min, min + grown};
+    }
+    // Landscape: centred on the reference canvas's centre, as wide and as tall as the screen shows.
     const Vec2 min{(kCanvasWidth - size.x) / 2, (kCanvasHeight - size.y) / 2};
     return {min, min + size};
 }
@@ -270,7 +287,7 @@ void CollectControls(const Canvas& canvas, const GameObject& o, std::vector<Cont
 
 float UiSystem::CanvasScale() const {
     const Input& in = world_.input();
-    const float scale = std::min(in.screenWidth / kCanvasWidth, in.screenHeight / kCanvasHeight);
+    const float scale = FitScale(in.screenWidth, in.screenHeight);
     return scale > 0 ? scale : 1.0f;
 }
 
@@ -321,18 +338,15 @@ void UiSystem::FollowScreen() const {
     world_.ForEachComponent<Canvas>([&](Canvas& canvas) { Reanchor(canvas.gameObject(), before, after); });
 }
 
+// The screen shows the visible canvas, its bottom-left corner at the screen's.
 Vec2 UiSystem::ScreenToCanvas(Vec2 screen) const {
     const Input& in = world_.input();
-    const float s = CanvasScale();
-    const Vec2 offset{(in.screenWidth - kCanvasWidth * s) / 2, (in.screenHeight - kCanvasHeight * s) / 2};
-    return (screen - offset) * (1.0f / s);
+    return eng::VisibleCanvas(in.screenWidth, in.screenHeight).min + screen * (1.0f / CanvasScale());
 }
 
 Vec2 UiSystem::CanvasToScreen(Vec2 canvas) const {
     const Input& in = world_.input();
-    const float s = CanvasScale();
-    const Vec2 offset{(in.screenWidth - kCanvasWidth * s) / 2, (in.screenHeight - kCanvasHeight * s) / 2};
-    return canvas * s + offset;
+    return (canvas - eng::VisibleCanvas(in.screenWidth, in.screenHeight).min) * CanvasScale();
 }
 
 Graphic* UiSystem::GraphicAtCanvas(Vec2 p) const {

@@ -6,8 +6,11 @@
 // scaled uniformly to fit the screen and centred; a screen taller or wider than 9:16 shows more
 // canvas above and below it, or beside it (VisibleCanvas: y below 0 or above 1920, x below 0 or
 // above 1080), so a root canvas's rectangle is the whole screen and anchors keep the HUD to the
-// top edge and the panels to the bottom. Screen points (engine/input.h: pixels, bottom-left,
-// y up) map to canvas points through that fit; nothing is shown outside the screen.
+// top edge and the panels to the bottom. A landscape screen fits the reference turned on its side
+// (1920 x 1080 around the same centre): its visible canvas is 1080 tall (taller when the screen
+// is narrower than 16:9) and at least 1920 wide, so a text is as large as on a phone held upright.
+// Screen points (engine/input.h: pixels, bottom-left, y up) map to canvas points through that
+// fit; nothing is shown outside the screen.
 //
 // Layout. A Canvas centres its object on the reference canvas ((540, 960) in its parent's space;
 // at the root, UI world positions are reference pixels). A RectTransform gives its object a
@@ -118,9 +121,10 @@ private:
 // or else its parent's (an empty rectangle at the origin outside any UI).
 Rect LocalRectOf(const GameObject& object);
 
-// The part of the canvas a screen of that size in pixels shows, in reference pixels: the
-// reference canvas, grown on the two sides where the screen is longer than 9:16 (the whole
-// reference canvas for an empty screen).
+// The part of the canvas a screen of that size in pixels shows, in reference pixels: on a
+// portrait screen the reference canvas, grown on the two sides where the screen is longer than
+// 9:16; on a landscape one the turned reference (1920 x 1080 about the canvas's centre) grown the
+// same way (the whole reference canvas for an empty screen).
 Rect VisibleCanvas(float screenWidth, float screenHeight);
 
 class Canvas : public Copyable<Canvas> {

@@ -50,10 +50,6 @@ void BuildMainHud(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     ui.txtPlayerName = TextObj(w, main->pnlGameplay, "PlayerName", At(0.5f, 0.5f, 600, 80), "", style::kBody, style::kWhite);
     main->highLabelOffset = {270, 0};
     main->highScoreLabelOffset = {-290, 0};
-    // Below the counters (and, on the left, the rank badge), above the sell button, clear of the
-    // screen's sides.
-    main->highLabelArea = {{140, 1000}, {940, 1715}};
-    main->highScoreLabelArea = {{175, 1000}, {905, 1510}};
 
     // Counters and the rank badge.
     main->txtGold = Counter(w, mainObj, "Gold", 0, 250, "ui/coin", &main->iconMoney);

@@ -14,25 +14,6 @@
 namespace scenes {
 namespace {
 
-// Stacks the shown children of a UI object from its top down, as they come and go (the notices).
-class ColumnLayout : public eng::Component {
-public:
-    float spacing = 14;
-    void LateUpdate() override {
-        if (!world().presentation) return;
-        float y = 0;
-        for (eng::GameObject* c : gameObject().Children()) {
-            if (!c->activeSelf() || c->PendingDestroy()) continue;
-            auto* rt = c->GetComponent<eng::RectTransform>();
-            if (!rt) continue;
-            const eng::Vec2 size = rt->Size();
-            rt->anchorMin = rt->anchorMax = {0.5f, 1};
-            rt->SetAnchoredPosition({0, y - size.y * (1 - rt->pivot.y)});
-            y -= size.y + spacing;
-        }
-    }
-};
-
 // The loading mark of a button that needs an advertisement: a dim veil with dots, shown while
 // none is ready (the button is greyed then too).
 void AddAdsStatus(eng::World& w, eng::GameObject* buttonObject, const std::string& veilSprite) {
@@ -56,12 +37,12 @@ void AdTag(eng::World& w, eng::GameObject* parent, const Place& p) {
 // A round reward button: the boost's icon over a short label, with the advertisement tag.
 eng::GameObject* RewardButton(eng::World& w, eng::GameObject* parent, const std::string& name, float y,
                               const std::string& icon, const char* label) {
-    constexpr float kSize = 164;
+    constexpr float kSize = 150;
     eng::Button* b = ButtonObj(w, parent, name, At(0, 0, kSize, kSize, 112, y), style::kAds, "", style::kTiny,
                                style::kWhite, "ui/circle");
     eng::GameObject* o = &b->gameObject();
-    ImageObj(w, o, "Icon", At(0.5f, 0.5f, 88, 88, 0, 22), icon, style::kWhite);
-    eng::Text* text = TextObj(w, o, "Label", At(0.5f, 0, kSize - 20, 44, 0, 36), label, style::kTiny, style::kWhite);
+    ImageObj(w, o, "Icon", At(0.5f, 0.5f, 80, 80, 0, 20), icon, style::kWhite);
+    eng::Text* text = TextObj(w, o, "Label", At(0.5f, 0, kSize - 16, 40, 0, 32), label, style::kTiny, style::kWhite);
     text->minFontSize = style::kMinText;
     AdTag(w, o, At(1, 1, 86, 38, -18, -6));
     AddAdsStatus(w, o, "ui/circle");
@@ -71,23 +52,24 @@ eng::GameObject* RewardButton(eng::World& w, eng::GameObject* parent, const std:
 // The centre card: a rounded card with the boost's icon, its title, the advertisement tag and a
 // bar that runs out while the offer lasts; a tap anywhere on it takes the offer.
 CenterRewardAds* BuildCenterCard(eng::World& w, eng::GameObject* parent) {
-    eng::GameObject* holder = Rect(w, parent, "CenterRewardAds", At(0.5f, 0.5f, 540, 250, 0, 220));
+    // Placed by the HUD's layout: at the foot of the scene, clear of the character's torso.
+    eng::GameObject* holder = Rect(w, parent, "CenterRewardAds", At(0.5f, 0.5f, 600, 230, 0, 220));
     eng::Button* card = ButtonObj(w, holder, "Card", Fill(), style::kPanelCard, "", style::kBody, style::kWhite);
     eng::GameObject* c = &card->gameObject();
     auto* ads = holder->AddComponent<CenterRewardAds>();
     ads->Background = c->GetComponent<eng::Image>();
     ads->button = card;
-    ImageObj(w, c, "IconBack", At(0, 0.5f, 150, 150, 100, 14), "ui/circle", style::kIconBack);
-    ads->Icon = ImageObj(w, c, "Icon", At(0, 0.5f, 116, 116, 100, 14), "", style::kWhite)->GetComponent<eng::Image>();
-    ads->txtTitle = TextObj(w, c, "Title", Place{{0, 1}, {0, 1}, {0, 1}, {350, 100}, {185, -40}}, "", style::kBody,
+    ImageObj(w, c, "IconBack", At(0, 0.5f, 150, 150, 100, 12), "ui/circle", style::kIconBack);
+    ads->Icon = ImageObj(w, c, "Icon", At(0, 0.5f, 116, 116, 100, 12), "", style::kWhite)->GetComponent<eng::Image>();
+    ads->txtTitle = TextObj(w, c, "Title", Place{{0, 1}, {0, 1}, {0, 1}, {400, 96}, {190, -22}}, "", style::kBody,
                             style::kWhite, eng::TextAlignment::MiddleLeft);
     ads->txtTitle->minFontSize = style::kMinText;
-    ads->txtDescriptions = TextObj(w, c, "Descriptions", Place{{0, 1}, {0, 1}, {0, 1}, {350, 50}, {185, -140}},
+    ads->txtDescriptions = TextObj(w, c, "Descriptions", Place{{0, 1}, {0, 1}, {0, 1}, {400, 56}, {190, -120}},
                                    style::kWatchToGet, style::kSmall, style::kSoftWhite, eng::TextAlignment::MiddleLeft);
-    AdTag(w, c, At(0, 1, 96, 42, 62, -30));
-    ads->BGProcess = ImageObj(w, c, "BGProcess", Place{{0, 0}, {1, 0}, {0.5f, 0}, {-80, 26}, {0, 30}}, "ui/pill",
+    AdTag(w, c, At(0, 1, 104, 46, 62, -28));
+    ads->BGProcess = ImageObj(w, c, "BGProcess", Place{{0, 0}, {1, 0}, {0.5f, 0}, {-80, 26}, {0, 24}}, "ui/pill",
                               style::kBarBack)->GetComponent<eng::Image>();
-    ads->process = ImageObj(w, c, "Process", Place{{0, 0}, {1, 0}, {0.5f, 0}, {-88, 18}, {0, 34}}, "ui/pill",
+    ads->process = ImageObj(w, c, "Process", Place{{0, 0}, {1, 0}, {0.5f, 0}, {-88, 18}, {0, 28}}, "ui/pill",
                             style::kGold)->GetComponent<eng::Image>();
     ads->process->fillMethod = eng::FillMethod::Horizontal;
     AddAdsStatus(w, c, "ui/rounded");
@@ -112,21 +94,19 @@ void BuildRewardPanel(eng::World& w, eng::GameObject* mainObj, UIManager& ui) {
     reward->iconTimes = {"ui/boost_auto", "ui/boost_muscle", "ui/boost_hands",
                          "ui/boost_x5",   "ui/boost_speed",  "ui/boost_earning"};
 
-    // Down the left side, between the bag button and the rank badge.
+    // Down the left side under the rank badge (the HUD's layout stacks them).
     reward->btnAutoClick = RewardButton(w, root, "BtnAutoClick", 1040, reward->iconTimes[0], style::kRewardAutoClick);
     reward->btnDoubleHand = RewardButton(w, root, "BtnDoubleHand", 1220, reward->iconTimes[2], style::kRewardDoubleHand);
     reward->btnX2Muscle = RewardButton(w, root, "BtnX2Muscle", 1400, reward->iconTimes[1], style::kRewardX2Muscle);
 
-    // The boosts' count-downs, down the right side from under the battle button (held to the top
-    // edge as that button is, so the banner's strip does not lift them into its label).
-    eng::GameObject* notices = Rect(w, root, "Notices", Place{{1, 1}, {1, 1}, {1, 1}, {250, 600}, {-14, -630}});
-    notices->AddComponent<ColumnLayout>();
+    // The boosts' count-downs, down the right side under the battle button (the HUD's layout
+    // stacks them in the right column).
+    eng::GameObject* notices = Rect(w, root, "Notices", Fill());
     reward->timesTrans = notices;
 
-    // The multi-sell button comes up where the sell button rests while that slides down.
+    // The multi-sell button comes up beside the sell button, which slides aside for it.
     if (eng::GameObject* sell = mainObj->Find("BtnSell")) reward->buttonSell = sell->GetComponent<eng::RectTransform>();
-    reward->offsetMoveButtonSell = 70;
-    eng::Button* multi = ButtonObj(w, root, "BtnMultiSell", At(0.5f, 0, 440, 150, 0, 900), style::kGold, "X2\n SELL",
+    eng::Button* multi = ButtonObj(w, root, "BtnMultiSell", At(0.5f, 0, 440, 150, 0, 800), style::kGold, "X2\n SELL",
                                    style::kButtonSmall, style::kPanel, "ui/pill");
     multi->onClick.AddListener([reward] { reward->MultiSell(); });
     AdTag(w, &multi->gameObject(), At(0, 1, 86, 38, 60, -4));

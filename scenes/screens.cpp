@@ -6,6 +6,7 @@
 #include "gameplay/next_lift_ui.h"
 #include "scenes/ad_card.h"
 #include "scenes/ads_panels.h"
+#include "scenes/hud_regions.h"
 #include "scenes/hud_style.h"
 #include "scenes/row_layout.h"
 #include "scenes/screen_parts.h"
@@ -81,6 +82,7 @@ void BuildKeptScreens(eng::World& w, eng::GameObject* parent, UIManager& ui) {
     BuildConnectionPanel(w, canvas, ui); // over every screen
     BuildAdCard(w, canvas);              // but an advertisement covers even that
     BuildOfferPanel(w, ui);              // on the main screen, over the rest of its HUD
+    BuildHudLayout(w, ui);               // once every control of the main HUD is there
 }
 
 } // namespace scenes

@@ -69,10 +69,11 @@ void BuildTutorial(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     set(Step::tapToPlay, Spot(w, mainObj, "TapArea", At(0.5f, 0, 10, 10, 320, 1150)), nullptr,
         {kUp + 18, {0, 95}, style::kTutorialTap, true, 360});
 
-    // The sell button, from its left.
+    // The sell button, from its left (the spot rides on the button wherever the layout puts it).
     eng::GameObject* sell = mainObj->Find("BtnSell");
-    set(Step::FirstSell, Spot(w, mainObj, "SellSpot", At(0.5f, 0, 10, 10, -260 - kGap, 800)), sell,
-        {kRight, {0, 150}, style::kTutorialSell, false, kCaptionWidth});
+    if (sell)
+        set(Step::FirstSell, Spot(w, sell, "SellSpot", At(0, 0.5f, 10, 10, -kGap, 0)), sell,
+            {kRight, {-60, 150}, style::kTutorialSell, false, kCaptionWidth});
 
     // The buy button of the next tool, from above its price.
     LiftingTool* tool = ui.liftingTool;
@@ -83,8 +84,9 @@ void BuildTutorial(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     }
 
     // The upgrade button, from above.
-    set(Step::OpenUpgrade, Spot(w, mainObj, "UpgradeSpot", At(1, 0, 10, 10, -120, 830 + 85 + kGap)),
-        mainObj->Find("BtnUpgrade"), {kDown, {-120, 290}, style::kTutorialOpenUpgrade, false, 400});
+    if (eng::GameObject* upgradeButton = mainObj->Find("BtnUpgrade"))
+        set(Step::OpenUpgrade, Spot(w, upgradeButton, "UpgradeSpot", At(0.5f, 1, 10, 10, 0, kGap)), upgradeButton,
+            {kDown, {-120, 290}, style::kTutorialOpenUpgrade, false, 400});
 
     // The first row's buy button in the upgrade panel, from its left, the caption over the dimmed
     // screen above the card; the hand joins the row, so it opens with the panel.

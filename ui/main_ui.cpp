@@ -7,6 +7,7 @@
 #include "engine/camera.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "gameplay/char_controller.h"
 #include "gameplay/lift_tools.h"
 #include "ui/bag_ui.h"
 #include "ui/offer_ui.h"
@@ -40,15 +41,169 @@ bool PlaceAtWorldPoint(eng::GameObject& uiObject, eng::Vec3 worldPosition, eng::
 
 namespace {
 
-void KeepInside(eng::GameObject& uiObject, const eng::Rect& area) {
-    if (!(area.min.x < area.max.x && area.min.y < area.max.y)) return;
-    eng::Vec3 p = uiObject.transform().Position();
-    p.x = std::clamp(p.x, area.min.x, area.max.x);
-    p.y = std::clamp(p.y, area.min.y, area.max.y);
-    uiObject.transform().SetPosition(p);
+bool IsEmpty(const eng::Rect& r) { return !(r.min.x < r.max.x && r.min.y < r.max.y); }
+bool Overlaps(const eng::Rect& a, const eng::Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+eng::Rect Around(eng::Vec2 centre, eng::Vec2 size) { return {centre - size * 0.5f, centre + size * 0.5f}; }
+float Distance2(eng::Vec2 a, eng::Vec2 b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); }
+
+eng::Rect VisibleOf(const eng::World& world) {
+    return eng::VisibleCanvas(world.input().screenWidth, world.input().screenHeight);
 }
 
+const MainUI* TheMainUI() { return UIManager::Instance ? UIManager::Instance->mainUI : nullptr; }
+
+// The gap kept between what floats and what it keeps clear of.
+constexpr float kFloatGap = 12;
+
 } // namespace
+
+HudSpace MainHudSpace(const eng::World& world) {
+    const MainUI* main = TheMainUI();
+    if (main && &main->world() == &world && !IsEmpty(main->space.scene)) return main->space;
+    HudSpace space;
+    space.scene = space.clear = VisibleOf(world);
+    return space;
+}
+
+eng::Rect SceneAreaOnCanvas(const eng::World& world) {
+    const MainUI* main = TheMainUI();
+    if (main && &main->world() == &world && !IsEmpty(main->space.scene)) return main->space.scene;
+    return VisibleOf(world);
+}
+
+eng::Rect ClearAreaOnCanvas(const eng::World& world) {
+    const MainUI* main = TheMainUI();
+    if (main && &main->world() == &world && !IsEmpty(main->space.clear)) return main->space.clear;
+    return VisibleOf(world);
+}
+
+eng::Rect CharacterBodyOnCanvas(const eng::World& world) {
+    const GameManager* gm = GameManager::Instance;
+    const eng::Camera* cam = eng::Camera::Main(world);
+    if (!gm || !cam || !gm->playerCharacter || !gm->charController || !gm->charController->namePos) return {};
+    if (&gm->playerCharacter->world() != &world) return {};
+    const eng::Vec3 feet = cam->WorldToCanvasPoint(gm->playerCharacter->transform().Position());
+    const eng::Vec3 top = cam->WorldToCanvasPoint(gm->charController->namePos->transform().Position());
+    if (feet.z <= 0 || top.z <= 0) return {};
+    const float h = top.y - feet.y;
+    if (!(h > 0) || !std::isfinite(h)) return {};
+    // The head and the torso: the upper half of the figure, about as wide as the shoulders.
+    const float cx = (top.x + feet.x) * 0.5f;
+    return {{cx - 0.2f * h, feet.y + 0.45f * h}, {cx + 0.2f * h, top.y}};
+}
+
+bool FindFreeSpot(eng::Vec2 size, eng::Vec2 preferred, const eng::Rect& area, const eng::Rect* obstacles,
+                  size_t obstacleCount, eng::Vec2& centre) {
+    const eng::Vec2 half = size * 0.5f;
+    const eng::Rect allowed{area.min + half, area.max - half};
+    if (allowed.min.x > allowed.max.x || allowed.min.y > allowed.max.y) return false;
+    auto inside = [&](eng::Vec2 c) {
+        return eng::Vec2{std::clamp(c.x, allowed.min.x, allowed.max.x), std::clamp(c.y, allowed.min.y, allowed.max.y)};
+    };
+    auto freeAt = [&](eng::Vec2 c) {
+        const eng::Rect r = Around(c, size);
+        for (size_t i = 0; i < obstacleCount; ++i)
+            if (!IsEmpty(obstacles[i]) && Overlaps(r, obstacles[i])) return false;
+        return true;
+    };
+    const eng::Vec2 start = inside(preferred);
+    if (freeAt(start)) {
+        centre = start;
+        return true;
+    }
+    // Flush against a side of each obstacle, on the start's line or column, and then at its
+    // corners: the nearest free one wins.
+    bool found = false;
+    float best = 0;
+    auto consider = [&](eng::Vec2 c) {
+        c = inside(c);
+        const float d = Distance2(c, preferred);
+        if (found && d >= best) return;
+        if (!freeAt(c)) return;
+        found = true;
+        best = d;
+        centre = c;
+    };
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < obstacleCount; ++i) {
+            const eng::Rect& o = obstacles[i];
+            if (IsEmpty(o)) continue;
+            const float left = o.min.x - half.x - 1, right = o.max.x + half.x + 1;
+            const float below = o.min.y - half.y - 1, above = o.max.y + half.y + 1;
+            if (round == 0) {
+                consider({left, start.y});
+                consider({right, start.y});
+                consider({start.x, below});
+                consider({start.x, above});
+            } else if (!found) {
+                consider({left, above});
+                consider({right, above});
+                consider({left, below});
+                consider({right, below});
+            }
+        }
+    return found;
+}
+
+void KeepInFreeSpace(eng::GameObject& floating) {
+    MainUI* main = UIManager::Instance ? UIManager::Instance->mainUI : nullptr;
+    if (!main || &main->world() != &floating.world() || IsEmpty(main->space.scene)) return;
+    eng::World& world = floating.world();
+    // Its size: its own rectangle's, or its largest child's for a small holder (a bubble's).
+    eng::Vec2 size{};
+    eng::Vec2 offset{};
+    if (const auto* rt = floating.GetComponent<eng::RectTransform>()) size = rt->sizeDelta;
+    for (const eng::GameObject* child : floating.Children())
+        if (const auto* rt = child->GetComponent<eng::RectTransform>())
+            if (rt->sizeDelta.x * rt->sizeDelta.y > size.x * size.y) {
+                size = rt->sizeDelta;
+                offset = {child->transform().localPosition.x, child->transform().localPosition.y};
+            }
+    if (!(size.x > 0 && size.y > 0)) return;
+    size = size + eng::Vec2{2 * kFloatGap, 2 * kFloatGap};
+    const eng::Vec3 at = floating.transform().Position();
+    const eng::Vec2 preferred{at.x + offset.x, at.y + offset.y};
+    const uint64_t frame = world.clock().frameCount;
+    const eng::Rect body = CharacterBodyOnCanvas(world);
+
+    // Its own entry: a free one, or the oldest.
+    MainUI::FloatingSpot* mine = nullptr;
+    for (MainUI::FloatingSpot& f : main->floating)
+        if (f.object == &floating) mine = &f;
+    if (!mine)
+        for (MainUI::FloatingSpot& f : main->floating)
+            if (!mine || f.frame < mine->frame) mine = &f;
+    const bool same = mine->object == &floating && mine->version == main->space.version && mine->body == body &&
+                      Distance2(mine->preferred, preferred) < 0.25f;
+
+    eng::Vec2 centre = mine->centre;
+    bool shown = mine->shown;
+    if (!same) {
+        // Everything in the way: the HUD's controls, the character, the others that float (shown
+        // in the last two frames).
+        std::array<eng::Rect, 48> obstacles{};
+        size_t n = 0;
+        for (const eng::Rect& r : main->space.taken)
+            if (n < obstacles.size()) obstacles[n++] = r;
+        if (n < obstacles.size() && !IsEmpty(body)) obstacles[n++] = body;
+        for (const MainUI::FloatingSpot& f : main->floating)
+            if (&f != mine && f.object && f.shown && f.frame + 2 >= frame && n < obstacles.size()) obstacles[n++] = f.rect;
+        shown = FindFreeSpot(size, preferred, main->space.scene, obstacles.data(), n, centre);
+    }
+    mine->object = &floating;
+    mine->frame = frame;
+    mine->shown = shown;
+    mine->preferred = preferred;
+    mine->centre = centre;
+    mine->version = main->space.version;
+    mine->body = body;
+    mine->rect = Around(centre, size - eng::Vec2{2 * kFloatGap, 2 * kFloatGap});
+    if (shown) floating.transform().SetPosition({centre.x - offset.x, centre.y - offset.y, at.z});
+    const float scale = shown ? 1.0f : 0.0f;
+    floating.transform().localScale = {scale, scale, 1};
+}
 
 void MainUI::OnEnable() {
     GameEvents::OnGoldChange.Add(this, &MainUI::OnGoldChange);
@@ -128,14 +283,14 @@ void MainUI::DisplayHighScore(bool _IsEnable) {
 void MainUI::UpdateHigh(eng::Vec3 _highPos) {
     if (!txtHigh || !txtHigh->gameObject().Parent()) return;
     eng::GameObject& frame = *txtHigh->gameObject().Parent();
-    if (PlaceAtWorldPoint(frame, _highPos, highLabelOffset)) KeepInside(frame, highLabelArea);
+    if (PlaceAtWorldPoint(frame, _highPos, highLabelOffset)) KeepInFreeSpace(frame);
 }
 
 void MainUI::UpdateHighScore(eng::Vec3 _pos, bool _IsHideHigh) {
     DisplayHigh(!_IsHideHigh);
     if (!txtHighScore || !txtHighScore->gameObject().Parent()) return;
     eng::GameObject& frame = *txtHighScore->gameObject().Parent();
-    if (PlaceAtWorldPoint(frame, _pos, highScoreLabelOffset)) KeepInside(frame, highScoreLabelArea);
+    if (PlaceAtWorldPoint(frame, _pos, highScoreLabelOffset)) KeepInFreeSpace(frame);
 }
 
 void MainUI::StartLifting() {

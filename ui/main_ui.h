@@ -6,11 +6,14 @@
 #include "engine/math.h"
 #include "engine/object.h"
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace eng {
 class Text;
 class Transform;
+class World;
 } // namespace eng
 class LiftingTool;
 class GameConfig;
@@ -18,6 +21,21 @@ class UpgradeUI;
 class BagUI;
 class RewardUI;
 class OfferUI;
+
+// What the main screen's HUD leaves to the scene, on the canvas in reference pixels (canvas
+// space, engine/ui.h). The HUD's layout (scenes/hud_regions.h) writes it each time the screen
+// changes shape, the banner comes or goes or a control of the HUD appears or hides.
+struct HudSpace {
+    // Where the scene shows: under the top bar and above the sell button on a portrait screen;
+    // beside the lift-tool panel, which stands at the right edge as a side panel, on a landscape one.
+    eng::Rect scene{};
+    // The part of `scene` between the left and the right column of buttons: no control stands in it.
+    eng::Rect clear{};
+    bool sidePanel = false; // the lift-tool panel stands beside the scene (landscape)
+    uint32_t version = 0;   // one more at each change
+    // The rectangles the HUD's shown controls take (what floats over the scene keeps out of them).
+    std::vector<eng::Rect> taken;
+};
 
 class MainUI : public eng::Component {
 public:
@@ -42,11 +60,21 @@ public:
     // Where the floating labels sit from their anchor point, in reference pixels (set by the scene).
     eng::Vec2 highLabelOffset{};
     eng::Vec2 highScoreLabelOffset{};
-    // Where each floating label's centre may go, in reference pixels: they stay clear of the
-    // counters at the top and the panels at the bottom however tall the character grows. An
-    // empty area leaves the label where the camera puts it.
-    eng::Rect highLabelArea{};
-    eng::Rect highScoreLabelArea{};
+    // What the HUD leaves to the scene (kept by the HUD's layout).
+    HudSpace space;
+    // Where each floating label and bubble was last put (KeepInFreeSpace): the others keep out of it.
+    struct FloatingSpot {
+        const eng::GameObject* object = nullptr;
+        eng::Rect rect{};
+        uint64_t frame = 0; // the frame it was placed in
+        bool shown = false;
+        // What the place was worked out from: a label that stays where it was keeps its place.
+        eng::Vec2 preferred{};
+        eng::Vec2 centre{};
+        uint32_t version = 0;
+        eng::Rect body{};
+    };
+    std::array<FloatingSpot, 8> floating{};
 
     void OnStart();
     void OnUpdate();
@@ -77,3 +105,24 @@ public:
 // Places a UI object's origin at the screen point of a world position (through the main camera);
 // answers false when there is no main camera.
 bool PlaceAtWorldPoint(eng::GameObject& uiObject, eng::Vec3 worldPosition, eng::Vec2 canvasOffset = {});
+
+// The main screen's free space (MainUI::space): the world's visible canvas as scene and clear area
+// while there is no main HUD or before its first layout. The camera frames the character in it.
+HudSpace MainHudSpace(const eng::World& world);
+eng::Rect SceneAreaOnCanvas(const eng::World& world);
+eng::Rect ClearAreaOnCanvas(const eng::World& world);
+
+// The player character's head and torso on the canvas, through the main camera (an empty
+// rectangle without a camera or a character).
+eng::Rect CharacterBodyOnCanvas(const eng::World& world);
+
+// The nearest place to `preferred` (a centre) for a rectangle of `size` inside `area` that
+// overlaps none of `obstacles`; answers false when there is none.
+bool FindFreeSpot(eng::Vec2 size, eng::Vec2 preferred, const eng::Rect& area, const eng::Rect* obstacles,
+                  size_t obstacleCount, eng::Vec2& centre);
+
+// For a label or a speech bubble that floats over the scene, just placed where it belongs: moves
+// it to the nearest spot of the scene that keeps clear of the HUD's controls, of the character's
+// head and torso and of the other floating labels, and hides it (a zero scale) while no spot is
+// free. Its rectangle is its own or, for a small holder, its largest child's.
+void KeepInFreeSpace(eng::GameObject& floating);

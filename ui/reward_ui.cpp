@@ -88,7 +88,8 @@ void RewardUI::OnStart() {
 
     txtMulti = buttonMultiSell ? buttonMultiSell->gameObject().GetComponentInChildren<eng::Text>(true) : nullptr;
     multiValues = {2, 3, 4, 5, 10};
-    if (buttonSell) sellRestY_ = buttonSell->AnchoredPosition().y;
+    if (buttonSell && sellRest_ == eng::Vec2{} && sellAside_ == eng::Vec2{})
+        sellRest_ = sellAside_ = buttonSell->AnchoredPosition(); // no layout: it stays where it is
 
     IsPassThreeItem = ToolOwned(kToolMultiSell);
     for (int tool : {kToolMultiSell, kToolMoreLiftLevels, kToolMoreEarningLevels, kToolNext5Item})
@@ -251,20 +252,30 @@ int32_t RewardUI::Multiplier() const {
     return multiValues[at];
 }
 
-// The sell button slides between its resting place and that place less the offset, so however
+// The sell button slides between its resting place and its place beside the offer, so however
 // the offer's end and a tap meet it always comes back to rest.
-eng::Tween RewardUI::SlideSell(float y) {
+eng::Tween RewardUI::SlideSell(eng::Vec2 to) {
     if (!buttonSell) return {};
     slide_.Kill();
-    const eng::Vec2 p = buttonSell->AnchoredPosition();
-    slide_ = world().tweens().AnchorMove(*buttonSell, {p.x, y}, kSellSlideSeconds);
+    slidingTo_ = to;
+    slide_ = world().tweens().AnchorMove(*buttonSell, to, kSellSlideSeconds);
     return slide_;
+}
+
+void RewardUI::PlaceSellRow(eng::Vec2 rest, eng::Vec2 aside) {
+    sellRest_ = rest;
+    sellAside_ = aside;
+    if (!buttonSell) return;
+    const eng::Vec2 to = IsShowingMultiSell ? aside : rest;
+    if (slide_ && slidingTo_ == to) return;
+    slide_.Kill();
+    buttonSell->SetAnchoredPosition(to);
 }
 
 void RewardUI::ShowMultiSell(bool show) {
     if (show) {
         if (txtMulti) txtMulti->text = "X" + std::to_string(Multiplier()) + "\n SELL";
-        eng::Tween slide = SlideSell(sellRestY_ - offsetMoveButtonSell);
+        eng::Tween slide = SlideSell(sellAside_);
         eng::GameObject* multi = buttonMultiSell ? &buttonMultiSell->gameObject() : nullptr;
         // Shown once the sell button is down, if the offer is still on by then.
         if (slide) slide.OnComplete([this, multi] { if (multi && IsShowingMultiSell) multi->SetActive(true); });
@@ -273,7 +284,7 @@ void RewardUI::ShowMultiSell(bool show) {
         return;
     }
     if (buttonMultiSell) buttonMultiSell->gameObject().SetActive(false);
-    SlideSell(sellRestY_);
+    SlideSell(sellRest_);
     if (indexMUlti < static_cast<int32_t>(multiValues.size()) - 2) {
         ++indexMUlti;
     } else {

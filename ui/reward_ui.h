@@ -5,6 +5,7 @@
 // notices of the boosts granted. The boosts themselves are GameManager's.
 #pragma once
 #include "core/enums.h"
+#include "engine/math.h"
 #include "engine/object.h"
 #include "engine/tween.h"
 
@@ -60,7 +61,6 @@ public:
     eng::RectTransform* buttonSell = nullptr;
     eng::RectTransform* buttonMultiSell = nullptr;
     CenterRewardAds* centerReardAds = nullptr;
-    float offsetMoveButtonSell = 100;
     eng::GameObject* timesTrans = nullptr;
     // Notice icons: 0 auto-click, 1 double muscle, 2 double hand, 3 five-times auto-click,
     // 4 more lift-speed levels, 5 more earning levels.
@@ -97,8 +97,11 @@ public:
     void ShowNotifTime(const std::string& icon, float time);
     // The multiplier the multi-sell button offers now.
     int32_t Multiplier() const;
-    // The sell button's resting anchored height (taken at start).
-    float SellRestY() const { return sellRestY_; }
+    // The sell button's resting anchored height.
+    float SellRestY() const { return sellRest_.y; }
+    // Where the HUD's layout puts the sell button: at rest, and aside while the multi-sell offer
+    // stands beside it (anchored positions). It goes there at once unless it is sliding there.
+    void PlaceSellRow(eng::Vec2 rest, eng::Vec2 aside);
 
 private:
     void RewardAutoClick();
@@ -112,7 +115,7 @@ private:
     void OnclickMore5levelLiftSpeed();
     void OnclickMore5LevelEarning();
     void OnClickNext5Item30s();
-    eng::Tween SlideSell(float y);
-    float sellRestY_ = 0;
+    eng::Tween SlideSell(eng::Vec2 to);
+    eng::Vec2 sellRest_{}, sellAside_{}, slidingTo_{};
     eng::Tween slide_;
 };

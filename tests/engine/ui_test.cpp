@@ -215,8 +215,13 @@ TEST(UiScreenFit, AnchorsFollowTheEdgesOfALongerScreen) {
         {"9:16", 1080, 1920, {{340, 1800}, {740, 1900}}, {{40, 30}, {1040, 630}}, {{10, 910}, {110, 1010}}, {{0, 0}, {1080, 1920}}},
         {"9:21", 1080, 2520, {{340, 2100}, {740, 2200}}, {{40, -270}, {1040, 330}}, {{10, 910}, {110, 1010}},
          {{0, -300}, {1080, 2220}}},
-        {"landscape 16:9", 1920, 1080, {{340, 1800}, {740, 1900}}, {{40, 30}, {1040, 630}},
-         {{-1156.667f, 910}, {-1056.667f, 1010}}, {{-1166.667f, 0}, {2246.667f, 1920}}},
+        // Landscape fits the reference turned: 1080 tall about the same centre, as wide as 16:9 or wider.
+        {"landscape 16:9", 1920, 1080, {{340, 1380}, {740, 1480}}, {{40, 450}, {1040, 1050}},
+         {{-410, 910}, {-310, 1010}}, {{-420, 420}, {1500, 1500}}},
+        {"landscape 2:1", 1080, 540, {{340, 1380}, {740, 1480}}, {{40, 450}, {1040, 1050}},
+         {{-530, 910}, {-430, 1010}}, {{-540, 420}, {1620, 1500}}},
+        {"landscape 4:3", 1440, 1080, {{340, 1560}, {740, 1660}}, {{40, 270}, {1040, 870}},
+         {{-410, 910}, {-310, 1010}}, {{-420, 240}, {1500, 1680}}},
     };
     for (const Case& k : cases) {
         w.Screen(k.width, k.height);
@@ -235,6 +240,11 @@ TEST(UiScreenFit, TheButtonIsFoundWhereTheScreenShowsIt) {
     EXPECT_EQ(w.ui.ButtonAt({450, 470}), nullptr);
     w.Screen(540, 1200); // scale 0.5, 120 more screen pixels above and below
     EXPECT_EQ(w.ui.ButtonAt({225, 120 + 235}), w.sellButton);
+    w.Screen(1920, 1080); // scale 1, the canvas's centre at the screen's: 960 - 540 = 420 more on the left
+    EXPECT_EQ(w.ui.ButtonAt({420 + 450, 470 - 420}), w.sellButton);
+    const Vec2 back = w.ui.CanvasToScreen(w.ui.ScreenToCanvas({123, 45}));
+    EXPECT_NEAR(back.x, 123, 1e-3f);
+    EXPECT_NEAR(back.y, 45, 1e-3f);
 }
 
 // ---------------------------------------------------------------- buttons

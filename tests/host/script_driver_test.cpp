@@ -232,20 +232,20 @@ TEST(DriverStartGame, BeforeTheMainSceneRunsItIsAnErrorAndPlayStartsLaterAsUsual
 
 TEST(DriverUi, RectanglesAreInTapSpaceOnAWideScreen) {
     Driver d;
-    // A landscape screen: the reference canvas is shown 1:1 in the middle, with 540 more canvas
-    // pixels on each side. The veil behind the first-run card covers the whole screen; the card
-    // stays in the middle.
+    // A landscape screen: the reference canvas turned (1920 x 1080 about its centre) is shown at
+    // 1.125 screen pixels each, 420 canvas pixels more on each side of the upright one. The veil
+    // behind the first-run card covers the whole screen; the card stays in the middle.
     d.game.world().input().screenWidth = 2160;
-    d.game.world().input().screenHeight = 1920;
+    d.game.world().input().screenHeight = 1215;
     const json controls = d.Ok("ui");
     int buttons = 0;
     ASSERT_FALSE(controls.empty());
     EXPECT_EQ(controls[0]["path"], "Game/Canvas/StartUI");
-    EXPECT_EQ(controls[0]["rect"], json({{"x", 0.0}, {"y", 0.0}, {"width", 2160.0}, {"height", 1920.0}}));
+    EXPECT_EQ(controls[0]["rect"], json({{"x", 0.0}, {"y", 0.0}, {"width", 2160.0}, {"height", 1215.0}}));
     for (const json& c : controls) {
         const json& r = c["rect"];
         if (c["path"] != "Game/Canvas/StartUI") {
-            EXPECT_GE(r["x"].get<double>(), 540.0) << c.dump();
+            EXPECT_GE(r["x"].get<double>(), 420 * 1.125) << c.dump();
         }
         if (c["kind"] != "Button") continue;
         ++buttons;
@@ -257,7 +257,7 @@ TEST(DriverUi, RectanglesAreInTapSpaceOnAWideScreen) {
     }
     EXPECT_EQ(buttons, 3); // the onboarding's gender and start buttons
     const json tap = d.Ok("tap Game/Canvas/StartUI/Card/BtnGirl");
-    EXPECT_EQ(tap["x"], 540 + 730);
+    EXPECT_EQ(tap["x"], (420 + 730) * 1.125);
     EXPECT_EQ(tap["top"], "Game/Canvas/StartUI/Card/BtnGirl");
     d.Ok("tap Game/Canvas/StartUI/Card/BtnStart");
     d.Ok(R"(expect gender == "Girl")");

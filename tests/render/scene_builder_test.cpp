@@ -264,7 +264,8 @@ TEST(View, TheSceneFillsTheFramebufferAroundTheFittedCanvas) {
     } cases[] = {
         {540, 960, {{0, 0}, {1080, 1920}}},
         {1080, 2520, {{0, -300}, {1080, 2220}}},      // 9:21: 300 more above and below
-        {1920, 1080, {{-1166.67f, 0}, {2246.67f, 1920}}}, // landscape
+        {1920, 1080, {{-420, 420}, {1500, 1500}}},       // landscape: the reference turned, 1:1
+        {2400, 1080, {{-660, 420}, {1740, 1500}}},       // a long landscape phone: more at the sides
         {800, 900, {{-313.33f, 0}, {1393.33f, 1920}}},
     };
     for (const Case& c : cases) {
@@ -278,7 +279,7 @@ TEST(View, TheSceneFillsTheFramebufferAroundTheFittedCanvas) {
         // A point the reference projection puts at a canvas point lands on the framebuffer pixel
         // the UI shows that canvas point at, so labels stay beside what they follow.
         const render::Mat4 fitted = render::FitProjection(render::Mat4{}, v.canvas);
-        const float scale = std::min(c.w / 1080.0f, c.h / 1920.0f);
+        const float scale = c.h / v.canvas.Size().y; // screen pixels per reference pixel
         for (const eng::Vec3 ndc : {eng::Vec3{0, 0, 0}, eng::Vec3{-1, -1, 0}, eng::Vec3{1, 1, 0}, eng::Vec3{0.5f, -0.25f, 0}}) {
             const auto clip = render::TransformClip(fitted, ndc);
             const eng::Vec2 pixel{(clip[0] / clip[3] + 1) * 0.5f * c.w, (clip[1] / clip[3] + 1) * 0.5f * c.h};

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 using testing_support::TempDir;
 
@@ -85,20 +87,41 @@ TEST(MainHud, ARelaunchShowsTheSavedRecord) {
               ConvertMoney::OneDecimal(h.manager().CharScale(false, -1)) + " ft");
 }
 
-// However far above the character the best height stands, its label keeps clear of the counters
-// and the rank badge.
-TEST(MainHud, FloatingLabelsStayInsideTheirAreas) {
+bool Overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+bool Inside(const eng::Rect& inner, const eng::Rect& outer) {
+    return inner.min.x >= outer.min.x - 0.5f && inner.min.y >= outer.min.y - 0.5f && inner.max.x <= outer.max.x + 0.5f &&
+           inner.max.y <= outer.max.y + 0.5f;
+}
+
+// However far above the character the best height stands, the height labels float in the scene:
+// clear of every control of the HUD, of the character's head and torso and of each other, on a
+// phone held either way.
+TEST(MainHud, FloatingLabelsKeepToFreeSpace) {
     Hud h;
-    MainUI& main = *UIManager::Instance->mainUI;
     h.config().SetLift(5);
     h.game.world().Find("Game/Canvas/MainUI/BtnSell")->GetComponent<eng::Button>()->Click();
     h.config().gameData.SetHighScore(400.0f);
-    h.game.Frames(2);
-    const eng::Vec3 best = h.game.world().Find("Game/Canvas/MainUI/Gameplay/HighScoreLabel")->transform().Position();
-    const eng::Vec3 now = h.game.world().Find("Game/Canvas/MainUI/Gameplay/HighLabel")->transform().Position();
-    EXPECT_TRUE(main.highScoreLabelArea.Contains({best.x, best.y})) << best.x << ", " << best.y;
-    EXPECT_FLOAT_EQ(best.y, main.highScoreLabelArea.max.y); // pushed down from far above
-    EXPECT_TRUE(main.highLabelArea.Contains({now.x, now.y})) << now.x << ", " << now.y;
+    const MainUI& main = *UIManager::Instance->mainUI;
+    for (const eng::Vec2 screen : {eng::Vec2{1080, 1920}, eng::Vec2{1080, 2400}, eng::Vec2{1920, 1080}}) {
+        h.game.world().input().screenWidth = screen.x;
+        h.game.world().input().screenHeight = screen.y;
+        h.game.Frames(2);
+        std::vector<eng::Rect> shown;
+        for (const char* path : {"Game/Canvas/MainUI/Gameplay/HighLabel", "Game/Canvas/MainUI/Gameplay/HighScoreLabel"}) {
+            const eng::GameObject* label = h.game.world().Find(path);
+            ASSERT_NE(label, nullptr);
+            if (label->transform().localScale.x == 0) continue; // hidden: nowhere free
+            const eng::Rect r = h.game.world().ui().CanvasRect(*label);
+            EXPECT_TRUE(Inside(r, main.space.scene)) << path << " at " << screen.x << "x" << screen.y;
+            for (const eng::Rect& t : main.space.taken) EXPECT_FALSE(Overlap(r, t)) << path << " over a control";
+            EXPECT_FALSE(Overlap(r, CharacterBodyOnCanvas(h.game.world()))) << path << " over the character";
+            for (const eng::Rect& other : shown) EXPECT_FALSE(Overlap(r, other)) << path << " over the other label";
+            shown.push_back(r);
+        }
+        EXPECT_FALSE(shown.empty()) << screen.x << "x" << screen.y;
+    }
 }
 
 TEST(LiftToolPanel, ShowsTheToolInUseAndTheNextFour) {
