@@ -14,7 +14,9 @@
 #include "platform/render/renderer.h"
 #include "platform/render/text_layout.h"
 #include "support/booted_game.h"
+#include "ui/reward_ui.h"
 #include "ui/ui_animation.h"
+#include "ui/ui_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,12 @@ bool DrawsSomething(const eng::GameObject& o) {
     return false;
 }
 
+// A panel that takes the whole screen (its veil), not a card that comes up over the play.
+bool CoversScreen(eng::World& world, const eng::GameObject& o) {
+    const eng::Rect r = world.ui().CanvasRect(o), v = world.ui().VisibleCanvas();
+    return r.min.x <= v.min.x + 1 && r.min.y <= v.min.y + 1 && r.max.x >= v.max.x - 1 && r.max.y >= v.max.y - 1;
+}
+
 std::vector<Drawn> Collect(eng::World& world) {
     const eng::UiSystem& ui = world.ui();
     const eng::Input& in = world.input();
@@ -192,7 +200,7 @@ std::vector<Drawn> Collect(eng::World& world) {
         // Its layer: the open panel around it, else its canvas.
         const eng::GameObject* root = c.object;
         for (const eng::GameObject* o = c.object; o; o = o->Parent()) {
-            if (const auto* anim = o->GetComponent<UIAnimation>(); anim && !d.layer) d.layer = o;
+            if (const auto* anim = o->GetComponent<UIAnimation>(); anim && !d.layer && CoversScreen(world, *o)) d.layer = o;
             if (o->GetComponent<eng::Canvas>()) root = o;
         }
         if (!d.layer) d.layer = root;
@@ -383,12 +391,14 @@ void CheckStage(eng::World& world, Screen screen, const json& stage, Report& rep
     for (size_t i = 0; i < stage["rivals"].size(); ++i)
         if (!stage["rivals"][i].is_null()) characters.push_back({"rival " + std::to_string(i), Box::Of(stage["rivals"][i])});
     if (!stage["opponent"].is_null()) characters.push_back({"the opponent", Box::Of(stage["opponent"])});
+    // The meshes' boxes are a little larger than the figures drawn: a small overlap is a near miss.
+    const float apart = 0.015f * std::min(W, H);
     for (size_t i = 0; i < characters.size(); ++i) {
         const Box& b = characters[i].box;
         if (b.x0 < -1 || b.y0 < -1 || b.x1 > W + 1 || b.y1 > H + 1)
             report.Add("character cut by the edge", characters[i].name + " (" + b.Str() + ")");
         for (size_t j = i + 1; j < characters.size(); ++j)
-            if (b.Overlaps(characters[j].box, 2.0f))
+            if (b.Overlaps(characters[j].box, apart))
                 report.Add("characters intersect", characters[i].name + " " + b.Str() + " and " + characters[j].name + " " +
                                                        characters[j].box.Str());
     }
@@ -414,7 +424,26 @@ struct State {
     Screen screen;
     std::vector<std::string> lines; // after kPlaying unless `fromBoot`
     bool fromBoot = false;
+    // Then, for what no command brings on at once: a call into the screen, and more lines.
+    std::function<void()> hook = nullptr;
+    std::vector<std::string> after = {};
 };
+
+RewardUI* Reward() { return UIManager::Instance ? UIManager::Instance->rewardUI : nullptr; }
+// The three count-downs of boosts granted (auto-click, double muscle, double hand).
+void ThreeCountDowns() {
+    if (RewardUI* r = Reward()) {
+        r->ShowNotifTime(r->iconTimes[0], 60);
+        r->ShowNotifTime(r->iconTimes[1], 60);
+        r->ShowNotifTime(r->iconTimes[2], 45);
+    }
+}
+void MultiSellOffered() {
+    if (RewardUI* r = Reward()) r->ShowMultiSell(true);
+}
+void CentreCard() {
+    if (RewardUI* r = Reward()) r->ShowCenterAds();
+}
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> out;
@@ -426,7 +455,7 @@ const std::vector<std::string> kFirstCard = {"frames 130", "type Game/Canvas/Sta
                                              "press Game/Canvas/StartUI/Card/BtnGirl",
                                              "press Game/Canvas/StartUI/Card/BtnStart", "frames 20"};
 // Tools that unlock the battle, the reward buttons, the multi-sell and the centre offers.
-const std::vector<std::string> kManyTools = {"call GetNewLiftTool 2", "call GetNewLiftTool 3", "call GetNewLiftTool 5",
+const std::vector<std::string> kManyTools = {"set gold 100000", "call BuyNewLiftTool 1", "call GetNewLiftTool 2", "call GetNewLiftTool 3", "call GetNewLiftTool 5",
                                              "call GetNewLiftTool 6", "call GetNewLiftTool 7", "call GetNewLiftTool 10",
                                              "seconds 1"};
 // A relaunch (the reward buttons come with it), the welcome-back card claimed if it shows.
@@ -455,15 +484,11 @@ const std::vector<State>& States() {
                             "tap Game/Canvas/MainUI/BtnSell", "frames 20", "tap Game/Canvas/MainUI/BtnUpgrade", "seconds 1"}}),
          true},
         {"main", Screen::Main, {"set gold 100000", "seconds 1"}},
-        {"main, everything shown", Screen::Main,
-         Join({kManyTools, kRelaunch,
-               {"set gold 100000", "call RewardAds AutoClick", "call RewardAds X2Muscle", "call RewardAds Doublehand",
-                "seconds 1"}})},
-        {"main, multi-sell offered", Screen::Main,
-         Join({kManyTools, {"set lift 500", "call FinishLift", "seconds 1"}})},
-        {"main, centre card", Screen::Main, Join({kManyTools, kRelaunch, {"seconds 1"}})},
-        {"main, three count-downs", Screen::Main,
-         {"call RewardAds AutoClick", "call RewardAds X2Muscle", "call RewardAds Doublehand", "seconds 1"}},
+        {"main, everything shown", Screen::Main, Join({kManyTools, kRelaunch, {"set gold 100000"}}), false,
+         [] { ThreeCountDowns(); MultiSellOffered(); CentreCard(); }, {"seconds 1"}},
+        {"main, multi-sell offered", Screen::Main, kManyTools, false, MultiSellOffered, {"seconds 1"}},
+        {"main, centre card", Screen::Main, Join({kManyTools, {"seconds 21"}})},
+        {"main, three count-downs", Screen::Main, {"seconds 1"}, false, ThreeCountDowns, {"seconds 1"}},
         {"main, banner up", Screen::Main, Join({kRelaunch, {"seconds 30"}})},
         {"upgrade panel", Screen::Other, {"set gold 100000", "press Game/Canvas/MainUI/BtnUpgrade", "seconds 1"}},
         {"bag: tools", Screen::Other,
@@ -474,8 +499,8 @@ const std::vector<State>& States() {
         {"leaderboard", Screen::Other, {"set lift 55000000", "press Game/Canvas/MainUI/RankBadge", "seconds 1"}},
         {"settings", Screen::Other, {"press Game/Canvas/MainUI/BtnSetting", "seconds 1"}},
         {"offers card", Screen::Other,
-         {"set gold 110", "press Game/Canvas/MainUI/LiftingTool/BtnBuy", "frames 5", "press Game/Canvas/MainUI/LiftingTool/BtnBuy",
-          "seconds 1"}},
+         {"set gold 110", "frames 1", "press Game/Canvas/MainUI/LiftingTool/BtnBuy", "press Game/Canvas/MainUI/LiftingTool/BtnBuy",
+          "seconds 10.5"}},
         {"advertisement card", Screen::Other,
          {"press Game/Canvas/MainUI/BtnUpgrade", "seconds 0.5", "press Game/Canvas/PnlUpgrade/Card/Content/LiftSpeed/BtnAds",
           "seconds 1"}},
@@ -524,7 +549,11 @@ TEST(Composition, EveryScreenOnEveryShapeIsComposed) {
             Booted b(shape.w, shape.h);
             Report report;
             report.where = std::string(shape.name) + " " + state.name;
-            const std::string failed = b.Run(state.fromBoot ? state.lines : Join({kPlaying, state.lines}));
+            std::string failed = b.Run(state.fromBoot ? state.lines : Join({kPlaying, state.lines}));
+            if (failed.empty() && state.hook) {
+                state.hook();
+                failed = b.Run(state.after);
+            }
             if (!failed.empty()) {
                 report.Add("could not reach the state", failed);
             } else {
