@@ -38,8 +38,10 @@ struct ScreenBounds {
     }
     nlohmann::json Json() const {
         if (Empty()) return nullptr;
-        return {{"x", static_cast<double>(minX)}, {"y", static_cast<double>(minY)},
-                {"width", static_cast<double>(maxX - minX)}, {"height", static_cast<double>(maxY - minY)}};
+        return {{"x", static_cast<double>(minX)},
+                {"y", static_cast<double>(minY)},
+                {"width", static_cast<double>(maxX - minX)},
+                {"height", static_cast<double>(maxY - minY)}};
     }
 };
 
@@ -91,7 +93,8 @@ inline void AddTree(const eng::Camera& cam, const eng::GameObject* o, ScreenBoun
                     const eng::GameObject* skipA = nullptr, const eng::GameObject* skipB = nullptr) {
     if (!o || !o->activeInHierarchy() || o == skipA || o == skipB) return;
     out.Add(OwnBounds(cam, o));
-    for (const eng::GameObject* child : o->Children()) AddTree(cam, child, out, skipA, skipB);
+    for (const eng::GameObject* child : o->Children())
+        AddTree(cam, child, out, skipA, skipB);
 }
 inline ScreenBounds TreeBounds(const eng::Camera& cam, const eng::GameObject* o) {
     ScreenBounds b;
@@ -106,8 +109,13 @@ inline ScreenBounds TreeBounds(const eng::Camera& cam, const eng::GameObject* o)
 // drawn; a rectangle may reach past the screen's edges.
 inline nlohmann::json StageStateJson(eng::World& world) {
     using nlohmann::json;
-    json s{{"body", nullptr}, {"head", nullptr},  {"torso", nullptr},     {"tool", nullptr},
-           {"hands", json::array({nullptr, nullptr})}, {"rivals", json::array()}, {"opponent", nullptr}};
+    json s{{"body", nullptr},
+           {"head", nullptr},
+           {"torso", nullptr},
+           {"tool", nullptr},
+           {"hands", json::array({nullptr, nullptr})},
+           {"rivals", json::array()},
+           {"opponent", nullptr}};
     const eng::Camera* cam = eng::Camera::Main(world);
     if (!cam) return s;
     const eng::GameObject* player = world.Find("Player");
@@ -122,7 +130,8 @@ inline nlohmann::json StageStateJson(eng::World& world) {
         ScreenBounds tool = TreeBounds(*cam, rig->liftTrans);
         tool.Add(TreeBounds(*cam, rig->leftLiftTrans));
         s["tool"] = tool.Json();
-        s["hands"] = json::array({OwnBounds(*cam, rig->rightHand).Json(), OwnBounds(*cam, rig->leftHand).Json()});
+        s["hands"] =
+            json::array({OwnBounds(*cam, rig->rightHand).Json(), OwnBounds(*cam, rig->leftHand).Json()});
     }
     if (const eng::GameObject* rivals = world.Find("AIsManager"); rivals && rivals->activeInHierarchy())
         for (const eng::GameObject* rival : rivals->Children())
@@ -130,7 +139,8 @@ inline nlohmann::json StageStateJson(eng::World& world) {
                 s["rivals"].push_back(TreeBounds(*cam, rival).Json());
     const EnemysController* enemies = world.FindComponent<EnemysController>();
     const AIBattle* ai = enemies ? enemies->ai : nullptr;
-    if (ai && ai->gameObject().activeInHierarchy()) s["opponent"] = TreeBounds(*cam, &ai->gameObject()).Json();
+    if (ai && ai->gameObject().activeInHierarchy())
+        s["opponent"] = TreeBounds(*cam, &ai->gameObject()).Json();
     return s;
 }
 

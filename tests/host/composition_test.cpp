@@ -50,10 +50,18 @@ struct Box {
     float OverlapX(const Box& o) const { return std::min(x1, o.x1) - std::max(x0, o.x0); }
     float OverlapY(const Box& o) const { return std::min(y1, o.y1) - std::max(y0, o.y0); }
     // They share more than a hair (edges that touch are not an overlap).
-    bool Overlaps(const Box& o, float slack = 1.5f) const { return OverlapX(o) > slack && OverlapY(o) > slack; }
-    bool Touches(const Box& o, float slack = 2.0f) const { return OverlapX(o) > -slack && OverlapY(o) > -slack; }
-    Box Inset(float fx, float fy) const { return {x0 + W() * fx, y0 + H() * fy, x1 - W() * fx, y1 - H() * fy}; }
-    Box Union(const Box& o) const { return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)}; }
+    bool Overlaps(const Box& o, float slack = 1.5f) const {
+        return OverlapX(o) > slack && OverlapY(o) > slack;
+    }
+    bool Touches(const Box& o, float slack = 2.0f) const {
+        return OverlapX(o) > -slack && OverlapY(o) > -slack;
+    }
+    Box Inset(float fx, float fy) const {
+        return {x0 + W() * fx, y0 + H() * fy, x1 - W() * fx, y1 - H() * fy};
+    }
+    Box Union(const Box& o) const {
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
     std::string Str() const {
         char s[96];
         std::snprintf(s, sizeof s, "x %.0f..%.0f y %.0f..%.0f", x0, x1, y0, y1);
@@ -67,7 +75,7 @@ struct Box {
 // wide shrinks down to the text's smallest size), so that a wide box with a short word in it is
 // not taken for a wide text.
 class Ink {
-public:
+  public:
     Ink() {
         if (const auto path = render::FindFontPath()) {
             std::string error;
@@ -86,8 +94,10 @@ public:
         render::Font& font = fonts_.For(text.fontSize);
         render::LayoutText(font, atlas_, text.text, size, text.alignment, local, layout_);
         const float available = local.Size().x;
-        if (text.minFontSize > 0 && text.minFontSize < text.fontSize && layout_.width > available && layout_.width > 0) {
-            size = std::max(static_cast<float>(text.minFontSize), std::floor(size * available / layout_.width));
+        if (text.minFontSize > 0 && text.minFontSize < text.fontSize && layout_.width > available &&
+            layout_.width > 0) {
+            size =
+                std::max(static_cast<float>(text.minFontSize), std::floor(size * available / layout_.width));
             render::LayoutText(font, atlas_, text.text, size, text.alignment, local, layout_);
         }
         if (layout_.glyphs.empty()) return false;
@@ -99,7 +109,7 @@ public:
         return true;
     }
 
-private:
+  private:
     render::Fonts fonts_;
     render::UiAtlas atlas_{4096};
     render::TextLayout layout_;
@@ -116,13 +126,13 @@ struct Drawn {
     const eng::GameObject* object = nullptr;
     std::string path;
     bool text = false;
-    std::string words;        // a text's string
-    Box box;                  // on the screen (a text: its letters)
-    float refSize = 0;        // a text's drawn size in canvas pixels
+    std::string words;                      // a text's string
+    Box box;                                // on the screen (a text: its letters)
+    float refSize = 0;                      // a text's drawn size in canvas pixels
     const eng::GameObject* layer = nullptr; // the open panel it belongs to, or its root canvas
     const eng::GameObject* group = nullptr; // its outermost drawn ancestor (or itself)
     const eng::GameObject* unit = nullptr;  // its button, or itself for a text outside a button
-    bool backdrop = false;    // covers the whole screen (a veil or a background)
+    bool backdrop = false;                  // covers the whole screen (a veil or a background)
 };
 
 bool IsAncestor(const eng::GameObject* a, const eng::GameObject* of) {
@@ -149,7 +159,8 @@ bool DrawsSomething(const eng::GameObject& o) {
     for (const auto& c : o.Components()) {
         if (!c->enabled()) continue;
         if (const auto* i = c->As<const eng::Image>(); i && i->color.a > 0.02f) return true;
-        if (const auto* t = c->As<const eng::Text>(); t && t->color.a > 0.02f && !t->text.empty()) return true;
+        if (const auto* t = c->As<const eng::Text>(); t && t->color.a > 0.02f && !t->text.empty())
+            return true;
     }
     return false;
 }
@@ -157,7 +168,8 @@ bool DrawsSomething(const eng::GameObject& o) {
 // A panel that takes the whole screen (its veil), not a card that comes up over the play.
 bool CoversScreen(eng::World& world, const eng::GameObject& o) {
     const eng::Rect r = world.ui().CanvasRect(o), v = world.ui().VisibleCanvas();
-    return r.min.x <= v.min.x + 1 && r.min.y <= v.min.y + 1 && r.max.x >= v.max.x - 1 && r.max.y >= v.max.y - 1;
+    return r.min.x <= v.min.x + 1 && r.min.y <= v.min.y + 1 && r.max.x >= v.max.x - 1 &&
+           r.max.y >= v.max.y - 1;
 }
 
 std::vector<Drawn> Collect(eng::World& world) {
@@ -195,18 +207,22 @@ std::vector<Drawn> Collect(eng::World& world) {
             }
             d.refSize = size * perLocal;
         }
-        d.backdrop = d.box.x0 <= 1 && d.box.y0 <= 1 && d.box.x1 >= in.screenWidth - 1 && d.box.y1 >= in.screenHeight - 1;
+        d.backdrop = d.box.x0 <= 1 && d.box.y0 <= 1 && d.box.x1 >= in.screenWidth - 1 &&
+                     d.box.y1 >= in.screenHeight - 1;
         (void)scale;
         // Its layer: the open panel around it, else its canvas.
         const eng::GameObject* root = c.object;
         for (const eng::GameObject* o = c.object; o; o = o->Parent()) {
-            if (const auto* anim = o->GetComponent<UIAnimation>(); anim && !d.layer && CoversScreen(world, *o)) d.layer = o;
+            if (const auto* anim = o->GetComponent<UIAnimation>();
+                anim && !d.layer && CoversScreen(world, *o))
+                d.layer = o;
             if (o->GetComponent<eng::Canvas>()) root = o;
         }
         if (!d.layer) d.layer = root;
         // Its group: the outermost ancestor below the layer that draws (a card and what is on it).
         d.group = c.object;
-        for (const eng::GameObject* o = c.object->Parent(); o && o != d.layer && !o->GetComponent<eng::Canvas>(); o = o->Parent())
+        for (const eng::GameObject* o = c.object->Parent();
+             o && o != d.layer && !o->GetComponent<eng::Canvas>(); o = o->Parent())
             if (DrawsSomething(*o)) d.group = o;
         // Its unit: the nearest button (a button and its label, icon and badge are one control).
         for (const eng::GameObject* o = c.object; o && o != d.layer; o = o->Parent())
@@ -224,20 +240,22 @@ std::vector<Drawn> Collect(eng::World& world) {
 
 // Overlaps meant to be: a control that floats over others by design, with the reason.
 struct Allowed {
-    const char* a;   // part of one path
-    const char* b;   // part of the other ("" any)
+    const char* a; // part of one path
+    const char* b; // part of the other ("" any)
     const char* why;
 };
 const Allowed kAllowedOverlaps[] = {
-    {"/Tutorial", "", "the guiding hand points at its control"},
+    {"TutorialHand/Pointer", "", "the guiding hand points at its control"},
     {"LiftPopup", "", "the lift's reward rises from the hand and fades"},
     {"MoneyPopup", "", "coins fly from the sell button to the counter"},
     {"/Flight", "", "a reward flies to its counter"},
 };
 // Controls that may pass over the character: they float up from it and fade.
-const char* const kOverCharacter[] = {"LiftPopup", "/Tutorial", "MoneyPopup", "/Flight"};
+const char* const kOverCharacter[] = {"LiftPopup", "TutorialHand/Pointer", "MoneyPopup", "/Flight"};
 
-bool Matches(const std::string& path, const char* part) { return *part && path.find(part) != std::string::npos; }
+bool Matches(const std::string& path, const char* part) {
+    return *part && path.find(part) != std::string::npos;
+}
 
 bool AllowedPair(const std::string& a, const std::string& b) {
     for (const Allowed& k : kAllowedOverlaps) {
@@ -252,7 +270,9 @@ enum class Screen { Other, Main, Battle };
 struct Report {
     std::vector<std::string> lines;
     std::string where; // "<shape> <state>"
-    void Add(const std::string& rule, const std::string& what) { lines.push_back(where + ": " + rule + ": " + what); }
+    void Add(const std::string& rule, const std::string& what) {
+        lines.push_back(where + ": " + rule + ": " + what);
+    }
 };
 
 std::string Name(const Drawn& d) {
@@ -270,11 +290,13 @@ void CheckControls(eng::World& world, Screen screen, const json& stage, Report& 
     const float W = in.screenWidth, H = in.screenHeight;
     std::vector<Drawn> all = Collect(world);
     // TALLORDER_COMPOSITION_DUMP=<part of "<shape> <state>"> prints what the rules see there.
-    if (const char* dump = std::getenv("TALLORDER_COMPOSITION_DUMP"); dump && report.where.find(dump) != std::string::npos)
+    if (const char* dump = std::getenv("TALLORDER_COMPOSITION_DUMP");
+        dump && report.where.find(dump) != std::string::npos)
         for (const Drawn& d : all)
-            std::printf("%s | %-70s %s%s size %.1f layer %s group %s unit %s\n", report.where.c_str(), Name(d).c_str(),
-                        d.box.Str().c_str(), d.backdrop ? " backdrop" : "", d.refSize, d.layer->Name().c_str(),
-                        d.group->Name().c_str(), d.unit ? d.unit->Name().c_str() : "-");
+            std::printf("%s | %-70s %s%s size %.1f layer %s group %s unit %s\n", report.where.c_str(),
+                        Name(d).c_str(), d.box.Str().c_str(), d.backdrop ? " backdrop" : "", d.refSize,
+                        d.layer->Name().c_str(), d.group->Name().c_str(),
+                        d.unit ? d.unit->Name().c_str() : "-");
 
     // What the last veil or full-screen card hides is not seen: only what is drawn after it counts.
     size_t first = 0;
@@ -286,10 +308,13 @@ void CheckControls(eng::World& world, Screen screen, const json& stage, Report& 
     for (size_t i = 0; i < seen.size(); ++i)
         for (size_t j = i + 1; j < seen.size() && !hidden[i]; ++j) {
             const Drawn& top = seen[j];
-            if (top.layer == seen[i].layer || top.text || top.backdrop || Alpha(*top.object, false) < 0.9f) continue;
+            if (top.layer == seen[i].layer || top.text || top.backdrop || Alpha(*top.object, false) < 0.9f)
+                continue;
             if (top.object->GetComponent<UIAnimation>() || top.group == top.object) {
-                const float cx = (seen[i].box.x0 + seen[i].box.x1) / 2, cy = (seen[i].box.y0 + seen[i].box.y1) / 2;
-                if (cx >= top.box.x0 && cx <= top.box.x1 && cy >= top.box.y0 && cy <= top.box.y1) hidden[i] = true;
+                const float cx = (seen[i].box.x0 + seen[i].box.x1) / 2,
+                            cy = (seen[i].box.y0 + seen[i].box.y1) / 2;
+                if (cx >= top.box.x0 && cx <= top.box.x1 && cy >= top.box.y0 && cy <= top.box.y1)
+                    hidden[i] = true;
             }
         }
 
@@ -308,26 +333,29 @@ void CheckControls(eng::World& world, Screen screen, const json& stage, Report& 
         // On the screen: a background may bleed past the edges, a control may not.
         const bool spans = d.box.W() >= W - 1 || d.box.H() >= H - 1;
         if (!spans && (d.box.x0 < -1 || d.box.y0 < -1 || d.box.x1 > W + 1 || d.box.y1 > H + 1))
-            report.Add("off the screen", Name(d) + " (" + d.box.Str() + " on " + std::to_string(int(W)) + "x" +
-                                             std::to_string(int(H)) + ")");
+            report.Add("off the screen", Name(d) + " (" + d.box.Str() + " on " + std::to_string(int(W)) +
+                                             "x" + std::to_string(int(H)) + ")");
         if (banner && !inAdLayer && !d.backdrop && d.box.Overlaps(*banner))
-            report.Add("in the banner strip", Name(d) + " (" + d.box.Str() + ", banner " + banner->Str() + ")");
+            report.Add("in the banner strip",
+                       Name(d) + " (" + d.box.Str() + ", banner " + banner->Str() + ")");
         if (d.text && d.refSize < 27.99f) {
             char s[32];
             std::snprintf(s, sizeof s, "%.1f px", d.refSize);
             report.Add("text under 28 px", Name(d) + " (" + s + " on the canvas)");
         }
-        // Over the character's head or torso.
-        if ((screen == Screen::Main || screen == Screen::Battle) && !d.backdrop && !inAdLayer) {
+        // Over the character's head or torso (unless a veil has taken the screen from the play).
+        if ((screen == Screen::Main || screen == Screen::Battle) && first == 0 && !d.backdrop && !inAdLayer) {
             bool floats = false;
-            for (const char* part : kOverCharacter) floats = floats || Matches(d.path, part);
+            for (const char* part : kOverCharacter)
+                floats = floats || Matches(d.path, part);
             for (const char* partName : {"head", "torso"}) {
                 const json& r = stage[partName];
                 if (floats || r.is_null()) continue;
                 // The mesh boxes are a little larger than what is drawn: a margin keeps to the part.
                 const Box part = Box::Of(r).Inset(0.08f, 0.08f);
                 if (d.box.Overlaps(part, 2.0f) && once(std::string(partName) + d.path))
-                    report.Add(std::string("covers the ") + partName, Name(d) + " (" + d.box.Str() + ", " + partName + " " + part.Str() + ")");
+                    report.Add(std::string("covers the ") + partName,
+                               Name(d) + " (" + d.box.Str() + ", " + partName + " " + part.Str() + ")");
             }
         }
         // On top of another control.
@@ -354,7 +382,9 @@ void CheckControls(eng::World& world, Screen screen, const json& stage, Report& 
     }
 }
 
-void CheckStage(eng::World& world, Screen screen, const json& stage, Report& report, bool tops = true) {
+// The weight in the hands and below the counters, every figure whole on the screen, and (unless
+// only the weight is looked at) the figures apart.
+void CheckStage(eng::World& world, Screen screen, const json& stage, Report& report, bool apart = true) {
     if (screen == Screen::Other) return;
     const eng::Input& in = world.input();
     const float W = in.screenWidth, H = in.screenHeight;
@@ -373,34 +403,35 @@ void CheckStage(eng::World& world, Screen screen, const json& stage, Report& rep
                 if (!hand.is_null() && tool.Touches(Box::Of(hand))) held = true;
             if (!held) report.Add("weight out of grip", "the weight " + tool.Str() + " touches neither hand");
             // The counters' row along the top.
-            if (tops)
-                for (const char* counter : {"Game/Canvas/MainUI/Gold", "Game/Canvas/MainUI/Lift"}) {
-                    const eng::GameObject* o = world.Find(counter);
-                    if (!o || !o->activeInHierarchy()) continue;
-                    const eng::Rect c = world.ui().CanvasRect(*o);
-                    const float bottom = world.ui().CanvasToScreen(c.min).y;
-                    if (tool.y1 > bottom + 1) {
-                        report.Add("weight in the top bar", "the weight reaches y " + std::to_string(int(tool.y1)) +
-                                                                ", the counters start at y " + std::to_string(int(bottom)));
-                        break;
-                    }
+            for (const char* counter : {"Game/Canvas/MainUI/Gold", "Game/Canvas/MainUI/Lift"}) {
+                const eng::GameObject* o = world.Find(counter);
+                if (!o || !o->activeInHierarchy()) continue;
+                const eng::Rect c = world.ui().CanvasRect(*o);
+                const float bottom = world.ui().CanvasToScreen(c.min).y;
+                if (tool.y1 > bottom + 1) {
+                    report.Add("weight in the top bar",
+                               "the weight reaches y " + std::to_string(int(tool.y1)) +
+                                   ", the counters start at y " + std::to_string(int(bottom)));
+                    break;
                 }
+            }
         }
         characters.push_back({"the player", player});
     }
     for (size_t i = 0; i < stage["rivals"].size(); ++i)
-        if (!stage["rivals"][i].is_null()) characters.push_back({"rival " + std::to_string(i), Box::Of(stage["rivals"][i])});
+        if (!stage["rivals"][i].is_null())
+            characters.push_back({"rival " + std::to_string(i), Box::Of(stage["rivals"][i])});
     if (!stage["opponent"].is_null()) characters.push_back({"the opponent", Box::Of(stage["opponent"])});
     // The meshes' boxes are a little larger than the figures drawn: a small overlap is a near miss.
-    const float apart = 0.015f * std::min(W, H);
+    const float nearMiss = 0.015f * std::min(W, H);
     for (size_t i = 0; i < characters.size(); ++i) {
         const Box& b = characters[i].box;
         if (b.x0 < -1 || b.y0 < -1 || b.x1 > W + 1 || b.y1 > H + 1)
             report.Add("character cut by the edge", characters[i].name + " (" + b.Str() + ")");
-        for (size_t j = i + 1; j < characters.size(); ++j)
-            if (b.Overlaps(characters[j].box, apart))
-                report.Add("characters intersect", characters[i].name + " " + b.Str() + " and " + characters[j].name + " " +
-                                                       characters[j].box.Str());
+        for (size_t j = i + 1; apart && j < characters.size(); ++j)
+            if (b.Overlaps(characters[j].box, nearMiss))
+                report.Add("characters intersect", characters[i].name + " " + b.Str() + " and " +
+                                                       characters[j].name + " " + characters[j].box.Str());
     }
 }
 
@@ -410,14 +441,18 @@ struct Shape {
     const char* name;
     float w, h;
 };
-const Shape kShapes[] = {{"360x640", 360, 640},   {"390x844", 390, 844},   {"540x960", 540, 960},
+const Shape kShapes[] = {{"360x640", 360, 640},     {"390x844", 390, 844},     {"540x960", 540, 960},
                          {"1080x1920", 1080, 1920}, {"1080x2400", 1080, 2400}, {"844x390", 844, 390},
-                         {"1280x720", 1280, 720},  {"768x1024", 768, 1024}};
+                         {"1280x720", 1280, 720},   {"768x1024", 768, 1024}};
 
 // A new player past the first-run card, with the tutorial over.
-const std::vector<std::string> kPlaying = {
-    "frames 130", "type Game/Canvas/StartUI/Card/InputName Ada", "press Game/Canvas/StartUI/Card/BtnGirl",
-    "press Game/Canvas/StartUI/Card/BtnStart", "set tutorialShowing 6", "call ShowTutorials ButtonUpgrade", "frames 30"};
+const std::vector<std::string> kPlaying = {"frames 130",
+                                           "type Game/Canvas/StartUI/Card/InputName Ada",
+                                           "press Game/Canvas/StartUI/Card/BtnGirl",
+                                           "press Game/Canvas/StartUI/Card/BtnStart",
+                                           "set tutorialShowing 6",
+                                           "call ShowTutorials ButtonUpgrade",
+                                           "frames 30"};
 
 struct State {
     const char* name;
@@ -429,7 +464,9 @@ struct State {
     std::vector<std::string> after = {};
 };
 
-RewardUI* Reward() { return UIManager::Instance ? UIManager::Instance->rewardUI : nullptr; }
+RewardUI* Reward() {
+    return UIManager::Instance ? UIManager::Instance->rewardUI : nullptr;
+}
 // The three count-downs of boosts granted (auto-click, double muscle, double hand).
 void ThreeCountDowns() {
     if (RewardUI* r = Reward()) {
@@ -447,7 +484,8 @@ void CentreCard() {
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
@@ -455,64 +493,95 @@ const std::vector<std::string> kFirstCard = {"frames 130", "type Game/Canvas/Sta
                                              "press Game/Canvas/StartUI/Card/BtnGirl",
                                              "press Game/Canvas/StartUI/Card/BtnStart", "frames 20"};
 // Tools that unlock the battle, the reward buttons, the multi-sell and the centre offers.
-const std::vector<std::string> kManyTools = {"set gold 100000", "call BuyNewLiftTool 1", "call GetNewLiftTool 2", "call GetNewLiftTool 3", "call GetNewLiftTool 5",
-                                             "call GetNewLiftTool 6", "call GetNewLiftTool 7", "call GetNewLiftTool 10",
-                                             "seconds 1"};
+const std::vector<std::string> kManyTools = {
+    "set gold 100000",       "call BuyNewLiftTool 1",  "call GetNewLiftTool 2",
+    "call GetNewLiftTool 3", "call GetNewLiftTool 5",  "call GetNewLiftTool 6",
+    "call GetNewLiftTool 7", "call GetNewLiftTool 10", "seconds 1"};
 // A relaunch (the reward buttons come with it), the welcome-back card claimed if it shows.
-const std::vector<std::string> kRelaunch = {"pause", "restart", "frames 132", "? press Game/Canvas/OfflineUI/Card/BtnClaim",
-                                            "seconds 1.5"};
+const std::vector<std::string> kRelaunch = {"pause", "restart", "frames 132",
+                                            "? press Game/Canvas/OfflineUI/Card/BtnClaim", "seconds 1.5"};
 const std::vector<std::string> kBattleOpen = {"call GetNewLiftTool 2", "call GetNewLiftTool 5", "seconds 1",
                                               "press Game/Canvas/MainUI/BtnBattle", "seconds 1"};
 
 const std::vector<State>& States() {
     static const std::vector<State> states = {
         {"first run", Screen::Other, {"frames 130"}, true},
-        {"first run, name typed", Screen::Other,
-         {"frames 130", "type Game/Canvas/StartUI/Card/InputName Ada", "press Game/Canvas/StartUI/Card/BtnGirl", "frames 10"}, true},
+        {"first run, name typed",
+         Screen::Other,
+         {"frames 130", "type Game/Canvas/StartUI/Card/InputName Ada",
+          "press Game/Canvas/StartUI/Card/BtnGirl", "frames 10"},
+         true},
         {"tutorial 0: tap to lift", Screen::Main, kFirstCard, true},
-        {"tutorial 1: sell", Screen::Main, Join({kFirstCard, {"set lift 20", "call FinishLift", "seconds 1"}}), true},
+        {"tutorial 1: sell", Screen::Main,
+         Join({kFirstCard, {"set lift 20", "call FinishLift", "seconds 1"}}), true},
         {"tutorial 2: buy", Screen::Main,
-         Join({kFirstCard, {"set lift 20", "call FinishLift", "frames 20", "tap Game/Canvas/MainUI/BtnSell", "seconds 1"}}), true},
+         Join({kFirstCard,
+               {"set lift 20", "call FinishLift", "frames 20", "tap Game/Canvas/MainUI/BtnSell",
+                "seconds 1"}}),
+         true},
         {"tutorial 4: open upgrades", Screen::Main,
-         Join({kFirstCard, {"set lift 20", "call FinishLift", "frames 20", "tap Game/Canvas/MainUI/BtnSell", "frames 20",
-                            "tap Game/Canvas/MainUI/LiftingTool/BtnBuy", "frames 20", "set lift 20", "call FinishLift",
-                            "tap Game/Canvas/MainUI/BtnSell", "seconds 1"}}),
+         Join({kFirstCard,
+               {"set lift 20", "call FinishLift", "frames 20", "tap Game/Canvas/MainUI/BtnSell", "frames 20",
+                "tap Game/Canvas/MainUI/LiftingTool/BtnBuy", "frames 20", "set lift 20", "call FinishLift",
+                "tap Game/Canvas/MainUI/BtnSell", "seconds 1"}}),
          true},
         {"tutorial 5: upgrade", Screen::Other,
-         Join({kFirstCard, {"set lift 20", "call FinishLift", "frames 20", "tap Game/Canvas/MainUI/BtnSell", "frames 20",
-                            "tap Game/Canvas/MainUI/LiftingTool/BtnBuy", "frames 20", "set lift 20", "call FinishLift",
-                            "tap Game/Canvas/MainUI/BtnSell", "frames 20", "tap Game/Canvas/MainUI/BtnUpgrade", "seconds 1"}}),
+         Join({kFirstCard,
+               {"set lift 20", "call FinishLift", "frames 20", "tap Game/Canvas/MainUI/BtnSell", "frames 20",
+                "tap Game/Canvas/MainUI/LiftingTool/BtnBuy", "frames 20", "set lift 20", "call FinishLift",
+                "tap Game/Canvas/MainUI/BtnSell", "frames 20", "tap Game/Canvas/MainUI/BtnUpgrade",
+                "seconds 1"}}),
          true},
         {"main", Screen::Main, {"set gold 100000", "seconds 1"}},
-        {"main, everything shown", Screen::Main, Join({kManyTools, kRelaunch, {"set gold 100000"}}), false,
-         [] { ThreeCountDowns(); MultiSellOffered(); CentreCard(); }, {"seconds 1"}},
+        {"main, everything shown",
+         Screen::Main,
+         Join({kManyTools, kRelaunch, {"set gold 100000"}}),
+         false,
+         [] {
+             ThreeCountDowns();
+             MultiSellOffered();
+             CentreCard();
+         },
+         {"seconds 1"}},
         {"main, multi-sell offered", Screen::Main, kManyTools, false, MultiSellOffered, {"seconds 1"}},
         {"main, centre card", Screen::Main, Join({kManyTools, {"seconds 21"}})},
         {"main, three count-downs", Screen::Main, {"seconds 1"}, false, ThreeCountDowns, {"seconds 1"}},
         {"main, banner up", Screen::Main, Join({kRelaunch, {"seconds 30"}})},
-        {"upgrade panel", Screen::Other, {"set gold 100000", "press Game/Canvas/MainUI/BtnUpgrade", "seconds 1"}},
-        {"bag: tools", Screen::Other,
-         {"set gold 100", "press Game/Canvas/MainUI/LiftingTool/BtnBuy", "press Game/Canvas/MainUI/BtnBag", "seconds 1"}},
-        {"bag: skins", Screen::Other,
-         {"set gold 100", "press Game/Canvas/MainUI/LiftingTool/BtnBuy", "press Game/Canvas/MainUI/BtnBag", "seconds 0.5",
-          "press Game/Canvas/PnlBag/Card/BtnShowSkin", "seconds 1"}},
-        {"leaderboard", Screen::Other, {"set lift 55000000", "press Game/Canvas/MainUI/RankBadge", "seconds 1"}},
-        {"settings", Screen::Other, {"press Game/Canvas/MainUI/BtnSetting", "seconds 1"}},
-        {"offers card", Screen::Other,
-         {"set gold 110", "frames 1", "press Game/Canvas/MainUI/LiftingTool/BtnBuy", "press Game/Canvas/MainUI/LiftingTool/BtnBuy",
-          "seconds 10.5"}},
-        {"advertisement card", Screen::Other,
-         {"press Game/Canvas/MainUI/BtnUpgrade", "seconds 0.5", "press Game/Canvas/PnlUpgrade/Card/Content/LiftSpeed/BtnAds",
+        {"upgrade panel",
+         Screen::Other,
+         {"set gold 100000", "press Game/Canvas/MainUI/BtnUpgrade", "seconds 1"}},
+        {"bag: tools",
+         Screen::Other,
+         {"set gold 100", "press Game/Canvas/MainUI/LiftingTool/BtnBuy", "press Game/Canvas/MainUI/BtnBag",
           "seconds 1"}},
-        {"welcome back", Screen::Other,
-         {"set gold 100000", "call BuyNewLiftTool 1", "call UpgradeItem OfflineIncome", "pause", "clock +12610", "restart",
-          "frames 132", "seconds 1"}},
+        {"bag: skins",
+         Screen::Other,
+         {"set gold 100", "press Game/Canvas/MainUI/LiftingTool/BtnBuy", "press Game/Canvas/MainUI/BtnBag",
+          "seconds 0.5", "press Game/Canvas/PnlBag/Card/BtnShowSkin", "seconds 1"}},
+        {"leaderboard",
+         Screen::Other,
+         {"set lift 55000000", "press Game/Canvas/MainUI/RankBadge", "seconds 1"}},
+        {"settings", Screen::Other, {"press Game/Canvas/MainUI/BtnSetting", "seconds 1"}},
+        {"offers card",
+         Screen::Other,
+         {"set gold 110", "frames 1", "press Game/Canvas/MainUI/LiftingTool/BtnBuy",
+          "press Game/Canvas/MainUI/LiftingTool/BtnBuy", "seconds 10.5"}},
+        {"advertisement card",
+         Screen::Other,
+         {"press Game/Canvas/MainUI/BtnUpgrade", "seconds 0.5",
+          "press Game/Canvas/PnlUpgrade/Card/Content/LiftSpeed/BtnAds", "seconds 1"}},
+        {"welcome back",
+         Screen::Other,
+         {"set gold 100000", "call BuyNewLiftTool 1", "call UpgradeItem OfflineIncome", "pause",
+          "clock +12610", "restart", "frames 132", "seconds 1"}},
         {"battle: start", Screen::Battle, kBattleOpen},
         {"battle: mid-fight", Screen::Battle,
-         Join({kBattleOpen, {"press Game/Canvas/BattleUI/StartBattle/BtnFight", "frames 3", "tap", "seconds 0.9", "tap",
-                             "seconds 0.9", "tap", "seconds 10"}})},
+         Join({kBattleOpen,
+               {"press Game/Canvas/BattleUI/StartBattle/BtnFight", "frames 3", "tap", "seconds 0.9", "tap",
+                "seconds 0.9", "tap", "seconds 10"}})},
         {"battle: finish", Screen::Battle,
-         Join({kBattleOpen, {"press Game/Canvas/BattleUI/StartBattle/BtnFight", "frames 3", "tap", "seconds 27"}})},
+         Join({kBattleOpen,
+               {"press Game/Canvas/BattleUI/StartBattle/BtnFight", "frames 3", "tap", "seconds 27"}})},
     };
     return states;
 }
@@ -529,7 +598,8 @@ struct Booted {
         for (const std::string& line : lines) {
             const bool optional = line.rfind("? ", 0) == 0;
             const json reply = driver.Execute(optional ? line.substr(2) : line);
-            if (!optional && !reply.value("ok", false)) return line + " -> " + reply.value("error", std::string("?"));
+            if (!optional && !reply.value("ok", false))
+                return line + " -> " + reply.value("error", std::string("?"));
         }
         return "";
     }
@@ -537,7 +607,8 @@ struct Booted {
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::ostringstream s;
-    for (const std::string& l : lines) s << "  " << l << "\n";
+    for (const std::string& l : lines)
+        s << "  " << l << "\n";
     return s.str();
 }
 
@@ -584,13 +655,14 @@ TEST(Composition, EveryWeightIsHeldInTheHandsAndOnTheScreen) {
             const std::string name = GameConfig::Instance->gameTools.liftTools[i].name;
             report.where = std::string(shape.name) + " weight " + std::to_string(i) + " (" + name + ")";
             const std::string index = std::to_string(i);
-            const std::string failed = b.Run({"? call GetNewLiftTool " + index, "call EquipToolOwned " + index, "seconds 1"});
+            const std::string failed =
+                b.Run({"? call GetNewLiftTool " + index, "call EquipToolOwned " + index, "seconds 1"});
             if (!failed.empty()) {
                 report.Add("could not hold it", failed);
             } else {
                 const json stage = host::StageStateJson(b.game.world());
                 if (stage["tool"].is_null()) report.Add("weight out of grip", "no weight in the hands");
-                CheckStage(b.game.world(), Screen::Main, stage, report);
+                CheckStage(b.game.world(), Screen::Main, stage, report, false);
             }
             lines.insert(lines.end(), report.lines.begin(), report.lines.end());
         }

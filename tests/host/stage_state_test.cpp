@@ -69,7 +69,8 @@ TEST(StageState, CharactersAndTheirWeightsAreWhereTheyAreDrawn) {
         EXPECT_TRUE(body.Meets(head) && body.Meets(torso));
         EXPECT_TRUE(tool.Meets(Box(stage["hands"][0]))) << "the first weight is held in the right hand";
         ASSERT_EQ(stage["rivals"].size(), 2u);
-        for (const json& rival : stage["rivals"]) EXPECT_FALSE(Box(rival).Meets(body)) << rival.dump();
+        for (const json& rival : stage["rivals"])
+            EXPECT_FALSE(Box(rival).Meets(body)) << rival.dump();
         EXPECT_TRUE(stage["opponent"].is_null());
 
         b.Ok("call GetNewLiftTool 2");
