@@ -22,6 +22,8 @@ const eng::Vec2 kCanvasCentre{eng::kCanvasWidth / 2, eng::kCanvasHeight / 2};
 constexpr float kMinZoom = 0.3f, kMaxZoom = 1.6f;
 // How quickly the lens follows a change of what is framed (a bigger weight), per second.
 constexpr float kLensSpeed = 8;
+// How much bigger than the framed box the room left for it in the free area is.
+constexpr float kBreathingRoom = 1.04f;
 } // namespace
 
 void CameraController::Start() {
@@ -104,7 +106,7 @@ void CameraController::AddHeld(HeldBox& box, const eng::GameObject& object, eng:
     for (const auto& c : object.Components()) {
         const auto* r = c->As<const eng::MeshRenderer>();
         if (!r || !r->isActiveAndEnabled() || !r->mesh) continue;
-        // The mesh's own box, measured once.
+        // The mesh's own box, measured once for each weight put in the hand.
         int k = 0;
         while (k < box.count && box.mesh[k] != r->mesh.get()) ++k;
         if (k == box.count) {
@@ -151,6 +153,7 @@ void CameraController::TrackHeld() {
         const eng::GameObject* h = holds[i];
         const eng::GameObject* copy = h && h->activeInHierarchy() && !h->Children().empty() ? h->Children().back() : nullptr;
         if (copy != held_[i].copy) {
+            held_[i] = HeldBox{};
             held_[i].copy = copy;
             changed = true;
         }
@@ -206,16 +209,19 @@ eng::Rect CameraController::DefaultFrameArea(const eng::Rect& visible) {
 }
 
 // The lens puts the framed box, as the reference field of view sees it, in the middle of the
-// free area and as large as fits. It is fitted again when the screen changes shape (at once),
-// the free area changes or what is framed grows (gliding there).
+// free area and as large as fits. It is fitted again at once when the screen changes shape or
+// the free area moves (the HUD's controls come and go, a battle opens), and gliding there when
+// what is framed grows (a bigger weight goes up).
 void CameraController::FitLens() {
     if (!cam) return;
     const eng::Rect visible = world().ui().VisibleCanvas();
     const eng::Rect area = frameArea ? frameArea(visible) : DefaultFrameArea(visible);
-    const bool reshaped = !lensSet_ || !(visible == fittedFor_);
-    if (fitDue_ || reshaped || !(area == fittedArea_)) {
+    const bool reshaped = !lensSet_ || !(visible == fittedFor_) || !(area == fittedArea_);
+    if (fitDue_ || reshaped) {
         const eng::Rect box = FramedBox();
-        const eng::Vec2 b = box.Size(), a = area.Size();
+        // A little room inside the area: the eye may trail the growth by maxLag, and a breath
+        // or a swaying weight should not touch the top bar.
+        const eng::Vec2 b = box.Size() * (maxLag * kBreathingRoom), a = area.Size();
         if (b.x > 0 && b.y > 0 && a.x > 0 && a.y > 0) {
             zoomTarget_ = std::clamp(std::min(a.x / b.x, a.y / b.y), kMinZoom, kMaxZoom);
             areaCentre_ = area.Center();

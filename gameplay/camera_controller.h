@@ -55,7 +55,7 @@ public:
     // The hand holders whose weights are framed with the body (the player's, when none is set).
     eng::GameObject* holds[2]{};
     // How far the eye may fall behind or run ahead of the distance that suits the model's size.
-    float maxLag = 1.08f;
+    float maxLag = 1.03f;
     // The field of view the lens is fitted at: pinching away from it zooms in or out from there.
     static constexpr float kFramingFieldOfView = 60;
 
@@ -81,8 +81,7 @@ public:
     void LateUpdate() override;
 
 private:
-    // The weight in one holder when last looked at, and its meshes' boxes (the meshes of a
-    // weight outlive its copies: the templates hold them).
+    // The weight in one holder when last looked at, and its meshes' boxes.
     struct HeldBox {
         const eng::GameObject* copy = nullptr;
         const void* mesh[4]{};

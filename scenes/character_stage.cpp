@@ -11,6 +11,7 @@
 #include "scenes/character_rig.h"
 #include "scenes/models/models.h"
 #include "services/effect.h"
+#include "ui/main_ui.h"
 
 #include <algorithm>
 #include <string>
@@ -119,6 +120,12 @@ CharController* AddPlayerStage(eng::World& world) {
     auto* pinch = cameraRig->AddComponent<PinchDetection>();
     pinch->mainPos = {0, 0, 0};
     pinch->battlePos = kBattleFraming;
+    // The character is framed in the main screen's free area; while the rig stands in its
+    // battle place, between the battle's scores and its weight panel.
+    follow->frameArea = [&world, cameraRig, pinch](const eng::Rect& visible) {
+        if (cameraRig->transform().localPosition == pinch->mainPos) return ClearAreaOnCanvas(world);
+        return BattleFrameArea(visible);
+    };
     return controller;
 }
 

@@ -19,6 +19,15 @@ namespace scenes {
 CharController* AddPlayerStage(eng::World& world);
 // Where the camera rig stands while a battle screen is open (at the origin otherwise).
 inline constexpr eng::Vec3 kBattleFraming{0.32f, 0.15f, -0.6f};
+// While a battle screen is open the camera frames the player between the scores at the top
+// (this far below the screen's top edge) and the weight panel at the bottom (its top this far
+// above the bottom edge), in reference pixels; the rig's battle place then sets both
+// contestants beside each other.
+inline constexpr float kBattleScoresBottom = 330, kBattlePanelTop = 330;
+inline eng::Rect BattleFrameArea(const eng::Rect& visible) {
+    const float side = 0.03f * visible.Size().x + 40;
+    return {{visible.min.x + side, visible.min.y + kBattlePanelTop}, {visible.max.x - side, visible.max.y - kBattleScoresBottom}};
+}
 
 // The template holder of the weights: one hidden child per lift tool of the catalog, named by
 // its template id ("tool/<i>"), holding the tool's model and how a hand holds it (HeldTool: the
