@@ -2,6 +2,7 @@
 
 #include "engine/services_headless.h"
 #include "scenes/hud_style.h"
+#include "scenes/panel_fit.h"
 #include "scenes/ui_build.h"
 
 #include <cmath>
@@ -90,6 +91,12 @@ void BuildAdCard(eng::World& w, eng::GameObject* canvas) {
     eng::Button* close = ButtonObj(w, card, "BtnClose", At(0.5f, 0, 480, 130, 0, 220), style::kAds, "Close",
                                    style::kButton, style::kWhite, "ui/pill");
     close->onClick.AddListener([ad] { ad->Close(); });
+    // Landscape: the poster on the left, the count-down and the close button on the right.
+    auto* fit = card->AddComponent<PanelFit>();
+    fit->Add(poster, At(0.5f, 0.5f, 860, 760, 0, 120), At(0.5f, 0.5f, 860, 660, -420, -60));
+    fit->Add(card->Find("CountBack"), At(0.5f, 0, 220, 220, 0, 520), At(0.5f, 0.5f, 220, 220, 480, 60));
+    fit->Add(&ad->txtCount->gameObject(), At(0.5f, 0, 220, 160, 0, 520), At(0.5f, 0.5f, 220, 160, 480, 60));
+    fit->Add(&close->gameObject(), At(0.5f, 0, 480, 130, 0, 220), At(0.5f, 0.5f, 480, 130, 480, -200));
     ad->btnClose = close;
     close->gameObject().SetActive(false);
     card->SetActive(false);

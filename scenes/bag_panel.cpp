@@ -3,6 +3,7 @@
 // lift-tool item, and the main screen's "BAG" button.
 #include "scenes/ad_button.h"
 #include "scenes/hud_style.h"
+#include "scenes/panel_fit.h"
 #include "scenes/screen_parts.h"
 #include "scenes/ui_build.h"
 #include "ui/bag_ui.h"
@@ -51,14 +52,20 @@ BagGrid ItemGrid() {
     return g;
 }
 
+// Portrait: the details panel under the grid. Landscape: the grid on the card's left half, the
+// details panel (or its hint) centred on the right half.
+const Place kDetailsTall{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {940, kDetailsHeight}, {0, 30}};
+const Place kDetailsWide = At(1, 0.5f, 840, kDetailsHeight, -440, 0);
+const Place kViewTall{{0, 0}, {1, 1}, {0.5f, 1}, {0, -(kDetailsHeight + 50)}, {0, 0}};
+const Place kViewWide{{0, 0}, {0, 1}, {0, 1}, {980, -30}, {0, 0}};
+
 // The details panel's common part: the icon on its disc and the name.
 eng::GameObject* DetailsFrame(eng::World& w, eng::GameObject* parent, const char* name, eng::Image** icon,
                               eng::Text** title) {
-    eng::GameObject* frame = ImageObj(w, parent, name, Place{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {940, kDetailsHeight}, {0, 30}},
-                                      "ui/rounded_small", style::kPanelLight, true);
+    eng::GameObject* frame = ImageObj(w, parent, name, kDetailsTall, "ui/rounded_small", style::kPanelLight, true);
     ImageObj(w, frame, "IconBack", At(0, 1, 190, 190, 130, -120), "ui/circle", style::kIconBack);
     *icon = ImageObj(w, frame, "Icon", At(0, 1, 160, 160, 130, -120), "", style::kWhite)->GetComponent<eng::Image>();
-    *title = TextObj(w, frame, "Title", Place{{0, 1}, {0, 1}, {0, 0.5f}, {660, 70}, {250, -70}}, "", style::kBody,
+    *title = TextObj(w, frame, "Title", Place{{0, 1}, {0, 1}, {0, 0.5f}, {580, 70}, {250, -70}}, "", style::kBody,
                      style::kWhite, eng::TextAlignment::MiddleLeft);
     return frame;
 }
@@ -69,8 +76,7 @@ eng::GameObject* Group(eng::World& w, eng::GameObject* frame, const char* name) 
 
 // In the details panel's place until an item fills it: what to do.
 eng::GameObject* DetailsHint(eng::World& w, eng::GameObject* parent, const char* text) {
-    eng::GameObject* hint = ImageObj(w, parent, "Hint", Place{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {940, kDetailsHeight}, {0, 30}},
-                                     "ui/rounded_small", kHintBack);
+    eng::GameObject* hint = ImageObj(w, parent, "Hint", kDetailsTall, "ui/rounded_small", kHintBack);
     TextObj(w, hint, "Text", Fill(30), text, style::kBody, style::kSoftWhite)->minFontSize = style::kMinText;
     return hint;
 }
@@ -78,21 +84,35 @@ eng::GameObject* DetailsHint(eng::World& w, eng::GameObject* parent, const char*
 // A tab: the dim pill, the bright one over it while its tab is shown (the mark), the label, and
 // over them all the button, itself clear: a tab shown cannot be pressed, and its greyed button
 // would otherwise dim the tab the player is looking at.
-eng::Button* Tab(eng::World& w, eng::GameObject* card, const char* name, const char* label, float x,
-                 eng::GameObject** mark) {
-    const Place p = At(0.5f, 1, 440, 110, x, -215);
-    ImageObj(w, card, std::string(name) + "Back", p, "ui/pill", kTab);
+// Portrait: under the title, side by side. Landscape: over the details panel on the right, so
+// the grid on the left has the card's height for three rows.
+eng::Button* Tab(eng::World& w, eng::GameObject* card, PanelFit& fit, const char* name, const char* label, float x,
+                 float xWide, eng::GameObject** mark) {
+    const Place p = At(0.5f, 1, 440, 120, x, -215);
+    const Place wide = At(0.5f, 1, 400, 120, xWide, -240);
+    fit.Add(ImageObj(w, card, std::string(name) + "Back", p, "ui/pill", kTab), p, wide);
     *mark = ImageObj(w, card, std::string("Mark") + (x < 0 ? "Lift" : "Skin"), p, "ui/pill", kTabShown);
-    TextObj(w, card, std::string(name) + "Label", p, label, style::kButtonSmall, style::kWhite);
-    return ButtonObj(w, card, name, p, kTransparent, "", 0, style::kWhite, "ui/pill");
+    fit.Add(*mark, p, wide);
+    fit.Add(&TextObj(w, card, std::string(name) + "Label", p, label, style::kButtonSmall, style::kWhite)->gameObject(), p,
+            wide);
+    eng::Button* button = ButtonObj(w, card, name, p, kTransparent, "", 0, style::kWhite, "ui/pill");
+    fit.Add(&button->gameObject(), p, wide);
+    return button;
 }
 
 // The area a tab's grid shows: from the tab's top down to its details panel.
 eng::GameObject* GridView(eng::World& w, eng::GameObject* tab) {
-    return Rect(w, tab, "View", Place{{0, 0}, {1, 1}, {0.5f, 1}, {0, -(kDetailsHeight + 50)}, {0, 0}});
+    return Rect(w, tab, "View", kViewTall);
 }
 
-void BuildToolsTab(eng::World& w, eng::GameObject* content, BagUI& bag) {
+// The parts of a tab that move with the screen's shape.
+void FitTab(PanelFit& fit, eng::GameObject* view, eng::GameObject* details, eng::GameObject* hint) {
+    fit.Add(view, kViewTall, kViewWide);
+    fit.Add(details, kDetailsTall, kDetailsWide);
+    fit.Add(hint, kDetailsTall, kDetailsWide);
+}
+
+void BuildToolsTab(eng::World& w, eng::GameObject* content, BagUI& bag, PanelFit& fit) {
     eng::GameObject* tab = Rect(w, content, "PnlLift", Fill());
     bag.pnlLiftUI = tab;
     bag._grid = ItemGrid();
@@ -108,19 +128,22 @@ void BuildToolsTab(eng::World& w, eng::GameObject* content, BagUI& bag) {
     eng::GameObject* panel = DetailsFrame(w, frame, "BottomBag", &details->iconItem, &details->txtTitle);
     details->frame = panel;
     details->hint = DetailsHint(w, frame, kToolsHint);
+    FitTab(fit, view, panel, details->hint);
     bag.bottomBag = details;
-    details->txtDescription = TextObj(w, panel, "Description", Place{{0, 1}, {0, 1}, {0, 0.5f}, {660, 56}, {250, -135}},
+    details->txtDescription = TextObj(w, panel, "Description", Place{{0, 1}, {0, 1}, {0, 0.5f}, {580, 56}, {250, -135}},
                                       "", style::kSmall, style::kGold, eng::TextAlignment::MiddleLeft);
     eng::GameObject* equip = Group(w, panel, "Equip");
     details->btnEquip = ButtonObj(w, equip, "BtnEquip", At(0.5f, 0.5f, 520, 120), style::kSell, kBagEquip,
                                   style::kButtonSmall, style::kWhite, "ui/pill");
     eng::GameObject* buy = Group(w, panel, "Buy");
-    details->btnBuy = ButtonObj(w, buy, "BtnBuy", At(0.5f, 0.5f, 420, 120, -230, 0), style::kBuy, "0",
+    details->btnBuy = ButtonObj(w, buy, "BtnBuy", At(0.5f, 0.5f, 400, 120, -215, 0), style::kBuy, "0",
                                 style::kButtonSmall, style::kWhite, "ui/pill");
     details->btnBuy->gameObject().Find("Label")->GetComponent<eng::RectTransform>()->Set(
         {0, 0}, {1, 1}, {0.5f, 0.5f}, {-110, 0}, {45, 0});
-    ImageObj(w, &details->btnBuy->gameObject(), "Coin", At(0, 0.5f, 80, 80, 62, 0), "ui/coin", style::kWhite);
-    details->btnWatchAds = ButtonObj(w, buy, "BtnWatchAds", At(0.5f, 0.5f, 420, 120, 230, 0), style::kAds, kBagFree,
+    details->buyMark = ImageObj(w, &details->btnBuy->gameObject(), "Coin", At(0, 0.5f, 80, 80, 62, 0), "ui/coin", style::kWhite)
+                           ->GetComponent<eng::Image>();
+    details->buyMarks = {"ui/coin", "ui/lock"};
+    details->btnWatchAds = ButtonObj(w, buy, "BtnWatchAds", At(0.5f, 0.5f, 400, 120, 215, 0), style::kAds, kBagFree,
                                      style::kButtonSmall, style::kWhite, "ui/pill");
     ImageObj(w, &details->btnWatchAds->gameObject(), "AdIcon", At(0, 0.5f, 70, 70, 62, 0), "ui/ad", style::kWhite);
     NeedsRewardedAd(w, details->btnWatchAds);
@@ -130,7 +153,7 @@ void BuildToolsTab(eng::World& w, eng::GameObject* content, BagUI& bag) {
     buy->SetActive(false);
 }
 
-void BuildSkinsTab(eng::World& w, eng::GameObject* content, BagUI& bag) {
+void BuildSkinsTab(eng::World& w, eng::GameObject* content, BagUI& bag, PanelFit& fit) {
     eng::GameObject* tab = Rect(w, content, "PnlSkin", Fill());
     auto* skins = tab->AddComponent<SkinsUI>();
     bag.skinsUI = skins;
@@ -163,6 +186,7 @@ void BuildSkinsTab(eng::World& w, eng::GameObject* content, BagUI& bag) {
     eng::GameObject* panel = DetailsFrame(w, frame, "ButtonSkins", &details->iconItem, &details->txtTitle);
     details->frame = panel;
     details->hint = DetailsHint(w, frame, kSkinsHint);
+    FitTab(fit, view, panel, details->hint);
     skins->details = details;
     eng::GameObject* equip = Group(w, panel, "Equip");
     details->btnEquip = ButtonObj(w, equip, "BtnEquip", At(0.5f, 0.5f, 520, 120), style::kSell, kBagEquip,
@@ -209,21 +233,34 @@ void BuildBagPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     bag->backgrounds = {BagBackground{"ui/rounded_small", kInUse}, BagBackground{"ui/rounded_small", kOwned},
                         BagBackground{"ui/rounded_small", kEmpty}, BagBackground{"ui/rounded_small", kForSale}};
 
-    eng::GameObject* card = ImageObj(w, panel, "Card", At(0.5f, 0.5f, kCardWidth, kCardHeight, 0, 20), "ui/rounded",
-                                     style::kPanelCard, true);
+    const Place cardTall = At(0.5f, 0.5f, kCardWidth, kCardHeight, 0, 20);
+    const Place cardWide = At(0.5f, 0.5f, 1860, 1000, 0, 0);
+    eng::GameObject* card = ImageObj(w, panel, "Card", cardTall, "ui/rounded", style::kPanelCard, true);
+    auto* fit = panel->AddComponent<PanelFit>();
+    fit->card = card->GetComponent<eng::RectTransform>();
+    fit->Add(card, cardTall, cardWide);
     TextObj(w, card, "Title", At(0.5f, 1, 700, 110, 0, -90), kTitleText, style::kHeading, style::kGold);
     CloseButton(w, card)->onClick.AddListener([bag] { bag->Exit(); });
-    bag->btnShowLift = Tab(w, card, "BtnShowLift", kToolsTab, -230, &bag->markLift);
-    bag->btnShowSkin = Tab(w, card, "BtnShowSkin", kSkinsTab, 230, &bag->markSkin);
+    bag->btnShowLift = Tab(w, card, *fit, "BtnShowLift", kToolsTab, -230, 280, &bag->markLift);
+    bag->btnShowSkin = Tab(w, card, *fit, "BtnShowSkin", kSkinsTab, 230, 700, &bag->markSkin);
     // The card grows with the tab's grid up to three rows and scrolls beyond them.
     bag->card = card->GetComponent<eng::RectTransform>();
     bag->cardChrome = -kGridTop + kDetailsHeight + 50;
     bag->maxGridHeight = kCardHeight - bag->cardChrome;
 
+    constexpr float kGridTopWide = -130;
     eng::GameObject* content =
         Rect(w, card, "Content", Place{{0, 0}, {1, 1}, {0.5f, 1}, {0, kGridTop}, {0, kGridTop}});
-    BuildToolsTab(w, content, *bag);
-    BuildSkinsTab(w, content, *bag);
+    fit->Add(content, Place{{0, 0}, {1, 1}, {0.5f, 1}, {0, kGridTop}, {0, kGridTop}},
+             Place{{0, 0}, {1, 1}, {0.5f, 1}, {0, kGridTopWide}, {0, kGridTopWide}});
+    BuildToolsTab(w, content, *bag, *fit);
+    BuildSkinsTab(w, content, *bag, *fit);
+    // The wide card keeps its size: its grid scrolls on the left.
+    const float maxGrid = bag->maxGridHeight;
+    fit->onArrange = [bag, maxGrid](bool landscape) {
+        bag->maxGridHeight = landscape ? 0 : maxGrid;
+        bag->FitCardToTab();
+    };
     panel->AddComponent<UIAnimation>()->content = &card->transform();
     if (!ui.mainUI) return;
     ui.mainUI->bagUI = bag;

@@ -2,6 +2,7 @@
 // (icon, title, the advertisement button and the close button) and the weight offer (the weight
 // in hand beside the one offered).
 #include "scenes/hud_style.h"
+#include "scenes/panel_fit.h"
 #include "scenes/screen_parts.h"
 #include "scenes/ui_build.h"
 #include "ui/main_ui.h"
@@ -35,6 +36,7 @@ eng::GameObject* Veil(eng::World& w, eng::GameObject* parent, const std::string&
     eng::GameObject* panel = ImageObj(w, parent, name, Fill(), "", style::kDim, true);
     *card = ImageObj(w, panel, "Card", At(0.5f, 0.5f, width, height, 0, 60), "ui/rounded", style::kPanelCard, true);
     panel->AddComponent<UIAnimation>()->content = &(*card)->transform();
+    panel->AddComponent<PanelFit>()->card = (*card)->GetComponent<eng::RectTransform>();
     return panel;
 }
 
@@ -102,9 +104,20 @@ void BuildOfferPanel(eng::World& w, UIManager& ui) {
         ->minFontSize = style::kBody;
     itemOffer->items[0] = ItemColumn(w, itemCard, "InHand", kYours, -220, style::kPanelLight);
     itemOffer->items[1] = ItemColumn(w, itemCard, "Offered", kOffered, 220, style::kPanelLight);
-    TextObj(w, itemCard, "Arrow", At(0.5f, 0.5f, 80, 80, 0, 120), ">", style::kHeading, style::kGold);
-    TextObj(w, itemCard, "Caption", At(0.5f, 0, 860, 110, 0, 275), kItemCaption, style::kSmall, style::kSoftWhite);
+    eng::GameObject* arrow = &TextObj(w, itemCard, "Arrow", At(0.5f, 0.5f, 80, 80, 0, 120), ">", style::kHeading, style::kGold)
+                                  ->gameObject();
+    eng::GameObject* caption =
+        &TextObj(w, itemCard, "Caption", At(0.5f, 0, 860, 110, 0, 275), kItemCaption, style::kSmall, style::kSoftWhite)
+             ->gameObject();
     itemOffer->btnAccept = AdButton(w, itemCard, kItemAccept);
+    // Landscape: the two weights on the left, the caption and the button on the right.
+    PanelFit* fit = item->GetComponent<PanelFit>();
+    fit->Add(itemCard, At(0.5f, 0.5f, 940, 1120, 0, 60), At(0.5f, 0.5f, 1640, 860, 0, 0));
+    fit->Add(itemCard->Find("InHand"), At(0.5f, 0.5f, 380, 520, -220, 60), At(0.5f, 0.5f, 380, 520, -560, -30));
+    fit->Add(itemCard->Find("Offered"), At(0.5f, 0.5f, 380, 520, 220, 60), At(0.5f, 0.5f, 380, 520, -120, -30));
+    fit->Add(arrow, At(0.5f, 0.5f, 80, 80, 0, 120), At(0.5f, 0.5f, 80, 80, -340, 30));
+    fit->Add(caption, At(0.5f, 0, 860, 110, 0, 275), At(0.5f, 0.5f, 640, 130, 430, 90));
+    fit->Add(&itemOffer->btnAccept->gameObject(), At(0.5f, 0, 600, 150, 0, 130), At(0.5f, 0.5f, 600, 150, 430, -110));
     UIAnimation* itemAnim = item->GetComponent<UIAnimation>();
     CloseButton(w, itemCard)->onClick.AddListener([itemAnim] { itemAnim->ShowUI(false); });
     offers->itemUI = itemAnim;

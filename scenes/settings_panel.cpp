@@ -1,6 +1,7 @@
 // settings_panel.cpp: the settings panel (a card over a dimmed screen with the music and haptics
 // switches) and the main screen's settings button that opens it.
 #include "scenes/hud_style.h"
+#include "scenes/panel_fit.h"
 #include "scenes/screen_parts.h"
 #include "scenes/ui_build.h"
 #include "ui/main_ui.h"
@@ -81,6 +82,7 @@ void BuildSettingsPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
 
     // The card pops in and out; the dimmed screen behind it simply shows and hides.
     panel->AddComponent<UIAnimation>()->content = &card->transform();
+    panel->AddComponent<PanelFit>()->card = card->GetComponent<eng::RectTransform>();
     panel->SetActive(false);
 
     // The main screen's button: a gear below the lift counter, at the top right.

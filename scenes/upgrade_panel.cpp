@@ -4,6 +4,7 @@
 #include "core/game_events.h"
 #include "scenes/ad_button.h"
 #include "scenes/hud_style.h"
+#include "scenes/panel_fit.h"
 #include "scenes/screen_parts.h"
 #include "scenes/ui_build.h"
 #include "ui/main_ui.h"
@@ -32,12 +33,12 @@ constexpr const char* kRowNames[UpgradeUI::maxItem] = {"LiftSpeed", "Earning", "
 // One row, a card of its own: the icon on its disc at the left; the upgrade's name, its value now
 // (big, with its unit small under it) and what the next level gives in the middle; the two ways
 // to get the next level at the right, the gold price above the free one for an advertisement.
-// Row-local x from the card's left edge: the icon's column to 190, the texts' to 575, the buttons'
-// from 590 to 920.
-constexpr float kRowWidth = 940;
+// Row-local x from the card's left edge: the icon's column to 190, the texts' to 570, the buttons'
+// from 580 to 880.
+constexpr float kRowWidth = 900;
 constexpr float kRowHeight = 330;
 constexpr float kTextLeft = 205;
-constexpr float kTextWidth = 370;
+constexpr float kTextWidth = 365;
 
 Place LeftText(float width, float height, float y) {
     return Place{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {width, height}, {kTextLeft, y}};
@@ -72,7 +73,7 @@ UpgradeItem* BuildRow(eng::World& w, eng::GameObject* content, int i, float y) {
     item->txtNextValue = TextObj(w, row, "Next", Place{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {288, 50}, {kTextLeft + 6, -104}}, "", style::kTiny, style::kGold);
     item->txtNextValue->minFontSize = style::kMinText;
 
-    eng::Button* buy = ButtonObj(w, row, "BtnBuy", At(1, 0.5f, 330, 130, -185, 75), style::kBuy, "", 0, style::kWhite,
+    eng::Button* buy = ButtonObj(w, row, "BtnBuy", At(1, 0.5f, 300, 130, -170, 75), style::kBuy, "", 0, style::kWhite,
                                  "ui/pill");
     item->btnBuyMark = ImageObj(w, &buy->gameObject(), "Mark", At(0, 0.5f, 80, 80, 60, 0), "ui/coin", style::kWhite)
                            ->GetComponent<eng::Image>();
@@ -86,7 +87,7 @@ UpgradeItem* BuildRow(eng::World& w, eng::GameObject* content, int i, float y) {
 
     // Far enough under the buy button that the advertisement's loading tag on its top edge stays
     // clear of it.
-    eng::Button* ads = ButtonObj(w, row, "BtnAds", At(1, 0.5f, 330, 120, -185, -88), style::kAds, kFree, style::kBody,
+    eng::Button* ads = ButtonObj(w, row, "BtnAds", At(1, 0.5f, 300, 120, -170, -88), style::kAds, kFree, style::kBody,
                                  style::kWhite, "ui/pill");
     ImageObj(w, &ads->gameObject(), "AdIcon", At(0, 0.5f, 70, 70, 60, 0), "ui/ad", style::kWhite);
     ads->gameObject().Find("Label")->GetComponent<eng::RectTransform>()->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {-100, 0},
@@ -105,16 +106,33 @@ void BuildUpgradePanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     ui.pnlUpgrade = upgrade;
     for (int i = 0; i < UpgradeUI::maxItem; ++i) upgrade->sprites[static_cast<size_t>(i)] = kRowIcons[i];
 
-    eng::GameObject* card = ImageObj(w, panel, "Card", At(0.5f, 0.5f, 1000, 1290, 0, 60), "ui/rounded", style::kPanelCard, true);
+    // Portrait: the three rows stacked. Landscape: two side by side and the third centred under them.
+    const Place cardTall = At(0.5f, 0.5f, 980, 1290, 0, 60);
+    const Place cardWide = At(0.5f, 0.5f, 2 * kRowWidth + 20 + 40, 960, 0, 0);
+    eng::GameObject* card = ImageObj(w, panel, "Card", cardTall, "ui/rounded", style::kPanelCard, true);
     TextObj(w, card, "Title", At(0.5f, 1, 700, 110, 0, -90), kTitleText, style::kHeading, style::kGold);
     CloseButton(w, card)->onClick.AddListener([upgrade] { upgrade->Exit(); });
 
-    eng::GameObject* content = Rect(w, card, "Content", Place{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {940, 1050}, {0, -60}});
+    const Place contentTall = At(0.5f, 0.5f, kRowWidth, 3 * kRowHeight + 2 * 30, 0, -60);
+    const Place contentWide = At(0.5f, 0.5f, 2 * kRowWidth + 20, 2 * kRowHeight + 30, 0, -45);
+    eng::GameObject* content = Rect(w, card, "Content", contentTall);
     upgrade->contentTrans = content;
     // The card pops in and out; the dimmed screen behind it simply shows and hides.
     panel->AddComponent<UIAnimation>()->content = &card->transform();
-    for (int i = 0; i < UpgradeUI::maxItem; ++i)
-        upgrade->upgradeItems.push_back(BuildRow(w, content, i, 360.0f - 360.0f * static_cast<float>(i)));
+    auto* fit = panel->AddComponent<PanelFit>();
+    fit->card = card->GetComponent<eng::RectTransform>();
+    fit->Add(card, cardTall, cardWide);
+    fit->Add(content, contentTall, contentWide);
+    constexpr float kStep = kRowHeight + 30;
+    const eng::Vec2 wide[UpgradeUI::maxItem] = {
+        {-(kRowWidth + 20) / 2, kStep / 2}, {(kRowWidth + 20) / 2, kStep / 2}, {0, -kStep / 2}};
+    for (int i = 0; i < UpgradeUI::maxItem; ++i) {
+        const float y = kStep - kStep * static_cast<float>(i);
+        UpgradeItem* row = BuildRow(w, content, i, y);
+        upgrade->upgradeItems.push_back(row);
+        fit->Add(&row->gameObject(), At(0.5f, 0.5f, kRowWidth, kRowHeight, 0, y),
+                 At(0.5f, 0.5f, kRowWidth, kRowHeight, wide[i].x, wide[i].y));
+    }
     upgrade->itemPrefab = upgrade->upgradeItems.front();
     panel->SetActive(false);
 

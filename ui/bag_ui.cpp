@@ -215,6 +215,12 @@ void BagUI::ShowSkinUI() {
     }
 }
 
+void BagUI::FitCardToTab() {
+    BagScroll* shown = SkinsShown() && skinsUI ? skinsUI->scroll : scroll;
+    FitCard(SkinsShown() && skinsUI ? skinsUI->skinTrans : liftToolsTrans);
+    if (shown) shown->ScrollTo(shown->offset);
+}
+
 bool BagUI::SkinsShown() const { return skinsUI && skinsUI->gameObject().activeSelf(); }
 
 void BagUI::InitLiftUI(LiftTool* _tool) {
@@ -266,6 +272,7 @@ void BottomBag::SetUpBottom(LiftTool* _tool, std::function<void()> _equipFunctio
         ReplaceClick(btnBuy, std::move(_BuyFunction));
         SetLabel(btnBuy, ConvertMoney::ConvertLongNumToMoneyText(_tool->price, 2));
         btnBuy->interactable = gm && gm->EnoughGoldToBuyTool(*_tool);
+        if (buyMark) buyMark->sprite = buyMarks[btnBuy->interactable ? 0 : 1];
     }
     if (_WatchAds) ReplaceClick(btnWatchAds, std::move(_WatchAds));
 }

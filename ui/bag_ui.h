@@ -105,6 +105,8 @@ public:
     void Exit();
     // Whether the skins tab is the one shown.
     bool SkinsShown() const;
+    // Fits the card to the grid of the tab shown (the screen changed shape), its scroll kept.
+    void FitCardToTab();
 
     void Start() override;
     void OnEnable() override;
@@ -131,6 +133,9 @@ public:
     eng::Button* btnWatchAds = nullptr;
     eng::GameObject* frame = nullptr; // hidden until an item fills it
     eng::GameObject* hint = nullptr;  // in its place until then
+    // The mark on the buy button: [0] a coin while the gold covers the price, [1] a lock.
+    eng::Image* buyMark = nullptr;
+    std::array<std::string, 2> buyMarks{};
 
     void SetUpBottom(LiftTool* _tool, std::function<void()> _equipFunction, std::function<void()> _BuyFunction,
                      std::function<void()> _WatchAds);

@@ -191,6 +191,7 @@ TEST(BagUI, ItemStatesAndTheDetailsPanel) {
     EXPECT_FALSE(b.Shown(kBottom + "Equip"));
     EXPECT_EQ(b.Text(kBottom + "Buy/BtnBuy/Label"), "12.5K");
     EXPECT_FALSE(b.Button(kBottom + "Buy/BtnBuy").IsInteractable());
+    EXPECT_EQ(b.Find(kBottom + "Buy/BtnBuy/Coin")->GetComponent<eng::Image>()->sprite, "ui/lock"); // short of gold
     // No advertisement is ready: the watch button cannot be pressed and shows it is loading.
     EXPECT_FALSE(b.Button(kBottom + "Buy/BtnWatchAds").Click());
     EXPECT_TRUE(b.Shown(kBottom + "Buy/BtnWatchAds/Loading"));
@@ -219,6 +220,7 @@ TEST(BagUI, BuyingTheToolForSaleWithGold) {
     b.config().gameData.SetGold(b.tools()[1].price);
     b.Open();
     ASSERT_TRUE(b.Button(kGrid + "Item1").Click());
+    EXPECT_EQ(b.Find(kBottom + "Buy/BtnBuy/Coin")->GetComponent<eng::Image>()->sprite, "ui/coin"); // the gold is there
     ASSERT_TRUE(b.Button(kBottom + "Buy/BtnBuy").Click());
     EXPECT_TRUE(b.tools()[1].Owned);
     EXPECT_EQ(b.manager().toolUsing, &b.tools()[1]);

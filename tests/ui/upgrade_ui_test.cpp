@@ -97,7 +97,9 @@ TEST(UpgradePanel, RowsShowTheCurrentValueTheNextOneAndThePrice) {
         EXPECT_EQ(p.Text(p.Row(c.row) + "/Title"), c.title);
         EXPECT_EQ(p.Text(p.Row(c.row) + "/Value"), c.value);
         EXPECT_EQ(p.Find(p.Row(c.row) + "/Unit")->activeSelf(), *c.unit != 0);
-        if (*c.unit) EXPECT_EQ(p.Text(p.Row(c.row) + "/Unit"), c.unit);
+        if (*c.unit) {
+            EXPECT_EQ(p.Text(p.Row(c.row) + "/Unit"), c.unit);
+        }
         // The whole description is kept but drawn as those lines only.
         EXPECT_FALSE(p.Find(p.Row(c.row) + "/Description")->GetComponent<eng::Text>()->enabled());
         ASSERT_TRUE(p.Button("Game/Canvas/PnlUpgrade/Card/BtnClose").Click());
