@@ -3,6 +3,8 @@
 #include "battle/ai_battle.h"
 #include "battle/ai_controller.h"
 #include "battle/enemys_controller.h"
+#include "core/game_config.h"
+#include "engine/camera.h"
 #include "engine/mesh.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -12,6 +14,7 @@
 #include "scenes/hud_style.h"
 #include "scenes/models/models.h"
 #include "scenes/ui_build.h"
+#include "ui/main_ui.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,14 +25,27 @@ namespace scenes {
 namespace {
 
 // Stands the battle opponent on its own platform beside the player's, each frame after the
-// opponent's own rules have moved and grown it. The rules keep their heights and places; only the
-// holder above the opponent moves and shrinks, so that the two never stand inside each other and a
-// giant is drawn at most a little taller than the player.
+// opponent's own rules have moved and grown it, and frames the two together. The rules keep their
+// heights and places; only the holder above the opponent moves and shrinks, so that the two never
+// stand inside each other and a giant is drawn at most a little taller than the player. The
+// picture is the camera's own framing of the player, zoomed and moved on the canvas (the lens)
+// until both figures fill the free part of the screen: above the start or finish panel, between
+// the counters and the tool panel in the fight, beside the panel on a wide screen.
 class OpponentStaging : public eng::Copyable<OpponentStaging> {
 public:
     eng::Transform* player = nullptr;      // the player's root: its feet
     eng::Transform* playerModel = nullptr; // the player's body model: its scale is its height
     eng::GameObject* model = nullptr;      // the opponent's body model
+
+    void OnEnable() override { framed_ = false; }
+    void OnDisable() override {
+        // The camera's own framing comes back at once.
+        if (eng::Camera* cam = eng::Camera::Main(world()); cam && framed_ && Applied(*cam)) {
+            cam->lensZoom = baseZoom_;
+            cam->lensShift = baseShift_;
+        }
+        framed_ = false;
+    }
 
     void LateUpdate() override {
         eng::GameObject* holder = gameObject().Parent();
@@ -40,8 +56,93 @@ public:
         eng::Transform& h = holder->transform();
         h.localScale = {place.scale, place.scale, place.scale};
         h.localPosition = place.feet - transform().localPosition * place.scale;
+        if (world().presentation) Frame(place, playerHeight, opponentHeight * place.scale);
     }
     void RemapReferences(const eng::CloneMap& map) override { map.Remap(model); }
+
+private:
+    float baseZoom_ = 1, appliedZoom_ = 1, zoom_ = 1;
+    eng::Vec2 baseShift_{}, appliedShift_{}, shift_{};
+    bool framed_ = false;
+    eng::GameObject* panels_[3]{}; // the start panel, the finish panel, the fight's tool panel
+    eng::GameObject* counters_ = nullptr;
+
+    bool Applied(const eng::Camera& cam) const { return cam.lensZoom == appliedZoom_ && cam.lensShift == appliedShift_; }
+
+    // Where both figures are on the canvas through the camera as it is.
+    eng::Rect PairOnCanvas(const eng::Camera& cam, const OpponentPlace& place, float playerHeight, float shown) const {
+        eng::Rect box{{1e30f, 1e30f}, {-1e30f, -1e30f}};
+        auto add = [&](eng::Vec3 feet, float height) {
+            for (int corner = 0; corner < 8; ++corner) {
+                const eng::Vec3 c{feet.x + (corner & 1 ? 1.0f : -1.0f) * kFigureHalfWidth * height,
+                                  feet.y + (corner & 2 ? kFigureTop * height : 0.0f),
+                                  feet.z + (corner & 4 ? 1.0f : -1.0f) * kFigureHalfDepth * height};
+                const eng::Vec3 p = cam.WorldToCanvasPoint(c);
+                box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
+                box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
+            }
+        };
+        add(player->Position(), playerHeight);
+        add(place.feet, shown);
+        return box;
+    }
+
+    // The free part of the canvas for the two figures, below the counters or the top edge and
+    // above (or, on a wide screen, beside) the panel on screen.
+    eng::Rect FreeArea() {
+        if (!counters_) {
+            panels_[0] = world().Find("Game/Canvas/BattleUI/StartBattle");
+            panels_[1] = world().Find("Game/Canvas/BattleUI/FinishBattle");
+            panels_[2] = world().Find("Game/Canvas/BattleUI/Gameplay/BattleLiftTool");
+            counters_ = world().Find("Game/Canvas/BattleUI/Gameplay/PlayerLift");
+        }
+        const eng::UiSystem& ui = world().ui();
+        const eng::Rect visible = ui.VisibleCanvas();
+        const float side = 0.03f * visible.Size().x + 30;
+        eng::Rect area{{visible.min.x + side, visible.min.y + side}, {visible.max.x - side, visible.max.y - 50}};
+        if (counters_ && counters_->activeInHierarchy()) area.max.y = std::min(area.max.y, ui.CanvasRect(*counters_).min.y - 20);
+        for (eng::GameObject* panel : panels_) {
+            if (!panel || !panel->activeInHierarchy()) continue;
+            const eng::Rect r = ui.CanvasRect(*panel);
+            // A panel at the side leaves the other side; one across the bottom leaves what is above.
+            if (r.min.x > visible.Center().x) area.max.x = std::min(area.max.x, r.min.x - side);
+            else area.min.y = std::max(area.min.y, r.max.y + 20);
+        }
+        return area;
+    }
+
+    void Frame(const OpponentPlace& place, float playerHeight, float shown) {
+        eng::Camera* cam = eng::Camera::Main(world());
+        if (!cam) return;
+        // The camera's controller sets its lens every frame; what it set is the base ours builds on.
+        if (!framed_ || !Applied(*cam)) {
+            baseZoom_ = cam->lensZoom;
+            baseShift_ = cam->lensShift;
+        }
+        cam->lensZoom = baseZoom_;
+        cam->lensShift = baseShift_;
+        const eng::Rect pair = PairOnCanvas(*cam, place, playerHeight, shown);
+        const eng::Rect area = FreeArea();
+        const eng::Vec2 b = pair.Size(), a = area.Size();
+        if (!(b.x > 0 && b.y > 0 && a.x > 0 && a.y > 0)) return;
+        // A further zoom k about the canvas's centre and a move t put the pair in the area's middle.
+        const float k = std::clamp(std::min(a.x / b.x, a.y / b.y), kMinFrameZoom, kMaxFrameZoom);
+        const eng::Vec2 centre{eng::kCanvasWidth / 2, eng::kCanvasHeight / 2};
+        const eng::Vec2 t = area.Center() - centre - (pair.Center() - centre) * k;
+        const float zoom = baseZoom_ * k;
+        const eng::Vec2 shift = baseShift_ * k + t;
+        if (!framed_) {
+            zoom_ = zoom, shift_ = shift;
+        } else {
+            // A new panel or a growing pair: the picture glides to its new framing.
+            const float f = eng::Clamp01(world().clock().DeltaTime() * kFrameSpeed);
+            zoom_ += (zoom - zoom_) * f;
+            shift_ = shift_ + (shift - shift_) * f;
+        }
+        cam->lensZoom = appliedZoom_ = zoom_;
+        cam->lensShift = appliedShift_ = shift_;
+        framed_ = true;
+    }
 };
 
 // Puts a lifting platform under a character's feet, grown with it, and stands the body on it.
@@ -103,26 +204,85 @@ namespace {
 // Rivals look smaller than their heights say, so that beside a new player they stay under the
 // counters along the top edge.
 constexpr float kRivalScale = 0.27f;
+// A rival's figure per foot of its drawn height (world units): its half width with what it holds,
+// and its top with the hat.
+constexpr float kRivalHalfWidth = 0.05f;
+constexpr float kRivalTop = 0.13f;
+// Reference pixels under the top of the scene's part of the screen a rival's head stays below.
+constexpr float kRivalCeiling = 40;
 
-// The rivals keep their places around the player as it grows: their spots spread out with the
-// player's height, as the camera sits back with it, so their feet stay where they were on the
-// screen. They grow much more slowly than the spread (a tall player towers over them) but stay
-// large enough to see who is talking. Runs before the rivals, which hang their bubbles from their
-// feet after it.
+// The rivals keep their places around the player as it grows: they stand behind it, one to each
+// side, further back as the camera sits back with the player's height; they grow much more slowly
+// than the player (a tall player towers over them) but stay large enough to see who is talking.
+// On the screen each stands in the free strip between the player's figure and the screen's side,
+// shrunk to fit it and kept under the counters, so that neither stands in the player nor is cut
+// by the edge on any shape of screen. While a battle screen is open they step off the stage
+// (behind the camera): the battle's two contestants have it to themselves. Runs before the
+// rivals, which hang their bubbles from their feet after it, and after the camera.
 class RivalsLayout : public eng::Component {
 public:
-    eng::Transform* player = nullptr; // the player's body model: its scale is its height
-    std::vector<std::pair<eng::Transform*, eng::Vec3>> spots; // each rival and its spot at a new player's size
+    eng::Transform* player = nullptr;     // the player's body model: its scale is its height
+    eng::Transform* playerRoot = nullptr; // the player's feet
+    struct Spot {
+        eng::Transform* rival = nullptr;
+        eng::Transform* model = nullptr; // the rival's body model: its scale is its own height
+        eng::Vec3 spot{};                // its place for a new player's size
+    };
+    std::vector<Spot> spots;
 
     void LateUpdate() override {
         if (!world().presentation) return;
         const float h = player ? player->localScale.y : kNewPlayerHeight;
         const float spread = h > kNewPlayerHeight ? h / kNewPlayerHeight : 1.0f;
-        const float size = kRivalScale * std::sqrt(spread);
-        for (auto& [rival, spot] : spots) {
-            rival->localPosition = spot * spread;
-            rival->localScale = {size, size, size};
+        const bool battle = GameConfig::Instance && GameConfig::Instance->GetGameMode() == Helper::GameMode::Battle;
+        const eng::Camera* cam = eng::Camera::Main(world());
+        const eng::Vec3 feet = playerRoot ? playerRoot->Position() : eng::Vec3{};
+        const eng::Rect figure = cam ? FigureOnCanvas(*cam, feet, h) : eng::Rect{};
+        for (Spot& s : spots) {
+            float size = kRivalScale * std::sqrt(spread);
+            eng::Vec3 at = s.spot * spread;
+            if (battle) at.z = -(3 + 2 * h);
+            else if (cam) FitBeside(*cam, figure, s, at, size);
+            s.rival->localPosition = at;
+            s.rival->localScale = {size, size, size};
         }
+    }
+
+private:
+    // The player's figure on the canvas: its platform's width, from the soles to over what it lifts.
+    static eng::Rect FigureOnCanvas(const eng::Camera& cam, eng::Vec3 feet, float h) {
+        eng::Rect box{{1e30f, 1e30f}, {-1e30f, -1e30f}};
+        for (int corner = 0; corner < 8; ++corner) {
+            const eng::Vec3 c{feet.x + (corner & 1 ? 1.0f : -1.0f) * kFigureHalfWidth * h,
+                              feet.y + (corner & 2 ? kFigureTop * h : 0.0f),
+                              feet.z + (corner & 4 ? 1.0f : -1.0f) * kFigureHalfDepth * h};
+            const eng::Vec3 p = cam.WorldToCanvasPoint(c);
+            box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
+            box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
+        }
+        return box;
+    }
+
+    // Moves the rival across to the middle of the free strip on its side at its depth and shrinks
+    // it to the strip's width and under the counters.
+    void FitBeside(const eng::Camera& cam, const eng::Rect& figure, const Spot& s, eng::Vec3& at, float& size) const {
+        // The part of the screen the main HUD leaves to the scene.
+        const eng::Rect visible = SceneAreaOnCanvas(world());
+        const float margin = 0.03f * world().ui().VisibleCanvas().Size().x + 12;
+        const bool left = s.spot.x < 0;
+        const float from = left ? visible.min.x + margin : figure.max.x + margin;
+        const float to = left ? figure.min.x - margin : visible.max.x - margin;
+        const eng::Vec3 a = cam.WorldToCanvasPoint(at), b = cam.WorldToCanvasPoint(at + eng::Vec3{1, 0, 0});
+        const float perUnit = b.x - a.x; // canvas pixels per world unit across, at the rival's depth
+        if (!(a.z > 0) || !(perUnit > 0) || !(to > from)) return;
+        const float height = s.model ? s.model->localScale.y : kNewPlayerHeight;
+        const float wide = 2 * kRivalHalfWidth * height * size * perUnit;
+        if (wide > to - from) size *= (to - from) / wide;
+        // Its head stays under the counters' row.
+        const float ceiling = visible.max.y - kRivalCeiling;
+        const eng::Vec3 top = cam.WorldToCanvasPoint(at + eng::Vec3{0, kRivalTop * height * size, 0});
+        if (top.y > ceiling && top.y > a.y) size *= std::max(0.2f, (ceiling - a.y) / (top.y - a.y));
+        at.x += ((from + to) / 2 - a.x) / perUnit;
     }
 };
 
@@ -146,18 +306,23 @@ void AddRivals(eng::World& world, AIsManager& manager) {
         {0.55f, 1.4f, true, 120, AIController::AILift::Bench, {"Nice try!", "Beat that!", "Catch me!"}},
     };
     auto* layout = world.CreateObject("RivalsLayout")->AddComponent<RivalsLayout>();
-    if (eng::GameObject* player = world.Find("Player"))
+    if (eng::GameObject* player = world.Find("Player")) {
+        layout->playerRoot = &player->transform();
         if (auto* rig = player->GetComponent<CharacterRig>(); rig && rig->modelTrans) layout->player = &rig->modelTrans->transform();
+    }
     int index = 0;
     for (const RivalPlace& p : places) {
         eng::GameObject* rival = BuildCharacter(world, &manager.gameObject(), p.girl);
         rival->SetName("Rival" + std::to_string(index));
         rival->transform().localPosition = {p.x, 0, p.z};
         rival->transform().localScale = {kRivalScale, kRivalScale, kRivalScale};
-        layout->spots.emplace_back(&rival->transform(), rival->transform().localPosition);
+        RivalsLayout::Spot spot;
+        spot.rival = &rival->transform();
+        spot.spot = rival->transform().localPosition;
         auto* ai = rival->AddComponent<AIController>();
         if (auto* rig = rival->GetComponent<CharacterRig>()) {
             ai->model = rig->modelTrans;
+            spot.model = rig->modelTrans ? &rig->modelTrans->transform() : nullptr;
             ai->handPos = rig->liftTrans;
             ai->LiftPos = rig->liftTrans;
             ai->anim = rig->animator;
@@ -181,6 +346,7 @@ void AddRivals(eng::World& world, AIsManager& manager) {
             box->txtTalk->minFontSize = style::kMinText;
             ai->uiTalk = holder;
         }
+        layout->spots.push_back(spot);
         ++index;
     }
 }

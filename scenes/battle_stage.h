@@ -19,6 +19,16 @@ inline constexpr float kStageGap = 0.012f;
 inline constexpr float kOpponentBehind = 0.0f;
 inline constexpr float kOpponentShownMin = 0.6f;
 inline constexpr float kOpponentShownMax = 1.2f;
+// A figure as the battle's framing sees it, per foot of height: its platform's half width and
+// depth, and the top of what it may hold over its head.
+inline constexpr float kFigureHalfWidth = 0.05f;
+inline constexpr float kFigureHalfDepth = 0.03f;
+inline constexpr float kFigureTop = 0.17f;
+// The battle's framing zooms the camera's picture of the player by at least and at most these, and
+// glides to a new framing at this rate (per second).
+inline constexpr float kMinFrameZoom = 0.25f;
+inline constexpr float kMaxFrameZoom = 1.5f;
+inline constexpr float kFrameSpeed = 6.0f;
 
 // Where the opponent's feet go (world) and the scale its holder draws it at, for the player's feet
 // and both heights (their body models' scales).
