@@ -189,7 +189,24 @@ void HeldTool::LateUpdate() {
     m.SetRotation(upright);
     // The grip's offset at the shown size: the model's local scale times the copy's world scale.
     const float s = transform().LossyScale().x * bothScale;
-    m.SetPosition((r + l) * 0.5f + upright.Rotate(positionRight * s));
+    const eng::Vec3 mid = (r + l) * 0.5f;
+    eng::Vec3 at = mid + upright.Rotate(positionRight * s);
+    if (grip == Grip::Overhead && body_->HairPos) {
+        // Clear of the hat, however tall: the arms reach up for it (the headroom parameter), and
+        // what they cannot reach the load makes up.
+        const eng::Transform& hair = body_->HairPos->transform();
+        float top = kBareHead;
+        for (const eng::GameObject* hat : body_->HairPos->Children())
+            if (hat->activeInHierarchy())
+                if (const HeadTop* h = hat->GetComponent<HeadTop>()) top = std::max(top, h->top);
+        if (anim_) anim_->SetFloat(kHeadroomParameter, top);
+        const eng::Vec3 up = upright.Rotate({0, 1, 0});
+        const float bodyUnit = hair.LossyScale().y;
+        const float bottom = eng::Dot(mid - hair.Position(), up) + base * s;
+        const float clear = (top + kHatClearance) * bodyUnit;
+        if (bottom < clear) at = at + up * (clear - bottom);
+    }
+    m.SetPosition(at);
 }
 
 // ---------------------------------------------------------------- tapping hands

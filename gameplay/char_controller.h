@@ -27,6 +27,17 @@ inline constexpr const char* kGripParameter = "Grip";
 // 0 for the usual shoulders' width).
 inline constexpr const char* kGripSpreadParameter = "GripSpread";
 
+// ... and how far above the hat anchor the headwear reaches (body units), so a load overhead
+// clears it.
+inline constexpr const char* kHeadroomParameter = "Headroom";
+
+// How far above the head anchor ("HairPos") a hat or skin object reaches (put on the templates by
+// the scene; body units).
+class HeadTop : public eng::Copyable<HeadTop> {
+public:
+    float top = 0;
+};
+
 // How the template of a lift tool is held (put on the templates by the scene). The held copy sits
 // in its hand holder as the rules place it; its model is the child `model`, set off so the hand
 // closes on its grip: in one hand by the place of that hand, in both hands halfway between the
@@ -41,11 +52,14 @@ public:
     eng::Quat rotationRight{}, rotationLeft{};
     float bothScale = 1; // the model's scale held in both hands (a local scale under the copy)
     float spread = 0;    // half the fists' distance on a load of both hands (body units; 0 usual)
+    float base = 0;      // a load overhead: its lowest point above the grip (model units)
 
     void LateUpdate() override;
     void RemapReferences(const eng::CloneMap& map) override { map.Remap(model); }
 
 private:
+    static constexpr float kBareHead = 0.155f;     // the head's own top above its anchor
+    static constexpr float kHatClearance = 0.012f; // between the hat and a load overhead
     ModelInfor* body_ = nullptr;
     eng::Animator* anim_ = nullptr;
     const eng::GameObject* holder_ = nullptr; // the holder body_ was found from

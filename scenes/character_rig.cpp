@@ -89,6 +89,15 @@ void ReachArm(eng::Pose& pose, const ArmBones& arm, Vec3 fist, Vec3 pole, float 
     pose.RotateFromRest(arm.hand, (q1 * q2).Inverse());
 }
 
+// A load overhead, in the frame of the spine: where the fists hold it at rest and how much higher
+// the press pushes it, the reach of an arm, where the hat anchor is and how far a load's base is
+// above the fists' middle.
+constexpr float kOverheadRest = 0.575f, kOverheadPress = 0.04f;
+constexpr float kArmReach = -models::body::kElbow.y - models::body::kHand.y;
+constexpr float kHatAnchor = models::body::kHead.y + models::body::kHeadCentre.y;
+constexpr float kFistToLoad = 0.045f;
+constexpr float kOverheadDepth = 0.04f, kMaxShrug = 0.13f;
+
 Vec3 Bezier(Vec3 a, Vec3 m, Vec3 c, float t) {
     const float u = 1 - t;
     return a * (u * u) + m * (2 * u * t) + c * (t * t);
@@ -108,8 +117,15 @@ void PoseBothArms(eng::Pose& pose, const ArmBones& right, const ArmBones& left, 
                               Vec3{0, 0.006f * breath * (1 - press), 0};
             ReachArm(pose, *arm, fist, {1.25f * x, -1, 0.1f}, 0.09f * press);
         } else {
-            const Vec3 fist = Vec3{x, eng::Lerp(0.575f, 0.615f, press) + 0.006f * breath * (1 - press), 0.04f};
-            ReachArm(pose, *arm, fist, {arm->side, -0.3f, 0.4f}, eng::Lerp(0.065f, 0.095f, press));
+            // The fists go high enough for the load to clear a tall hat, shrugging up to reach.
+            const float headroom = pose.Float(kHeadroomParameter);
+            const float rest = std::max(kOverheadRest, kHatAnchor + headroom - kFistToLoad);
+            // No higher than the arm reaches with the shoulder up (the load makes up the rest).
+            const float dx = x - arm->side * models::body::kShoulderLeft.x, dz = kOverheadDepth;
+            const float highest = models::body::kShoulderLeft.y + kMaxShrug + std::sqrt(kArmReach * kArmReach - dx * dx - dz * dz) - 0.002f;
+            const float height = std::min(highest, rest + kOverheadPress * press + 0.006f * breath * (1 - press));
+            const float shrug = std::clamp(height - kArmReach - models::body::kShoulderLeft.y + 0.005f, 0.065f, kMaxShrug);
+            ReachArm(pose, *arm, {x, height, kOverheadDepth}, {arm->side, -0.3f, 0.4f}, shrug);
         }
     }
 }

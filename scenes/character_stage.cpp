@@ -37,6 +37,7 @@ eng::GameObject* BuildToolTemplates(eng::World& world, eng::GameObject* parent) 
         held->rotationRight = models::HeldRotation(grip, true);
         held->rotationLeft = models::HeldRotation(grip, false);
         held->bothScale = grip.scale;
+        held->base = grip.base;
         // On a load overhead the fists close in under a narrow one (a tower), never nearer than
         // the head allows.
         if (grip.kind == models::GripKind::Overhead)
@@ -55,6 +56,7 @@ eng::GameObject* BuildSkinTemplates(eng::World& world, eng::GameObject* parent) 
     for (size_t i = 0; i < count; ++i) {
         eng::GameObject* t = world.CreateObject("skin/" + std::to_string(i), holder);
         t->AddComponent<eng::MeshRenderer>()->mesh = models::HatMesh(config->gameTools.models[i].name, false, models::Make::WhenDrawn);
+        t->AddComponent<HeadTop>()->top = models::HatTop(config->gameTools.models[i].name);
         t->SetActive(false);
     }
     return holder;

@@ -1,6 +1,7 @@
 #include "scenes/pool_templates.h"
 
 #include "engine/mesh.h"
+#include "gameplay/char_controller.h"
 #include "engine/world.h"
 #include "scenes/models/character_models.h"
 #include "scenes/models/models.h"
@@ -28,6 +29,7 @@ PoolT* MakePool(eng::World& world, eng::GameObject* parent, const char* name, co
 HairPool* MakeHatPool(eng::World& world, eng::GameObject* parent, const char* name) {
     HairPool* pool = MakePool<HairPool, Hair>(world, parent, name);
     pool->prefab->gameObject().AddComponent<eng::MeshRenderer>()->mesh = models::HatMesh(name, false, models::Make::WhenDrawn);
+    pool->prefab->gameObject().AddComponent<HeadTop>()->top = models::HatTop(name);
     return pool;
 }
 

@@ -355,6 +355,21 @@ bool HatKnown(std::string_view name) {
     return false;
 }
 
+float HatTop(std::string_view name) {
+    // Measured on the built hats (the higher of the boy's and the girl's; a test checks them).
+    struct Top {
+        std::string_view name;
+        float top;
+    };
+    static constexpr Top kTops[] = {{"HatBoy", 0.209f},     {"HatGirl", 0.172f},    {"Default", 0.209f},   {"Cat", 0.217f},
+                                    {"HatCat", 0.217f},     {"Helmet", 0.231f},     {"HatHelmet", 0.231f}, {"Robot Face", 0.281f},
+                                    {"HatRobot", 0.281f},   {"Pirate", 0.26f},      {"HatPirate", 0.26f},  {"Funny Hair", 0.285f},
+                                    {"HatFunny", 0.285f},   {"Crown", 0.288f},      {"Viking", 0.223f},    {"Headband", 0.209f}};
+    for (const Top& t : kTops)
+        if (t.name == name) return t.top;
+    return 0;
+}
+
 std::optional<eng::Mesh> BuildHat(std::string_view name, bool girl) {
     MeshKit k;
     if (name == "HatBoy") {

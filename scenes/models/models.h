@@ -46,6 +46,7 @@ struct ToolGrip {
     GripKind kind = GripKind::OneHand;
     float scale = 1;
     float halfWidth = 0; // half the model's width across the body (x), its own units
+    float base = 0;      // how far its lowest point is above `grip` (a load overhead), its own units
 };
 // The grip of the lift tool at a catalog index (a default grip outside the list).
 ToolGrip ToolGripOf(int index);
@@ -65,6 +66,9 @@ std::shared_ptr<const eng::Mesh> IconMesh(std::string_view spriteId);
 // pool name ("HatBoy", "HatGirl", "HatCat", "HatHelmet", "HatRobot", "HatPirate", "HatFunny");
 // nullptr for anything else.
 std::shared_ptr<const eng::Mesh> HatMesh(std::string_view name, bool girl = false, Make make = Make::Now);
+// How far above the head anchor the headwear of that name reaches at most (either gender), body
+// units, without making its mesh; 0 for a name HatMesh does not know.
+float HatTop(std::string_view name);
 
 // The floor of the stage: a wide grass field with paths and paving in the middle, just below
 // y = 0 (the platform stands on y = 0), world units.

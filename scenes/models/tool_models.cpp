@@ -846,6 +846,7 @@ ToolGrip ToolGripOf(int index) {
     g.grip = ToolBaseCentre(index) - Vec3{0, raise, 0};
     g.scale = std::min(kOverheadScale, kOverheadHeight / (size.top + raise));
     g.halfWidth = size.halfWidth;
+    g.base = kPalm;
     return g;
 }
 

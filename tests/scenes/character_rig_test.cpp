@@ -217,6 +217,9 @@ TEST_F(CharacterRigTest, EveryToolIsHeldByItsGripAndKeepsOutOfTheHead) {
     for (const char* state : {"LiftLayer.LiftWeight", "LiftLayer.DoubleHand", "LiftLayer.LiftLeftHand"})
         for (int k = 1; k < 16; ++k) moments.push_back({state, static_cast<float>(k) / 16});
     const eng::Transform& head = rig->hairPos->transform();
+    // The tallest hat on the head: a load overhead clears it too.
+    eng::GameObject* hat = world_.CreateObject("Crown", rig->hairPos);
+    hat->AddComponent<HeadTop>()->top = models::HatTop("Crown");
     for (int i = 0; i < models::kToolCount; ++i) {
         const models::ToolGrip grip = models::ToolGripOf(i);
         const auto mesh = models::ToolMesh(i);
@@ -234,6 +237,7 @@ TEST_F(CharacterRigTest, EveryToolIsHeldByItsGripAndKeepsOutOfTheHead) {
             ASSERT_NE(held->model, nullptr);
             rig->animator->SetFloat(kGripParameter, static_cast<float>(held->grip));
             rig->animator->SetFloat(kGripSpreadParameter, held->spread);
+            held->LateUpdate(); // the held copy tells the pose about the hat
             for (const Moment& m : moments) {
                 rig->animator->Play(m.state, scenes::kLiftLayer, m.t);
                 rig->animator->Evaluate();
@@ -248,9 +252,12 @@ TEST_F(CharacterRigTest, EveryToolIsHeldByItsGripAndKeepsOutOfTheHead) {
                 if (oneHand) {
                     EXPECT_LT((gripAt - fist).Length(), 0.03f * bodyUnit) << at;
                 } else {
-                    // Halfway between the fists, which stay their width apart, under the load or, for
-                    // a narrow one, closing on its sides.
-                    EXPECT_LT((gripAt - (r + l) * 0.5f).Length(), 0.03f * bodyUnit) << at;
+                    // Halfway between the fists (a load overhead may stand a little higher, clear of
+                    // the hat), which stay their width apart, under the load or, for a narrow one,
+                    // closing on its sides.
+                    Vec3 off = gripAt - (r + l) * 0.5f;
+                    if (grip.kind == models::GripKind::Overhead) off.y = std::min(off.y, 0.0f);
+                    EXPECT_LT(off.Length(), 0.03f * bodyUnit) << at;
                     const float apart = 2 * (held->spread > 0 ? held->spread : 0.2f) * bodyUnit;
                     EXPECT_NEAR((r - l).Length(), apart, 0.03f * bodyUnit) << at;
                     EXPECT_LT(apart / 2, grip.halfWidth * scenes::kWeightScale * grip.scale * bodyUnit + 0.045f * bodyUnit) << at;
@@ -271,6 +278,9 @@ TEST_F(CharacterRigTest, EveryToolIsHeldByItsGripAndKeepsOutOfTheHead) {
                     // Upright, resting on the fists: nothing of it below their middle.
                     EXPECT_GT(model.Rotation().Rotate({0, 1, 0}).y, 0.99f) << at;
                     EXPECT_GT(bottom, std::max(r.y, l.y)) << at;
+                    EXPECT_GT(bottom, head.Position().y + models::HatTop("Crown") * bodyUnit) << at;
+                    // ... and rests on them, or very nearly: what the arms cannot reach is little.
+                    EXPECT_LT(bottom - std::max(r.y, l.y), 0.1f * bodyUnit) << at;
                 }
             }
             world_.Destroy(copy);

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -95,12 +97,18 @@ TEST(HatModels, EverySkinNameAndHatPoolHasHeadwearAndOtherNamesNone) {
             EXPECT_LT(Extent(*hat), 0.7f) << name;
             EXPECT_LT(models::MeshBounds(*hat).Centre().Length(), 0.2f) << name;
         }
+        // The kept top (which keeps a load overhead clear of the hat) is the higher gender's.
+        const float top = std::max(models::MeshBounds(*models::HatMesh(name, false)).max.y,
+                                   models::MeshBounds(*models::HatMesh(name, true)).max.y);
+        EXPECT_NEAR(models::HatTop(name), top, 0.002f) << name;
+        EXPECT_GE(models::HatTop(name), top - 1e-4f) << name;
     }
     EXPECT_NE(models::HatMesh("Default", false), models::HatMesh("Default", true)); // the boy's and the girl's hair
     EXPECT_EQ(models::HatMesh("HatGirl"), models::HatMesh("HatGirl"));
     for (const char* name : {"Nothing", "default", ""}) {
         EXPECT_EQ(models::HatMesh(name), nullptr) << name;
         EXPECT_EQ(models::HatMesh(name, false, models::Make::WhenDrawn), nullptr) << name;
+        EXPECT_EQ(models::HatTop(name), 0.0f) << name;
     }
 }
 
