@@ -175,7 +175,6 @@ bool CoversScreen(eng::World& world, const eng::GameObject& o) {
 std::vector<Drawn> Collect(eng::World& world) {
     const eng::UiSystem& ui = world.ui();
     const eng::Input& in = world.input();
-    const float scale = ui.CanvasScale();
     std::vector<Drawn> out;
     for (const eng::ControlInfo& c : ui.VisibleControls()) {
         if (c.kind != eng::ControlKind::Image && c.kind != eng::ControlKind::Text) continue;
@@ -209,7 +208,6 @@ std::vector<Drawn> Collect(eng::World& world) {
         }
         d.backdrop = d.box.x0 <= 1 && d.box.y0 <= 1 && d.box.x1 >= in.screenWidth - 1 &&
                      d.box.y1 >= in.screenHeight - 1;
-        (void)scale;
         // Its layer: the open panel around it, else its canvas.
         const eng::GameObject* root = c.object;
         for (const eng::GameObject* o = c.object; o; o = o->Parent()) {
@@ -246,12 +244,14 @@ struct Allowed {
 };
 const Allowed kAllowedOverlaps[] = {
     {"TutorialHand/Pointer", "", "the guiding hand points at its control"},
+    {"TutorialHand/Ripple", "", "the guiding hand's ripple marks the spot it taps"},
     {"LiftPopup", "", "the lift's reward rises from the hand and fades"},
     {"MoneyPopup", "", "coins fly from the sell button to the counter"},
     {"/Flight", "", "a reward flies to its counter"},
 };
 // Controls that may pass over the character: they float up from it and fade.
-const char* const kOverCharacter[] = {"LiftPopup", "TutorialHand/Pointer", "MoneyPopup", "/Flight"};
+const char* const kOverCharacter[] = {"LiftPopup", "TutorialHand/Pointer", "TutorialHand/Ripple",
+                                      "MoneyPopup", "/Flight"};
 
 bool Matches(const std::string& path, const char* part) {
     return *part && path.find(part) != std::string::npos;
@@ -267,11 +267,41 @@ bool AllowedPair(const std::string& a, const std::string& b) {
 
 enum class Screen { Other, Main, Battle };
 
+// The faults found, each once per shape: the same fault in several states is one line that
+// names the first state and lists the others.
 struct Report {
-    std::vector<std::string> lines;
-    std::string where; // "<shape> <state>"
-    void Add(const std::string& rule, const std::string& what) {
-        lines.push_back(where + ": " + rule + ": " + what);
+    std::string shape, state;
+    struct Entry {
+        std::string line;
+        std::string state;             // the first state it was seen in
+        std::vector<std::string> also; // the other states with the same fault
+    };
+    std::vector<Entry> entries;
+    std::map<std::string, size_t> index;
+
+    std::string Where() const { return shape + " " + state; }
+    // A fault: its rule, what it is (with where it lies on the screen) and what makes it the same
+    // fault in another state (by default what it is).
+    void Add(const std::string& rule, const std::string& what, const std::string& same = "") {
+        const std::string key = shape + "|" + rule + "|" + (same.empty() ? what : same);
+        if (const auto it = index.find(key); it != index.end()) {
+            Entry& e = entries[it->second];
+            if (e.state != state && (e.also.empty() || e.also.back() != state)) e.also.push_back(state);
+            return;
+        }
+        index.emplace(key, entries.size());
+        entries.push_back({Where() + ": " + rule + ": " + what, state, {}});
+    }
+    std::string Text() const {
+        std::ostringstream s;
+        s << entries.size() << " faults:\n";
+        for (const Entry& e : entries) {
+            s << "  " << e.line;
+            for (size_t i = 0; i < e.also.size(); ++i)
+                s << (i == 0 ? "  [also: " : "; ") << e.also[i];
+            s << (e.also.empty() ? "\n" : "]\n");
+        }
+        return s.str();
     }
 };
 
@@ -288,12 +318,15 @@ std::string Name(const Drawn& d) {
 void CheckControls(eng::World& world, Screen screen, const json& stage, Report& report) {
     const eng::Input& in = world.input();
     const float W = in.screenWidth, H = in.screenHeight;
+    const bool landscape = W > H;
+    const float scale = world.ui().CanvasScale(); // screen pixels per canvas pixel
+    constexpr float kLandscapeRef = 1080;         // the landscape canvas's height
     std::vector<Drawn> all = Collect(world);
     // TALLORDER_COMPOSITION_DUMP=<part of "<shape> <state>"> prints what the rules see there.
     if (const char* dump = std::getenv("TALLORDER_COMPOSITION_DUMP");
-        dump && report.where.find(dump) != std::string::npos)
+        dump && report.Where().find(dump) != std::string::npos)
         for (const Drawn& d : all)
-            std::printf("%s | %-70s %s%s size %.1f layer %s group %s unit %s\n", report.where.c_str(),
+            std::printf("%s | %-70s %s%s size %.1f layer %s group %s unit %s\n", report.Where().c_str(),
                         Name(d).c_str(), d.box.Str().c_str(), d.backdrop ? " backdrop" : "", d.refSize,
                         d.layer->Name().c_str(), d.group->Name().c_str(),
                         d.unit ? d.unit->Name().c_str() : "-");
@@ -333,29 +366,41 @@ void CheckControls(eng::World& world, Screen screen, const json& stage, Report& 
         // On the screen: a background may bleed past the edges, a control may not.
         const bool spans = d.box.W() >= W - 1 || d.box.H() >= H - 1;
         if (!spans && (d.box.x0 < -1 || d.box.y0 < -1 || d.box.x1 > W + 1 || d.box.y1 > H + 1))
-            report.Add("off the screen", Name(d) + " (" + d.box.Str() + " on " + std::to_string(int(W)) +
-                                             "x" + std::to_string(int(H)) + ")");
+            report.Add("off the screen",
+                       Name(d) + " (" + d.box.Str() + " on " + std::to_string(int(W)) + "x" +
+                           std::to_string(int(H)) + ")",
+                       d.path);
         if (banner && !inAdLayer && !d.backdrop && d.box.Overlaps(*banner))
             report.Add("in the banner strip",
-                       Name(d) + " (" + d.box.Str() + ", banner " + banner->Str() + ")");
-        if (d.text && d.refSize < 27.99f) {
-            char s[32];
-            std::snprintf(s, sizeof s, "%.1f px", d.refSize);
-            report.Add("text under 28 px", Name(d) + " (" + s + " on the canvas)");
+                       Name(d) + " (" + d.box.Str() + ", banner " + banner->Str() + ")", d.path);
+        // At least 28 px on the 1080 x 1920 canvas upright; turned, on its landscape equivalent,
+        // the 1920 x 1080 canvas that fits the screen's height (the reference canvas shown whole
+        // on a landscape screen is 1920 high, so a text there needs 28 * 1920 / 1080 of its pixels).
+        if (d.text) {
+            const float size = landscape ? d.refSize * scale * kLandscapeRef / H : d.refSize;
+            if (size < 27.99f) {
+                char s[64];
+                std::snprintf(s, sizeof s, "%.1f px on the %s canvas", size,
+                              landscape ? "1920x1080" : "1080x1920");
+                report.Add("text under 28 px", Name(d) + " (" + s + ")", d.path);
+            }
         }
         // Over the character's head or torso (unless a veil has taken the screen from the play).
         if ((screen == Screen::Main || screen == Screen::Battle) && first == 0 && !d.backdrop && !inAdLayer) {
             bool floats = false;
             for (const char* part : kOverCharacter)
                 floats = floats || Matches(d.path, part);
-            for (const char* partName : {"head", "torso"}) {
+            // What the character holds too: a label never hides the weight.
+            for (const char* partName : {"head", "torso", "tool"}) {
                 const json& r = stage[partName];
                 if (floats || r.is_null()) continue;
                 // The mesh boxes are a little larger than what is drawn: a margin keeps to the part.
                 const Box part = Box::Of(r).Inset(0.08f, 0.08f);
-                if (d.box.Overlaps(part, 2.0f) && once(std::string(partName) + d.path))
-                    report.Add(std::string("covers the ") + partName,
-                               Name(d) + " (" + d.box.Str() + ", " + partName + " " + part.Str() + ")");
+                if (d.box.Overlaps(part, 2.0f) && once(std::string(partName) + d.group->Path()))
+                    report.Add(std::string("covers the ") +
+                                   (std::string(partName) == "tool" ? "weight" : partName),
+                               Name(d) + " (" + d.box.Str() + ", " + partName + " " + part.Str() + ")",
+                               d.group->Path());
             }
         }
         // On top of another control.
@@ -377,7 +422,7 @@ void CheckControls(eng::World& world, Screen screen, const json& stage, Report& 
             if (!d.box.Overlaps(e.box) || AllowedPair(d.path, e.path) || !once(key)) continue;
             char s[48];
             std::snprintf(s, sizeof s, "%.0fx%.0f px", d.box.OverlapX(e.box), d.box.OverlapY(e.box));
-            report.Add("overlap", Name(d) + " and " + Name(e) + " (" + s + ")");
+            report.Add("overlap", Name(d) + " and " + Name(e) + " (" + s + ")", key);
         }
     }
 }
@@ -401,7 +446,9 @@ void CheckStage(eng::World& world, Screen screen, const json& stage, Report& rep
             bool held = false;
             for (const json& hand : stage["hands"])
                 if (!hand.is_null() && tool.Touches(Box::Of(hand))) held = true;
-            if (!held) report.Add("weight out of grip", "the weight " + tool.Str() + " touches neither hand");
+            if (!held)
+                report.Add("weight out of grip", "the weight " + tool.Str() + " touches neither hand",
+                           "grip");
             // The counters' row along the top.
             for (const char* counter : {"Game/Canvas/MainUI/Gold", "Game/Canvas/MainUI/Lift"}) {
                 const eng::GameObject* o = world.Find(counter);
@@ -411,7 +458,8 @@ void CheckStage(eng::World& world, Screen screen, const json& stage, Report& rep
                 if (tool.y1 > bottom + 1) {
                     report.Add("weight in the top bar",
                                "the weight reaches y " + std::to_string(int(tool.y1)) +
-                                   ", the counters start at y " + std::to_string(int(bottom)));
+                                   ", the counters start at y " + std::to_string(int(bottom)),
+                               "top");
                     break;
                 }
             }
@@ -427,11 +475,14 @@ void CheckStage(eng::World& world, Screen screen, const json& stage, Report& rep
     for (size_t i = 0; i < characters.size(); ++i) {
         const Box& b = characters[i].box;
         if (b.x0 < -1 || b.y0 < -1 || b.x1 > W + 1 || b.y1 > H + 1)
-            report.Add("character cut by the edge", characters[i].name + " (" + b.Str() + ")");
+            report.Add("character cut by the edge", characters[i].name + " (" + b.Str() + ")",
+                       characters[i].name);
         for (size_t j = i + 1; apart && j < characters.size(); ++j)
             if (b.Overlaps(characters[j].box, nearMiss))
-                report.Add("characters intersect", characters[i].name + " " + b.Str() + " and " +
-                                                       characters[j].name + " " + characters[j].box.Str());
+                report.Add("characters intersect",
+                           characters[i].name + " " + b.Str() + " and " + characters[j].name + " " +
+                               characters[j].box.Str(),
+                           characters[i].name + characters[j].name);
     }
 }
 
@@ -605,21 +656,14 @@ struct Booted {
     }
 };
 
-std::string Joined(const std::vector<std::string>& lines) {
-    std::ostringstream s;
-    for (const std::string& l : lines)
-        s << "  " << l << "\n";
-    return s.str();
-}
-
 TEST(Composition, EveryScreenOnEveryShapeIsComposed) {
     ASSERT_TRUE(TheInk().Loaded()) << "DejaVu Sans is needed to measure the texts (fonts-dejavu-core)";
-    std::vector<std::string> lines;
+    Report report;
     for (const Shape& shape : kShapes)
         for (const State& state : States()) {
             Booted b(shape.w, shape.h);
-            Report report;
-            report.where = std::string(shape.name) + " " + state.name;
+            report.shape = shape.name;
+            report.state = state.name;
             std::string failed = b.Run(state.fromBoot ? state.lines : Join({kPlaying, state.lines}));
             if (failed.empty() && state.hook) {
                 state.hook();
@@ -627,47 +671,45 @@ TEST(Composition, EveryScreenOnEveryShapeIsComposed) {
             }
             if (!failed.empty()) {
                 report.Add("could not reach the state", failed);
-            } else {
-                eng::World& world = b.game.world();
-                const json stage = host::StageStateJson(world);
-                CheckControls(world, state.screen, stage, report);
-                CheckStage(world, state.screen, stage, report);
+                continue;
             }
-            lines.insert(lines.end(), report.lines.begin(), report.lines.end());
+            eng::World& world = b.game.world();
+            const json stage = host::StageStateJson(world);
+            CheckControls(world, state.screen, stage, report);
+            CheckStage(world, state.screen, stage, report);
         }
-    EXPECT_TRUE(lines.empty()) << lines.size() << " composition faults:\n" << Joined(lines);
+    EXPECT_TRUE(report.entries.empty()) << report.Text();
 }
 
 // Every weight of the catalog in the hands: held where the hands grip it, below the counters and
 // whole on the screen, upright and in landscape.
 TEST(Composition, EveryWeightIsHeldInTheHandsAndOnTheScreen) {
-    std::vector<std::string> lines;
+    Report report;
     for (const Shape& shape : {Shape{"540x960", 540, 960}, Shape{"844x390", 844, 390}}) {
         Booted b(shape.w, shape.h);
+        report.shape = shape.name;
+        report.state = "start";
         if (const std::string failed = b.Run(kPlaying); !failed.empty()) {
-            lines.push_back(std::string(shape.name) + ": could not start: " + failed);
+            report.Add("could not start", failed);
             continue;
         }
         const size_t tools = GameConfig::Instance ? GameConfig::Instance->gameTools.liftTools.size() : 0;
         EXPECT_EQ(tools, 40u);
         for (size_t i = 0; i < tools; ++i) {
-            Report report;
-            const std::string name = GameConfig::Instance->gameTools.liftTools[i].name;
-            report.where = std::string(shape.name) + " weight " + std::to_string(i) + " (" + name + ")";
             const std::string index = std::to_string(i);
+            report.state = "weight " + index + " (" + GameConfig::Instance->gameTools.liftTools[i].name + ")";
             const std::string failed =
                 b.Run({"? call GetNewLiftTool " + index, "call EquipToolOwned " + index, "seconds 1"});
             if (!failed.empty()) {
                 report.Add("could not hold it", failed);
-            } else {
-                const json stage = host::StageStateJson(b.game.world());
-                if (stage["tool"].is_null()) report.Add("weight out of grip", "no weight in the hands");
-                CheckStage(b.game.world(), Screen::Main, stage, report, false);
+                continue;
             }
-            lines.insert(lines.end(), report.lines.begin(), report.lines.end());
+            const json stage = host::StageStateJson(b.game.world());
+            if (stage["tool"].is_null()) report.Add("weight out of grip", "no weight in the hands", "none");
+            CheckStage(b.game.world(), Screen::Main, stage, report, false);
         }
     }
-    EXPECT_TRUE(lines.empty()) << lines.size() << " faults:\n" << Joined(lines);
+    EXPECT_TRUE(report.entries.empty()) << report.Text();
 }
 
 } // namespace
