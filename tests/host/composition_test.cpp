@@ -271,6 +271,7 @@ enum class Screen { Other, Main, Battle };
 // names the first state and lists the others.
 struct Report {
     std::string shape, state;
+    bool merge = true; // the same fault in another state is the same line
     struct Entry {
         std::string line;
         std::string state;             // the first state it was seen in
@@ -283,7 +284,8 @@ struct Report {
     // A fault: its rule, what it is (with where it lies on the screen) and what makes it the same
     // fault in another state (by default what it is).
     void Add(const std::string& rule, const std::string& what, const std::string& same = "") {
-        const std::string key = shape + "|" + rule + "|" + (same.empty() ? what : same);
+        const std::string key =
+            shape + "|" + (merge ? "" : state) + "|" + rule + "|" + (same.empty() ? what : same);
         if (const auto it = index.find(key); it != index.end()) {
             Entry& e = entries[it->second];
             if (e.state != state && (e.also.empty() || e.also.back() != state)) e.also.push_back(state);
@@ -685,6 +687,7 @@ TEST(Composition, EveryScreenOnEveryShapeIsComposed) {
 // whole on the screen, upright and in landscape.
 TEST(Composition, EveryWeightIsHeldInTheHandsAndOnTheScreen) {
     Report report;
+    report.merge = false; // each weight has its own size
     for (const Shape& shape : {Shape{"540x960", 540, 960}, Shape{"844x390", 844, 390}}) {
         Booted b(shape.w, shape.h);
         report.shape = shape.name;
@@ -699,7 +702,7 @@ TEST(Composition, EveryWeightIsHeldInTheHandsAndOnTheScreen) {
             const std::string index = std::to_string(i);
             report.state = "weight " + index + " (" + GameConfig::Instance->gameTools.liftTools[i].name + ")";
             const std::string failed =
-                b.Run({"? call GetNewLiftTool " + index, "call EquipToolOwned " + index, "seconds 1"});
+                b.Run({"? call GetNewLiftTool " + index, "call EquipToolOwned " + index, "seconds 2"});
             if (!failed.empty()) {
                 report.Add("could not hold it", failed);
                 continue;
