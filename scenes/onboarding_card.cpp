@@ -4,6 +4,7 @@
 #include "gameplay/lift_tools.h"
 #include "gameplay/next_lift_ui.h"
 #include "scenes/hud_style.h"
+#include "scenes/panel_fit.h"
 #include "scenes/row_layout.h"
 #include "scenes/screen_parts.h"
 #include "scenes/ui_build.h"
@@ -38,8 +39,13 @@ void BuildOnboarding(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     eng::GameObject* start = ImageObj(w, canvas, "StartUI", Fill(), "", style::kVeil, true);
     auto* screen = start->AddComponent<GenderUI>();
     ui.startUI = start;
-    eng::GameObject* card = ImageObj(w, start, "Card", Place{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {920, 820}, {0, 90}},
-                                     "ui/rounded", style::kPanel, true);
+    const Place tall{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {920, 820}, {0, 90}};
+    // Landscape: on the right, where the weights panel will be, beside the character.
+    const Place wide{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {920, 820}, {-60, -20}};
+    eng::GameObject* card = ImageObj(w, start, "Card", tall, "ui/rounded", style::kPanel, true);
+    auto* fit = start->AddComponent<PanelFit>();
+    fit->card = card->GetComponent<eng::RectTransform>();
+    fit->Add(card, tall, wide);
     TextObj(w, card, "Title", At(0.5f, 1, 860, 100, 0, -78), style::kGameTitle, style::kHeading, style::kGold);
     TextObj(w, card, "Ask", At(0.5f, 1, 860, 70, 0, -168), style::kAskName, style::kBody, style::kWhite);
     eng::GameObject* fieldObj = ImageObj(w, card, "InputName", At(0.5f, 1, 760, 130, 0, -285), "ui/rounded_small",
