@@ -7,6 +7,7 @@
 #include "engine/world.h"
 #include "ui/popup_flight.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -67,9 +68,16 @@ void LiftPopUp::KeepClearOfOthers() {
     // UI world positions are reference pixels of the canvas. Beside a hand on the screen's left
     // half the number ends at the hand, on the right half it starts there: it reads outwards,
     // off the character.
+    const eng::Rect visible = world().ui().VisibleCanvas();
     eng::Vec3 start = transform().Position();
-    if (start.x < eng::kCanvasWidth * 0.5f) start.x -= FloatingBox({}).right + kHalfIcon;
-    else start.x += kHalfIcon;
+    if (start.x < (visible.min.x + visible.max.x) * 0.5f) start.x -= FloatingBox({}).right + kHalfIcon;
+    else start.x += 2 * kHalfIcon;
+    // On the screen, clear of its outer edges (3%) and of the counters along the top.
+    const float margin = 0.03f * (visible.max.x - visible.min.x);
+    const Box box = FloatingBox(start);
+    if (box.left < visible.min.x + margin) start.x += visible.min.x + margin - box.left;
+    else if (box.right > visible.max.x - margin) start.x -= box.right - (visible.max.x - margin);
+    start.y = std::min(start.y, visible.max.y - kTopBar - kHalfIcon);
     auto overlaps = [&](eng::Vec3 at) {
         const Box mine = FloatingBox(at);
         for (const eng::GameObject* o : parent->Children()) {

@@ -40,6 +40,7 @@ private:
     // Moves this number off the floating numbers beside it (its siblings under the same parent).
     void KeepClearOfOthers();
     static constexpr float kHalfIcon = 46; // half the icon's height, with its outline
+    static constexpr float kTopBar = 260;  // the counters' strip along the top of the screen
     eng::Vec3 endPos_{};
     bool inFlight_ = false;
     bool floating_ = false; // a floating number (not the flying icon) on its way

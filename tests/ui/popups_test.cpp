@@ -101,8 +101,17 @@ TEST(LiftPopup, TheNumberRisesBesideTheHandForTwoSecondsThenGoesBack) {
 // reads outwards: it ends at the hand.
 TEST(LiftPopup, SuccessiveNumbersAtOneHandDoNotOverlap) {
     Booted b;
-    for (const float side : {0.7f, -0.7f}) {
-        const eng::Vec3 hand = b.Hand() + eng::Vec3{side, 0, 0};
+    const eng::Camera* camera = eng::Camera::Main(b.game.world());
+    ASSERT_NE(camera, nullptr);
+    for (const float side : {780.0f, 300.0f}) {
+        // A hand seen at that x of the canvas.
+        eng::Vec3 hand = b.Hand();
+        float best = 1e9f;
+        for (float dx = -3; dx <= 3; dx += 0.005f) {
+            const eng::Vec3 at = b.Hand() + eng::Vec3{dx, 0, 0};
+            const float miss = std::fabs(camera->WorldToCanvasPoint(at).x - side);
+            if (miss < best) best = miss, hand = at;
+        }
         std::vector<LiftPopUp*> shown;
         for (int i = 0; i < 4; ++i) {
             b.ui().LiftPopup(i % 2 ? 8.0f : 19.0f, hand);
@@ -119,13 +128,21 @@ TEST(LiftPopup, SuccessiveNumbersAtOneHandDoNotOverlap) {
             for (size_t j = 0; j < i; ++j) {
                 const LiftPopUp::Box c = shown[j]->FloatingBox(shown[j]->transform().Position());
                 const bool apart = a.right <= c.left || c.right <= a.left || a.top <= c.bottom || c.top <= a.bottom;
-                EXPECT_TRUE(apart) << i << " over " << j << " (side " << side << ")";
+                EXPECT_TRUE(apart) << i << " over " << j << " (at x " << side << ")";
             }
         }
-        const float handX = eng::Camera::Main(b.game.world())->WorldToCanvasPoint(hand).x;
+        const float handX = camera->WorldToCanvasPoint(hand).x;
         const LiftPopUp::Box box = shown[0]->FloatingBox(first);
         if (handX < eng::kCanvasWidth * 0.5f) EXPECT_LT(box.right, handX) << "reads outwards on the left";
-        else EXPECT_GT(box.right, handX + 60) << "reads outwards on the right";
+        else EXPECT_GT(box.left, handX) << "reads outwards on the right";
+        // All on the screen, clear of its edges.
+        const eng::Rect visible = b.game.world().ui().VisibleCanvas();
+        for (LiftPopUp* p : shown) {
+            const LiftPopUp::Box on = p->FloatingBox(p->transform().Position());
+            EXPECT_GE(on.left, visible.min.x);
+            EXPECT_LE(on.right, visible.max.x);
+            EXPECT_LE(on.top, visible.max.y);
+        }
         b.game.Seconds(2.5);
     }
 }
