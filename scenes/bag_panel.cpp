@@ -213,9 +213,11 @@ BagCard DressBagCard(eng::World& w, eng::GameObject* o) {
     c.background = AddImage(o, "ui/rounded_small", kOwned, true);
     c.button = o->AddComponent<eng::Button>();
     c.content = Rect(w, o, "Content", Fill());
-    ImageObj(w, c.content, "IconBack", At(0.5f, 1, 130, 130, 0, -78), "ui/circle", style::kIconBack);
-    c.icon = ImageObj(w, c.content, "Icon", At(0.5f, 1, 110, 110, 0, -78), "", style::kWhite)->GetComponent<eng::Image>();
-    c.name = TextObj(w, c.content, "Name", At(0.5f, 0, size.x - 14, 46, 0, 92), "", style::kTiny, style::kWhite);
+    // The icon on top, the name under it with room for a second line ("Washing Machine"), the
+    // state on its pill at the bottom.
+    ImageObj(w, c.content, "IconBack", At(0.5f, 1, 110, 110, 0, -66), "ui/circle", style::kIconBack);
+    c.icon = ImageObj(w, c.content, "Icon", At(0.5f, 1, 94, 94, 0, -66), "", style::kWhite)->GetComponent<eng::Image>();
+    c.name = TextObj(w, c.content, "Name", At(0.5f, 0, size.x - 14, 70, 0, 101), "", style::kTiny, style::kWhite);
     c.name->minFontSize = style::kMinText;
     c.titleBack = ImageObj(w, c.content, "TitleBack", At(0.5f, 0, size.x - 24, 54, 0, 38), "ui/pill", kTitleBack)
                       ->GetComponent<eng::Image>();
