@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 // The smoothing time in frames: the approach takes about as many frames at any frame rate.
@@ -24,6 +26,8 @@ constexpr float kMinZoom = 0.3f, kMaxZoom = 1.6f;
 constexpr float kLensSpeed = 8;
 // How much bigger than the framed box the room left for it in the free area is.
 constexpr float kBreathingRoom = 1.04f;
+// The share of the framed box's width, about its middle, that holds the head and the torso.
+constexpr float kCore = 0.5f;
 } // namespace
 
 void CameraController::Start() {
@@ -188,43 +192,62 @@ eng::Vec2 CameraController::Reference(eng::Vec3 unitPoint) const {
 }
 
 eng::Rect CameraController::FramedBox() const {
+    // The upright cylinder around what is framed, by eight points on each of its two rims: the
+    // character may be seen from any side as the rig turns.
+    constexpr float kRim[8][2] = {{1, 0}, {0.7071f, 0.7071f}, {0, 1}, {-0.7071f, 0.7071f},
+                                  {-1, 0}, {-0.7071f, -0.7071f}, {0, -1}, {0.7071f, -0.7071f}};
     eng::Rect box{{1e30f, 1e30f}, {-1e30f, -1e30f}};
-    for (int corner = 0; corner < 8; ++corner) {
-        const eng::Vec2 p = Reference({corner & 1 ? reach_ : -reach_, corner & 2 ? hi_ : lo_, corner & 4 ? reach_ : -reach_});
-        box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
-        box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
-    }
+    for (const float y : {lo_, hi_})
+        for (const auto& rim : kRim) {
+            const eng::Vec2 p = Reference({rim[0] * reach_, y, rim[1] * reach_});
+            box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
+            box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
+        }
     return box;
 }
 
-eng::Rect CameraController::DefaultFrameArea(const eng::Rect& visible) {
+CameraController::FrameArea CameraController::DefaultFrameArea(const eng::Rect& visible) {
     // Below the counters' bar (96 + 118 pixels from the top) with room for the name over the
     // head, clear of the outer edge; above the sell button (its top 880 pixels from the bottom)
     // on a portrait screen, beside the lift-tool panel at the right on a landscape one.
     const eng::Vec2 size = visible.Size();
     const float side = 0.03f * size.x + 40;
-    if (size.x <= size.y)
-        return {{visible.min.x + side, visible.min.y + std::min(900.0f, 0.45f * size.y)}, {visible.max.x - side, visible.max.y - 300}};
-    return {{visible.min.x + side, visible.min.y + 0.06f * size.y}, {visible.min.x + 0.55f * size.x, visible.max.y - 300}};
+    const eng::Rect area =
+        size.x <= size.y
+            ? eng::Rect{{visible.min.x + side, visible.min.y + std::min(900.0f, 0.45f * size.y)}, {visible.max.x - side, visible.max.y - 300}}
+            : eng::Rect{{visible.min.x + side, visible.min.y + 0.06f * size.y}, {visible.min.x + 0.55f * size.x, visible.max.y - 300}};
+    return {area, area};
 }
 
-// The lens puts the framed box, as the reference field of view sees it, in the middle of the
-// free area and as large as fits. It is fitted again at once when the screen changes shape or
+// The lens puts the framed box, as the reference field of view sees it, in the free area, as
+// large as fits. It is fitted again at once when the screen changes shape or
 // the free area moves (the HUD's controls come and go, a battle opens), and gliding there when
 // what is framed grows (a bigger weight goes up).
 void CameraController::FitLens() {
     if (!cam) return;
     const eng::Rect visible = world().ui().VisibleCanvas();
-    const eng::Rect area = frameArea ? frameArea(visible) : DefaultFrameArea(visible);
+    const FrameArea area = frameArea ? frameArea(visible) : DefaultFrameArea(visible);
     const bool reshaped = !lensSet_ || !(visible == fittedFor_) || !(area == fittedArea_);
     if (fitDue_ || reshaped) {
         const eng::Rect box = FramedBox();
         // A little room inside the area: the eye may trail the growth by maxLag, and a breath
         // or a swaying weight should not touch the top bar.
-        const eng::Vec2 b = box.Size() * (maxLag * kBreathingRoom), a = area.Size();
-        if (b.x > 0 && b.y > 0 && a.x > 0 && a.y > 0) {
-            zoomTarget_ = std::clamp(std::min(a.x / b.x, a.y / b.y), kMinZoom, kMaxZoom);
-            areaCentre_ = area.Center();
+        const eng::Vec2 b = box.Size() * (maxLag * kBreathingRoom);
+        const eng::Rect& whole = area.scene;
+        const eng::Rect& clear = area.clear;
+        const float top = std::min(whole.max.y, clear.max.y), bottom = std::max(whole.min.y, clear.min.y);
+        const float width = std::min(whole.Size().x, clear.Size().x / kCore), height = top - bottom;
+        if (b.x > 0 && b.y > 0 && width > 0 && height > 0) {
+            const float zoom = std::clamp(std::min(width / b.x, height / b.y), kMinZoom, kMaxZoom);
+            zoomTarget_ = zoom;
+            // Across: the middle of the clear part, kept inside the whole. Up: standing at the
+            // foot of the area (a little above its edge), so the room the box does not need is
+            // left over the head, where the labels go.
+            const float half = 0.5f * b.x * zoom;
+            float x = clear.Center().x;
+            if (whole.Size().x >= 2 * half) x = std::clamp(x, whole.min.x + half, whole.max.x - half);
+            const float foot = std::min(0.03f * visible.Size().y, 0.5f * (height - b.y * zoom));
+            areaCentre_ = {x, bottom + std::max(0.0f, foot) + 0.5f * b.y * zoom};
         } else if (reshaped) {
             areaCentre_ = visible.Center();
         }

@@ -46,9 +46,14 @@ public:
     eng::Vec3 velocity{};
 
     // Framing (the picture only; no rule reads it).
-    // The canvas rectangle, in reference pixels, the character is framed in for a visible canvas
-    // (eng::VisibleCanvas); without one, DefaultFrameArea.
-    std::function<eng::Rect(const eng::Rect& visible)> frameArea;
+    // Where the character is framed, in reference pixels: the whole box inside `scene`, its
+    // middle half across (the head and the torso) inside `clear` (clear of the HUD's columns).
+    struct FrameArea {
+        eng::Rect scene{}, clear{};
+        friend bool operator==(const FrameArea&, const FrameArea&) = default;
+    };
+    // The free area for a visible canvas (eng::VisibleCanvas); without one, DefaultFrameArea.
+    std::function<FrameArea(const eng::Rect& visible)> frameArea;
     // The body in units of the target's scale about its origin: from its lowest point (the
     // platform) to the top of the head with room for a hat, and its reach to the side.
     float bodyBottom = 0, bodyTop = 0.115f, bodyRadius = 0.032f;
@@ -61,7 +66,7 @@ public:
 
     // The screen's free area between the top bar and the sell button, in reference pixels, for
     // a visible canvas: what the camera frames in when the screen tells it nothing else.
-    static eng::Rect DefaultFrameArea(const eng::Rect& visible);
+    static FrameArea DefaultFrameArea(const eng::Rect& visible);
     // The lens's zoom the character is framed with (the value the lens glides towards), and the
     // character's box on the reference canvas as the reference field of view sees it from the
     // distance that suits its size, before the lens.
@@ -101,7 +106,8 @@ private:
     // What is framed, in units of the target's scale: from lo to hi up and out to reach sideways.
     float lo_ = 0, hi_ = 0, reach_ = 0;
     bool fitDue_ = true, lensSet_ = false;
-    eng::Rect fittedFor_{}, fittedArea_{};
+    eng::Rect fittedFor_{};
+    FrameArea fittedArea_{};
     float zoomTarget_ = 1, zoom_ = 1;
     eng::Vec2 areaCentre_{}, centre_{}, boxCentre_{};
 };

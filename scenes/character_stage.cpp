@@ -125,8 +125,10 @@ CharController* AddPlayerStage(eng::World& world) {
     // The character is framed in the main screen's free area; while the rig stands in its
     // battle place, between the battle's scores and its weight panel.
     follow->frameArea = [&world, cameraRig, pinch](const eng::Rect& visible) {
-        if (cameraRig->transform().localPosition == pinch->mainPos) return ClearAreaOnCanvas(world);
-        return BattleFrameArea(visible);
+        if (cameraRig->transform().localPosition == pinch->mainPos)
+            return CameraController::FrameArea{SceneAreaOnCanvas(world), ClearAreaOnCanvas(world)};
+        const eng::Rect battle = BattleFrameArea(visible);
+        return CameraController::FrameArea{battle, battle};
     };
     return controller;
 }
