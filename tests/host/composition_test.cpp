@@ -1,12 +1,14 @@
 // Every screen of the game, on every shape of phone and tablet, as a player would judge its
 // composition: no control on top of another, none off the screen or in the banner's strip, no
-// text too small to read, nothing over the character's head or torso, the weight in the hands
+// text too small to read, nothing over the character's head, torso or weight, the weight in the hands
 // and under the counters, and the characters apart and whole on the screen.
 //
 // Each case boots the real game on the headless backend at one screen size, drives it to one
 // state with driver commands, and reads the drawn controls and the stage. A failure lists every
 // violation of every shape and state, one a line:
-//   <shape> <state>: <rule>: <what> (<where>)
+//   <shape> <state>: <rule>: <what> (<where>)  [also: <other states with the same fault>]
+// TALLORDER_COMPOSITION_DUMP="<part of '<shape> <state>'>" prints every drawn control the rules
+// look at there (its box on the screen, its text size, its layer, group and unit).
 #include "platform/host/script_driver.h"
 #include "platform/host/stage_state.h"
 
@@ -371,7 +373,7 @@ void CheckControls(eng::World& world, Screen screen, const json& stage, Report& 
             report.Add("off the screen",
                        Name(d) + " (" + d.box.Str() + " on " + std::to_string(int(W)) + "x" +
                            std::to_string(int(H)) + ")",
-                       d.path);
+                       d.group->Path());
         if (banner && !inAdLayer && !d.backdrop && d.box.Overlaps(*banner))
             report.Add("in the banner strip",
                        Name(d) + " (" + d.box.Str() + ", banner " + banner->Str() + ")", d.path);
