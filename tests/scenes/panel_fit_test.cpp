@@ -3,6 +3,7 @@
 #include "platform/headless/headless_game.h"
 
 #include "engine/ui.h"
+#include "scenes/panel_fit.h"
 #include "support/booted_game.h"
 #include "ui/ui_manager.h"
 
@@ -80,6 +81,47 @@ TEST(PanelFit, EveryPanelFitsWholeAndFullSizeOnEveryShape) {
             panel->SetActive(false);
         }
     }
+}
+
+// A card bigger than the area it opens in: the panel is drawn smaller about its centre until the
+// card fits inside the margin, and grown by as much so that its veil still covers the area; taller
+// than wide, the portrait places come back.
+TEST(PanelFit, ACardTooBigIsDrawnSmallerAndTheVeilStillCoversItsArea) {
+    TempDir dir;
+    headless::Game game(testing_support::TestOptions(dir));
+    game.Frames(2);
+    eng::World& w = game.world();
+    eng::GameObject* canvas = w.Find("Game/Canvas");
+    ASSERT_NE(canvas, nullptr);
+    eng::GameObject* area = scenes::Rect(w, canvas, "Area", scenes::At(0.5f, 0.5f, 1000, 800));
+    eng::GameObject* veil = scenes::Rect(w, area, "Veil", scenes::Fill());
+    veil->SetActive(false);
+    eng::GameObject* card = scenes::Rect(w, veil, "Card", scenes::At(0.5f, 0.5f, 900, 1200));
+    auto* fit = veil->AddComponent<scenes::PanelFit>();
+    fit->card = card->GetComponent<eng::RectTransform>();
+    fit->Add(card, scenes::At(0.5f, 0.5f, 900, 1200), scenes::At(0.5f, 0.5f, 1200, 600));
+    bool arrangedWide = false;
+    fit->onArrange = [&](bool landscape) { arrangedWide = landscape; };
+
+    veil->SetActive(true); // 1000 x 800: wider than tall
+    EXPECT_TRUE(fit->Landscape());
+    EXPECT_TRUE(arrangedWide);
+    const float scale = (1000 - 2 * fit->margin) / 1200;
+    EXPECT_FLOAT_EQ(veil->transform().localScale.x, scale);
+    const eng::Rect areaRect = w.ui().CanvasRect(*area);
+    const eng::Rect veilRect = w.ui().CanvasRect(*veil);
+    EXPECT_NEAR(veilRect.min.x, areaRect.min.x, 0.01f);
+    EXPECT_NEAR(veilRect.max.y, areaRect.max.y, 0.01f);
+    EXPECT_NEAR(w.ui().CanvasRect(*card).Size().x, 1200 * scale, 0.01f);
+
+    // The area turns tall: the portrait card, which fits at full size.
+    area->GetComponent<eng::RectTransform>()->SetKeepingChildren({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {1000, 1400},
+                                                                 {0, 0});
+    game.Frames(1);
+    EXPECT_FALSE(fit->Landscape());
+    EXPECT_FALSE(arrangedWide);
+    EXPECT_FLOAT_EQ(veil->transform().localScale.x, 1.0f);
+    EXPECT_NEAR(w.ui().CanvasRect(*card).Size().y, 1200, 0.01f);
 }
 
 } // namespace
