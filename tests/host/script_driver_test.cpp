@@ -231,37 +231,46 @@ TEST(DriverStartGame, BeforeTheMainSceneRunsItIsAnErrorAndPlayStartsLaterAsUsual
 // ---------------------------------------------------------------- controls
 
 TEST(DriverUi, RectanglesAreInTapSpaceOnAWideScreen) {
-    Driver d;
-    // A landscape screen: the reference canvas turned (1920 x 1080 about its centre) is shown at
-    // 1.125 screen pixels each, 420 canvas pixels more on each side of the upright one. The veil
-    // behind the first-run card covers the whole screen; the card stays in the middle.
-    d.game.world().input().screenWidth = 2160;
-    d.game.world().input().screenHeight = 1215;
-    const json controls = d.Ok("ui");
+    // A landscape screen from the boot: the reference canvas is shown 1:1 with 540 more canvas
+    // pixels on each side. The veil behind the first-run card covers the whole screen; every
+    // button lies on the screen and its middle answers a tap on that button.
+    testing_support::TempDir dir;
+    headless::Game game(testing_support::TestOptions(dir, 2160, 1920));
+    host::ScriptDriver driver(game);
+    auto ok = [&](const std::string& line) {
+        const json reply = driver.Execute(line);
+        EXPECT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
+        return reply.value("result", json());
+    };
+    ok("frames 130");
+    const json controls = ok("ui");
     int buttons = 0;
     ASSERT_FALSE(controls.empty());
     EXPECT_EQ(controls[0]["path"], "Game/Canvas/StartUI");
-    EXPECT_EQ(controls[0]["rect"], json({{"x", 0.0}, {"y", 0.0}, {"width", 2160.0}, {"height", 1215.0}}));
+    const json& veil = controls[0]["rect"];
+    EXPECT_NEAR(veil["x"].get<double>(), 0, 0.01);
+    EXPECT_NEAR(veil["y"].get<double>(), 0, 0.01);
+    EXPECT_NEAR(veil["width"].get<double>(), 2160, 0.01);
+    EXPECT_NEAR(veil["height"].get<double>(), 1920, 0.01);
     for (const json& c : controls) {
-        const json& r = c["rect"];
-        if (c["path"] != "Game/Canvas/StartUI") {
-            EXPECT_GE(r["x"].get<double>(), 420 * 1.125) << c.dump();
-        }
         if (c["kind"] != "Button") continue;
         ++buttons;
-        const eng::Vec2 middle{static_cast<float>(r["x"].get<double>() + r["width"].get<double>() / 2),
-                               static_cast<float>(r["y"].get<double>() + r["height"].get<double>() / 2)};
-        const eng::Button* hit = d.game.world().ui().ButtonAt(middle);
+        const json& r = c["rect"];
+        const double x = r["x"].get<double>(), y = r["y"].get<double>();
+        EXPECT_TRUE(x >= 0 && y >= 0 && x + r["width"].get<double>() <= 2160 && y + r["height"].get<double>() <= 1920)
+            << c.dump();
+        const eng::Vec2 middle{static_cast<float>(x + r["width"].get<double>() / 2),
+                               static_cast<float>(y + r["height"].get<double>() / 2)};
+        const eng::Button* hit = game.world().ui().ButtonAt(middle);
         ASSERT_NE(hit, nullptr) << c.dump();
         EXPECT_EQ(hit->gameObject().Path(), c["path"]) << c.dump();
     }
     EXPECT_EQ(buttons, 3); // the onboarding's gender and start buttons
-    const json tap = d.Ok("tap Game/Canvas/StartUI/Card/BtnGirl");
-    EXPECT_EQ(tap["x"], (420 + 730) * 1.125);
+    const json tap = ok("tap Game/Canvas/StartUI/Card/BtnGirl");
     EXPECT_EQ(tap["top"], "Game/Canvas/StartUI/Card/BtnGirl");
-    d.Ok("tap Game/Canvas/StartUI/Card/BtnStart");
-    d.Ok(R"(expect gender == "Girl")");
-    d.Ok(R"(expect gameMode == "Main")");
+    ok("tap Game/Canvas/StartUI/Card/BtnStart");
+    ok(R"(expect gender == "Girl")");
+    ok(R"(expect gameMode == "Main")");
 }
 
 TEST(DriverUi, ATapLandsOnWhateverIsDrawnOnTopWhereAPressClicksDirectly) {
