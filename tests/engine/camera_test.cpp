@@ -79,6 +79,56 @@ TEST(CameraProjection, TheRenderersMatrixAgreesWithTheProjection) {
     EXPECT_NEAR(farClip[2] / farClip[3], 1, 1e-3f);
 }
 
+// The framing on top of the transform: the eye offset is the same as moving the camera's object,
+// the lens zooms about the canvas's centre and then shifts, and the renderer's matrix and the
+// canvas projection agree for every combination.
+TEST(CameraProjection, TheEyeOffsetAndTheLensMoveThePictureAndTheMatrixAlike) {
+    struct Case {
+        const char* what;
+        eng::Vec3 eyeOffset;
+        float zoom;
+        eng::Vec2 shift;
+    } cases[] = {
+        {"no framing", {0, 0, 0}, 1, {0, 0}},
+        {"an eye moved back and up", {0, 0.5f, -1.5f}, 1, {0, 0}},
+        {"zoomed out", {0, 0, 0}, 0.5f, {0, 0}},
+        {"shifted", {0, 0, 0}, 1, {-120, 300}},
+        {"all three", {0.2f, -0.3f, 0.7f}, 1.4f, {55, -80}},
+    };
+    const eng::Vec3 points[] = {{0, 0, 10}, {1.5f, -2, 6}, {-3, 4, 20}};
+    for (const Case& c : cases) {
+        CameraWorld framed, moved;
+        for (CameraWorld* w : {&framed, &moved}) {
+            w->rig->transform().SetLocalEulerAngles({10, 30, 0});
+            w->camera->fieldOfView = 55;
+            w->camera->lensZoom = c.zoom;
+            w->camera->lensShift = c.shift;
+        }
+        framed.camera->eyeOffset = c.eyeOffset;
+        moved.object->transform().SetPosition(c.eyeOffset);
+        ExpectNear(framed.camera->EyePosition(), c.eyeOffset, c.what);
+        const std::array<float, 16> m = framed.camera->ViewProjection();
+        for (const eng::Vec3& p : points) {
+            const eng::Vec3 canvas = framed.camera->WorldToCanvasPoint(p);
+            ExpectNear(canvas, moved.camera->WorldToCanvasPoint(p), std::string(c.what) + ": as if the object had moved");
+            float clip[4];
+            for (int r = 0; r < 4; ++r) clip[r] = m[0 + r] * p.x + m[4 + r] * p.y + m[8 + r] * p.z + m[12 + r];
+            EXPECT_NEAR(clip[3], canvas.z, 1e-3f) << c.what;
+            EXPECT_NEAR((clip[0] / clip[3] + 1) * 0.5f * eng::kCanvasWidth, canvas.x, 0.05f) << c.what;
+            EXPECT_NEAR((clip[1] / clip[3] + 1) * 0.5f * eng::kCanvasHeight, canvas.y, 0.05f) << c.what;
+        }
+    }
+    // The lens alone: a point's offset from the centre scales with the zoom, then the shift adds.
+    CameraWorld w;
+    const eng::Vec3 p{1, 2, 10};
+    const eng::Vec3 plain = w.camera->WorldToCanvasPoint(p);
+    w.camera->lensZoom = 0.5f;
+    w.camera->lensShift = {100, -40};
+    ExpectNear(w.camera->WorldToCanvasPoint(p), {540 + (plain.x - 540) * 0.5f + 100, 960 + (plain.y - 960) * 0.5f - 40, plain.z},
+               "zoomed about the centre, then shifted");
+    EXPECT_NEAR(w.camera->CanvasPixelsPerUnit(), 0.5f * 960 / std::tan(30 * eng::kDegToRad), 0.01f) << "sizes follow the zoom";
+}
+
 TEST(CameraProjection, ScreenPointsGoThroughTheLetterbox) {
     CameraWorld w;
     w.world.input().screenWidth = 1440; // 180-pixel bars left and right
