@@ -113,7 +113,7 @@ void PoseBothArms(eng::Pose& pose, const ArmBones& right, const ArmBones& left, 
     for (const ArmBones* arm : {&right, &left}) {
         const float x = arm->side * half;
         if (grip == Grip::BothHands) {
-            const Vec3 fist = Bezier({x, 0.17f, -0.2f}, {x, 0.4f, -0.3f}, {x, 0.56f, -0.13f}, press) +
+            const Vec3 fist = Bezier({x, 0.21f, -0.23f}, {x, 0.4f, -0.3f}, {x, 0.56f, -0.13f}, press) +
                               Vec3{0, 0.006f * breath * (1 - press), 0};
             ReachArm(pose, *arm, fist, {1.25f * x, -1, 0.1f}, 0.09f * press);
         } else {
