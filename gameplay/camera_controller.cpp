@@ -28,6 +28,8 @@ constexpr float kLensSpeed = 8;
 constexpr float kBreathingRoom = 1.04f;
 // The share of the framed box's width, about its middle, that holds the head and the torso.
 constexpr float kCore = 0.5f;
+// The most of the screen's width the framed box takes: the rivals stand beside the player.
+constexpr float kWidthShare = 0.5f;
 } // namespace
 
 void CameraController::Start() {
@@ -236,7 +238,8 @@ void CameraController::FitLens() {
         const eng::Rect& whole = area.scene;
         const eng::Rect& clear = area.clear;
         const float top = std::min(whole.max.y, clear.max.y), bottom = std::max(whole.min.y, clear.min.y);
-        const float width = std::min(whole.Size().x, clear.Size().x / kCore), height = top - bottom;
+        const float width = std::min({whole.Size().x, clear.Size().x / kCore, kWidthShare * visible.Size().x});
+        const float height = top - bottom;
         if (b.x > 0 && b.y > 0 && width > 0 && height > 0) {
             const float zoom = std::clamp(std::min(width / b.x, height / b.y), kMinZoom, kMaxZoom);
             zoomTarget_ = zoom;
