@@ -27,6 +27,12 @@ void AdCard::Close() {
 // The screens keep their top edge and give up the strip along the bottom edge to the banner.
 void AdCard::KeepAboveBanner(bool bannerShown) {
     for (eng::GameObject* screen : aboveBanner) {
+        // A panel fitted to the screen fits itself to what the banner leaves.
+        if (auto* fit = screen ? screen->GetComponent<PanelFit>() : nullptr) {
+            fit->bottomInset = bannerShown ? kBannerHeight : 0;
+            if (screen->activeInHierarchy()) fit->Refit();
+            continue;
+        }
         auto* rect = screen ? screen->GetComponent<eng::RectTransform>() : nullptr;
         if (!rect) continue;
         // Shorter by the banner's height and moved up by half of it: the top edge stays put.
@@ -75,7 +81,8 @@ void BuildAdCard(eng::World& w, eng::GameObject* canvas) {
     TextObj(w, banner, "Label", Fill(), "Ad  \xC2\xB7  Tall Order Gym Club", style::kBody, style::kWhite);
     banner->SetActive(false);
     ad->banner = banner;
-    for (const char* screen : {"MainUI", "BattleUI"})
+    for (const char* screen : {"MainUI", "BattleUI", "StartUI", "PnlUpgrade", "PnlBag", "PnlLeaderBoard", "PnlSetting",
+                               "OfflineUI"})
         if (eng::GameObject* o = canvas->Find(screen)) ad->aboveBanner.push_back(o);
 
     eng::GameObject* card = ImageObj(w, layer, "AdCard", Fill(), "", kAdVeil, true);

@@ -23,11 +23,13 @@ public:
         Place portrait;
         Place landscape;
     };
-    eng::RectTransform* card = nullptr; // the part that must fit
+    eng::RectTransform* card = nullptr; // the part that must fit (none: the panel keeps full size)
     std::vector<Move> moves;
     // After the arrangement changed (the panel may place what depends on it).
     std::function<void(bool landscape)> onArrange;
     float margin = 24; // kept clear around the card, reference pixels
+    // The strip along the bottom edge the panel leaves free (the advertisement banner's).
+    float bottomInset = 0;
 
     void Add(eng::GameObject* o, const Place& portrait, const Place& landscape) {
         if (auto* rt = o ? o->GetComponent<eng::RectTransform>() : nullptr) moves.push_back({rt, portrait, landscape});
@@ -49,12 +51,13 @@ private:
         const eng::GameObject* parent = gameObject().Parent();
         auto* own = gameObject().GetComponent<eng::RectTransform>();
         if (!parent || !own) return;
-        const eng::Rect area = eng::LocalRectOf(*parent);
-        if (!force && area.min.x == area_.min.x && area.min.y == area_.min.y && area.max.x == area_.max.x &&
-            area.max.y == area_.max.y)
+        const eng::Rect whole = eng::LocalRectOf(*parent);
+        if (!force && whole.min.x == area_.min.x && whole.min.y == area_.min.y && whole.max.x == area_.max.x &&
+            whole.max.y == area_.max.y)
             return;
-        area_ = area;
-        const eng::Vec2 size = area.Size();
+        area_ = whole;
+        const float inset = std::clamp(bottomInset, 0.0f, whole.Size().y / 2);
+        const eng::Vec2 size{whole.Size().x, whole.Size().y - inset};
         const bool landscape = size.x > size.y;
         if (landscape != landscape_ || force) {
             landscape_ = landscape;
@@ -71,12 +74,25 @@ private:
         }
         // Drawn smaller about its centre, the panel is made larger by as much, so that its veil
         // still covers the whole area.
-        const eng::Vec2 grow = size * (1 / scale - 1);
-        own->SetKeepingChildren({0, 0}, {1, 1}, {0.5f, 0.5f}, grow, {0, 0});
+        own->SetKeepingChildren({0, 0}, {1, 1}, {0.5f, 0.5f}, whole.Size() * (1 / scale - 1), {0, 0});
         gameObject().transform().localScale = {scale, scale, 1};
+        // The card keeps to the part above the inset, moved up by half of it.
+        if (card) card->SetAnchoredPosition(CardBase() + eng::Vec2{0, inset / 2 / scale});
+    }
+    // Where the card sits with no inset: its place for the arrangement, or where the scene put it.
+    eng::Vec2 CardBase() {
+        for (const Move& m : moves)
+            if (m.rect == card) return landscape_ ? m.landscape.position : m.portrait.position;
+        if (!cardBaseKnown_) {
+            cardBaseKnown_ = true;
+            cardBase_ = card->AnchoredPosition();
+        }
+        return cardBase_;
     }
     eng::Rect area_{};
     bool landscape_ = false;
+    bool cardBaseKnown_ = false;
+    eng::Vec2 cardBase_{};
 };
 
 } // namespace scenes
