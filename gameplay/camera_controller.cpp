@@ -30,6 +30,7 @@ constexpr float kBreathingRoom = 1.04f;
 constexpr float kCore = 0.5f;
 // The most of the screen's width the framed box takes: the rivals stand beside the player.
 constexpr float kWidthShare = 0.5f;
+constexpr int kTrackFrames = 4;
 } // namespace
 
 void CameraController::Start() {
@@ -76,7 +77,12 @@ void CameraController::Follow() {
         holds[1] = gameManager->charController->leftLiftTrans;
     }
     CatchUp();
-    TrackHeld();
+    // The weights are looked at every few frames: a lift takes a second or more, and what they
+    // reach only ever widens the framing (gliding), so nothing of it is missed.
+    if (++tracked_ >= kTrackFrames || !lensSet_) {
+        tracked_ = 0;
+        TrackHeld();
+    }
     FitLens();
     FitClipPlanes();
     if (skyMat && gameConfig) skyMat->SetColor("_Tint", SkyTint(gameConfig->gameData.Lift()));

@@ -106,6 +106,7 @@ private:
     // What is framed, in units of the target's scale: from lo to hi up and out to reach sideways.
     float lo_ = 0, hi_ = 0, reach_ = 0;
     bool fitDue_ = true, lensSet_ = false;
+    int tracked_ = 0; // frames since the weights were last looked at
     eng::Rect fittedFor_{};
     FrameArea fittedArea_{};
     float zoomTarget_ = 1, zoom_ = 1;
