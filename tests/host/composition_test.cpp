@@ -16,6 +16,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/text_layout.h"
 #include "support/booted_game.h"
+#include "ui/offer_ui.h"
 #include "ui/reward_ui.h"
 #include "ui/ui_animation.h"
 #include "ui/ui_manager.h"
@@ -537,6 +538,12 @@ void MultiSellOffered() {
 void CentreCard() {
     if (RewardUI* r = Reward()) r->ShowCenterAds();
 }
+void ItemOfferCard() {
+    if (UIManager::Instance && UIManager::Instance->offerUI) UIManager::Instance->offerUI->ShowItemOffer();
+}
+void InterstitialCountDown() {
+    if (UIManager::Instance) UIManager::Instance->ShowTimeShowInterAds();
+}
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> out;
@@ -626,6 +633,15 @@ const std::vector<State>& States() {
          Screen::Other,
          {"set gold 110", "frames 1", "press Game/Canvas/MainUI/LiftingTool/BtnBuy",
           "press Game/Canvas/MainUI/LiftingTool/BtnBuy", "seconds 10.5"}},
+        {"item offer card",
+         Screen::Other,
+         {"set gold 1000", "call BuyNewLiftTool 1", "seconds 1"},
+         false,
+         ItemOfferCard,
+         {"seconds 1"}},
+        {"interstitial count-down", Screen::Main, {"seconds 1"}, false, InterstitialCountDown, {"seconds 1"}},
+        {"bag: many tools", Screen::Other,
+         Join({kManyTools, {"press Game/Canvas/MainUI/BtnBag", "seconds 1"}})},
         {"advertisement card",
          Screen::Other,
          {"press Game/Canvas/MainUI/BtnUpgrade", "seconds 0.5",
