@@ -139,6 +139,26 @@ struct Drawn {
     bool backdrop = false;                  // covers the whole screen (a veil or a background)
 };
 
+// An object's path, with "#n" (from 1) after a name its siblings share, so that the cards of a
+// row or the notices of a column are told apart.
+std::string PathOf(const eng::GameObject* o) {
+    std::string path;
+    for (; o; o = o->Parent()) {
+        std::string part = o->Name();
+        if (const eng::GameObject* parent = o->Parent()) {
+            int same = 0, at = 0;
+            for (const eng::GameObject* sibling : parent->Children()) {
+                if (sibling->Name() != o->Name()) continue;
+                ++same;
+                if (sibling == o) at = same;
+            }
+            if (same > 1) part += "#" + std::to_string(at);
+        }
+        path = path.empty() ? part : part + "/" + path;
+    }
+    return path;
+}
+
 bool IsAncestor(const eng::GameObject* a, const eng::GameObject* of) {
     for (const eng::GameObject* o = of; o; o = o->Parent())
         if (o == a) return true;
@@ -186,7 +206,7 @@ std::vector<Drawn> Collect(eng::World& world) {
         if (Alpha(*c.object, isText) <= 0.02f) continue;
         Drawn d;
         d.object = c.object;
-        d.path = c.path;
+        d.path = PathOf(c.object);
         d.text = isText;
         const eng::Vec2 a = ui.CanvasToScreen(c.canvasRect.min), b = ui.CanvasToScreen(c.canvasRect.max);
         d.box = {a.x, a.y, b.x, b.y};
@@ -375,7 +395,7 @@ void CheckControls(eng::World& world, Screen screen, const json& stage, Report& 
             report.Add("off the screen",
                        Name(d) + " (" + d.box.Str() + " on " + std::to_string(int(W)) + "x" +
                            std::to_string(int(H)) + ")",
-                       d.group->Path());
+                       PathOf(d.group));
         if (banner && !inAdLayer && !d.backdrop && d.box.Overlaps(*banner))
             report.Add("in the banner strip",
                        Name(d) + " (" + d.box.Str() + ", banner " + banner->Str() + ")", d.path);
@@ -402,11 +422,11 @@ void CheckControls(eng::World& world, Screen screen, const json& stage, Report& 
                 if (floats || r.is_null()) continue;
                 // The mesh boxes are a little larger than what is drawn: a margin keeps to the part.
                 const Box part = Box::Of(r).Inset(0.08f, 0.08f);
-                if (d.box.Overlaps(part, 2.0f) && once(std::string(partName) + d.group->Path()))
+                if (d.box.Overlaps(part, 2.0f) && once(std::string(partName) + PathOf(d.group)))
                     report.Add(std::string("covers the ") +
                                    (std::string(partName) == "tool" ? "weight" : partName),
                                Name(d) + " (" + d.box.Str() + ", " + partName + " " + part.Str() + ")",
-                               d.group->Path());
+                               PathOf(d.group));
             }
         }
         // On top of another control.
@@ -418,12 +438,12 @@ void CheckControls(eng::World& world, Screen screen, const json& stage, Report& 
             std::string key;
             if (d.group != e.group) {
                 if (IsAncestor(d.group, e.object) || IsAncestor(e.group, d.object)) continue;
-                key = d.group->Path() + " | " + e.group->Path();
+                key = PathOf(d.group) + " | " + PathOf(e.group);
             } else {
                 // Inside one card: its buttons and its texts apart from one another.
                 if (!d.unit || !e.unit || d.unit == e.unit) continue;
                 if (IsAncestor(d.unit, e.object) || IsAncestor(e.unit, d.object)) continue;
-                key = d.unit->Path() + " | " + e.unit->Path();
+                key = PathOf(d.unit) + " | " + PathOf(e.unit);
             }
             if (!d.box.Overlaps(e.box) || AllowedPair(d.path, e.path) || !once(key)) continue;
             char s[48];
