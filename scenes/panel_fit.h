@@ -62,7 +62,10 @@ private:
         if (landscape != landscape_ || force) {
             landscape_ = landscape;
             for (const Move& m : moves)
-                if (m.rect) Put(*m.rect, landscape ? m.landscape : m.portrait);
+                if (m.rect) {
+                    Put(*m.rect, landscape ? m.landscape : m.portrait);
+                    if (m.rect == card) shift_ = 0; // back at its place
+                }
             if (onArrange) onArrange(landscape);
         }
         float scale = 1;
@@ -76,23 +79,17 @@ private:
         // still covers the whole area.
         own->SetKeepingChildren({0, 0}, {1, 1}, {0.5f, 0.5f}, whole.Size() * (1 / scale - 1), {0, 0});
         gameObject().transform().localScale = {scale, scale, 1};
-        // The card keeps to the part above the inset, moved up by half of it.
-        if (card) card->SetAnchoredPosition(CardBase() + eng::Vec2{0, inset / 2 / scale});
-    }
-    // Where the card sits with no inset: its place for the arrangement, or where the scene put it.
-    eng::Vec2 CardBase() {
-        for (const Move& m : moves)
-            if (m.rect == card) return landscape_ ? m.landscape.position : m.portrait.position;
-        if (!cardBaseKnown_) {
-            cardBaseKnown_ = true;
-            cardBase_ = card->AnchoredPosition();
+        // The card keeps to the part above the inset, moved up by half of it (by the change only:
+        // the panel may move its card itself).
+        const float shift = inset / 2 / scale;
+        if (card && shift != shift_) {
+            card->SetAnchoredPosition(card->AnchoredPosition() + eng::Vec2{0, shift - shift_});
+            shift_ = shift;
         }
-        return cardBase_;
     }
     eng::Rect area_{};
     bool landscape_ = false;
-    bool cardBaseKnown_ = false;
-    eng::Vec2 cardBase_{};
+    float shift_ = 0; // how far the card is moved up for the inset
 };
 
 } // namespace scenes
