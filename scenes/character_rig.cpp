@@ -43,7 +43,7 @@ Grip GripOf(const eng::Pose& pose) {
 // whatever it holds stays upright.
 void PoseArm(eng::Pose& pose, const ArmBones& arm, float press, float breath) {
     const float rest = 1 - press;
-    const float shoulderDeg = arm.side * (eng::Lerp(82.0f, 152.0f, press) + 3 * breath * rest);
+    const float shoulderDeg = arm.side * (eng::Lerp(82.0f, 140.0f, press) + 3 * breath * rest);
     const float elbowDeg = arm.side * (eng::Lerp(96.0f, 14.0f, press) + 5 * breath * rest);
     const Quat shoulder = Rot(0, 0, shoulderDeg) * Rot(eng::Lerp(10.0f, 4.0f, press), 0, 0);
     const Quat elbow = Rot(0, 0, elbowDeg);

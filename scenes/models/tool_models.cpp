@@ -756,16 +756,15 @@ constexpr std::array<HeldSize, 40> kHeldSizes = {{
 // within about half a body height above the head.
 constexpr float kOverheadHeight = 1.05f;
 
-// The turns of the hand weights: the bar along z (front to back) with a little of it showing
-// sideways (the far end out, away from the hair, the near end a little in), so the weight reads
-// from the camera and nothing of it crosses in front of the face; the bell of the kettlebell hangs down and out
+// The turns of the hand weights: the dumbbell's bar along z (front to back), its plates either
+// side of the fist, clear of any hair and nothing of it crossing in front of the face; the bell of the kettlebell hangs down and out
 // over the back of the wrist. The barbell lies across both fists, along x.
 ToolGrip HandWeightGrip(int index) {
     ToolGrip g;
     switch (index) {
     case 0: // dumbbell: the middle of its bar
-        g.turnRight = Rot(0, -114, 0);
-        g.turnLeft = Rot(0, 114, 0);
+        g.turnRight = Rot(0, -90, 0);
+        g.turnLeft = Rot(0, 90, 0);
         break;
     case 1: // kettlebell: the top of its handle
         g.turnRight = Rot(0, 0, -62) * Rot(0, 90, 0);

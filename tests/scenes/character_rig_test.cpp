@@ -9,6 +9,7 @@
 #include "gameplay/model_infor.h"
 #include "scenes/character_stage.h"
 #include "scenes/models/character_models.h"
+#include "scenes/models/mesh_kit.h"
 #include "scenes/models/models.h"
 
 #include <algorithm>
@@ -283,6 +284,42 @@ TEST_F(CharacterRigTest, EveryToolIsHeldByItsGripAndKeepsOutOfTheHead) {
                     EXPECT_LT(bottom - std::max(r.y, l.y), 0.1f * bodyUnit) << at;
                 }
             }
+            world_.Destroy(copy);
+        }
+    }
+}
+// A hand weight, in either hand all through the lifts, keeps out of the box around any hair or
+// hat of either gender (wider than the head: the girl's hair, the pirate's hat).
+TEST_F(CharacterRigTest, HandWeightsKeepOutOfEveryHairAndHat) {
+    auto* rig = scenes::BuildCharacter(world_, nullptr, true)->GetComponent<scenes::CharacterRig>();
+    eng::GameObject* templates = scenes::BuildToolTemplates(world_, nullptr);
+    std::vector<models::Bounds> hats;
+    for (const char* name : {"HatBoy", "HatGirl", "HatCat", "HatHelmet", "HatRobot", "HatPirate", "HatFunny"})
+        for (bool girl : {false, true}) hats.push_back(models::MeshBounds(*models::HatMesh(name, girl)));
+    for (int i = 0; i < models::kToolCount; ++i) {
+        if (models::ToolGripOf(i).kind != models::GripKind::OneHand) continue;
+        const auto mesh = models::ToolMesh(i);
+        for (bool right : {true, false}) {
+            eng::GameObject* copy = world_.Instantiate(*templates->Children()[static_cast<size_t>(i)],
+                                                       right ? rig->liftTrans : rig->leftLiftTrans);
+            copy->SetActive(true);
+            auto* held = copy->GetComponent<HeldTool>();
+            for (const char* state : {"LiftLayer.Empty", "LiftLayer.LiftWeight", "LiftLayer.DoubleHand", "LiftLayer.LiftLeftHand"})
+                for (int k = 0; k < 16; ++k) {
+                    rig->animator->Play(state, scenes::kLiftLayer, static_cast<float>(k) / 16);
+                    rig->animator->Evaluate();
+                    held->LateUpdate();
+                    float deepest = -1e9f; // how far inside a hat's box (negative: outside)
+                    for (const auto& v : mesh->vertices) {
+                        const Vec3 p = rig->hairPos->transform().InverseTransformPoint(held->model->transform().TransformPoint(v.position));
+                        for (const models::Bounds& b : hats) {
+                            const float inside = std::min({p.x - b.min.x, b.max.x - p.x, p.y - b.min.y, b.max.y - p.y,
+                                                           p.z - b.min.z, b.max.z - p.z});
+                            deepest = std::max(deepest, inside);
+                        }
+                    }
+                    EXPECT_LT(deepest, 0.0f) << "tool " << i << (right ? " right" : " left") << " in " << state << " at " << k;
+                }
             world_.Destroy(copy);
         }
     }
