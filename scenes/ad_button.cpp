@@ -16,9 +16,10 @@ void NeedsRewardedAd(eng::World& w, eng::Button* button) {
     if (!button) return;
     eng::GameObject& o = button->gameObject();
     // A tag on the button's top edge; the button itself greys out while it cannot be pressed.
-    eng::GameObject* tag = ImageObj(w, &o, "Loading", At(1, 1, 190, 46, -100, -2), "ui/pill", kLoadingTag);
-    eng::Text* label = TextObj(w, tag, "Text", Fill(4), kLoadingAd, style::kMinText, style::kWhite);
-    label->minFontSize = 20;
+    // Its letters stay readable on the weights panel drawn smaller beside a landscape scene.
+    eng::GameObject* tag = ImageObj(w, &o, "Loading", At(1, 1, 220, 50, -110, -2), "ui/pill", kLoadingTag);
+    eng::Text* label = TextObj(w, tag, "Text", Fill(4), kLoadingAd, style::kSmall, style::kWhite);
+    label->minFontSize = style::kSmall;
     auto* status = o.AddComponent<AdsStatus>();
     status->button = button;
     status->imgLoadAds = tag;

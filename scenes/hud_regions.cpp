@@ -25,17 +25,40 @@ constexpr float kRightX = 140;       // the right column's centre, from its righ
 constexpr float kSellRest = 800;     // the sell row's centre above the bottom edge (portrait)
 constexpr float kPanelToSell = 25;   // between the lift-tool panel and the sell row
 constexpr float kSideMargin = 30;    // on either side of the side panel (landscape)
+constexpr float kMinScene = 1060;    // the scene's width the side panel leaves where it can (landscape)
+constexpr float kSmallestFit = 0.85f; // the side panel's smallest scale: its 34 px texts stay above 28
 
 bool Shown(const RectTransform* rt) { return rt && rt->gameObject().activeSelf() && !rt->gameObject().PendingDestroy(); }
 
-// Puts an element's centre at a point given from the bottom-left corner of its parent's rectangle.
+// Puts an element's centre at a point given from the bottom-left corner of its parent's rectangle
+// (its pivot stays, so what it holds stays where it was in it).
 void PlaceAt(RectTransform* rt, Vec2 centre) {
     if (!rt) return;
     const Vec2 size = rt->sizeDelta; // the anchors meet: the size itself
-    rt->Set({0, 0}, {0, 0}, {0.5f, 0.5f}, size, {centre.x, centre.y});
+    const eng::Vec3 scale = rt->transform().localScale;
+    rt->Set({0, 0}, {0, 0}, rt->pivot, size, centre + (rt->pivot - Vec2{0.5f, 0.5f}) * size * Vec2{scale.x, scale.y});
 }
 
 Vec2 SizeOf(const RectTransform* rt) { return rt ? rt->sizeDelta : Vec2{}; }
+
+// The canvas bounds of an object's drawn rectangles, its own and those below it.
+void AddDrawnBounds(const eng::UiSystem& ui, const eng::GameObject& o, Rect& out, bool& any) {
+    if (!o.activeInHierarchy() || o.transform().localScale.x == 0 || o.transform().localScale.y == 0) return;
+    if (o.GetComponent<eng::Image>() || o.GetComponent<eng::Text>()) {
+        const Rect r = ui.CanvasRect(o);
+        if (!any) out = r;
+        out.min = {std::min(out.min.x, r.min.x), std::min(out.min.y, r.min.y)};
+        out.max = {std::max(out.max.x, r.max.x), std::max(out.max.y, r.max.y)};
+        any = true;
+    }
+    for (const eng::GameObject* c : o.Children()) AddDrawnBounds(ui, *c, out, any);
+}
+Rect DrawnBounds(const eng::UiSystem& ui, const eng::GameObject& o) {
+    Rect r = ui.CanvasRect(o);
+    bool any = true;
+    for (const eng::GameObject* c : o.Children()) AddDrawnBounds(ui, *c, r, any);
+    return r;
+}
 
 } // namespace
 
@@ -54,6 +77,7 @@ uint64_t HudLayout::Signature() const {
     add(sell);
     add(multiSell);
     add(centreCard);
+    add(countDown);
     uint64_t count = 0;
     if (notices)
         for (const eng::GameObject* c : notices->Children())
@@ -65,7 +89,12 @@ void HudLayout::LateUpdate() {
     if (!world().presentation || !main) return;
     const Rect now = eng::LocalRectOf(gameObject());
     const uint64_t signature = Signature();
-    if (signature == signature_ && now == laidOutFor_) return;
+    if (signature == signature_ && now == laidOutFor_) {
+        // The cards stay clear of the character as the camera frames it or it grows.
+        KeepOverlayClear(card_);
+        KeepOverlayClear(countDown_);
+        return;
+    }
     Arrange();
 }
 
@@ -84,11 +113,13 @@ void HudLayout::Arrange() {
     HudSpace& space = main->space;
     space.taken.clear();
     auto take = [&](Vec2 centre, Vec2 size) { space.taken.push_back({origin + centre - size * 0.5f, origin + centre + size * 0.5f}); };
-    auto put = [&](RectTransform* rt, Vec2 centre) {
-        if (!Shown(rt)) return;
+    // What a member takes: its rectangle and whatever of its own sticks out (a badge, a tag).
+    auto put = [&](RectTransform* rt, Vec2 centre) -> Rect {
+        if (!Shown(rt)) return {};
         PlaceAt(rt, centre);
-        const float s = rt->transform().localScale.x;
-        take(centre, SizeOf(rt) * (s > 0 ? s : 1));
+        const Rect r = DrawnBounds(world().ui(), rt->gameObject());
+        space.taken.push_back(r);
+        return r;
     };
 
     // ---- the bottom panel and the sell row: along the bottom edge, or at the right edge
@@ -99,10 +130,13 @@ void HudLayout::Arrange() {
     float sideLeft = W; // where the side panel's column begins (landscape)
     float panelX = W / 2;
     if (landscape) {
-        // As tall as the screen leaves under the counters at the top; smaller only when the banner
-        // takes its strip and there is no other way.
+        // As tall as the screen leaves under the counters at the top, and a little smaller on a
+        // screen no longer than 16:9, so that the scene keeps room for the centre card between
+        // its columns (the panel's smallest text stays above the smallest size).
         const float room = H - kTopBar - kGap - kEdge;
-        if (columnHeight > room && columnHeight > 0) fit = std::max(0.75f, room / columnHeight);
+        if (columnHeight > room && columnHeight > 0) fit = room / columnHeight;
+        const float sceneRoom = (W - kMinScene) / (panelSize.x + 2 * kSideMargin);
+        fit = std::max(kSmallestFit, std::min({fit, sceneRoom, 1.0f}));
         sideLeft = W - panelSize.x * fit - 2 * kSideMargin;
         panelX = W - kSideMargin - panelSize.x * fit / 2;
     }
@@ -116,12 +150,16 @@ void HudLayout::Arrange() {
     const Vec2 aside{panelX - rowWidth / 2 + sellSize.x * fit / 2, sellY};
     const Vec2 multiAt{panelX + rowWidth / 2 - multiSize.x * fit / 2, sellY};
     if (Shown(multiSell)) put(multiSell, multiAt);
-    if (reward) reward->PlaceSellRow(rest, aside);
+    if (reward && sell) {
+        sell->anchorMin = sell->anchorMax = {0, 0}; // measured from the corner, as the rest
+        reward->PlaceSellRow(rest, aside);
+    }
     else put(sell, rest);
     if (Shown(sell)) {
         const bool offer = reward && reward->IsShowingMultiSell;
         take(offer ? aside : rest, sellSize * fit);
     }
+    (void)take;
     const float sellTop = sellY + std::max(sellSize.y, multiSize.y) * fit / 2;
 
     // ---- the top bar: the counters at the corners, the settings button beside the lift counter
@@ -140,9 +178,9 @@ void HudLayout::Arrange() {
         if (foot && !Shown(foot)) PlaceAt(foot, {x, bottom + SizeOf(foot).y / 2}); // where it will come up
         if (Shown(foot)) {
             const Vec2 s = SizeOf(foot);
-            put(foot, {x, bottom + s.y / 2});
-            footTop = bottom + s.y + kGap;
-            edge = x + inward * s.x / 2;
+            const Rect r = put(foot, {x, bottom + s.y / 2});
+            footTop = r.max.y - origin.y + kGap; // above its badge too
+            edge = inward > 0 ? r.max.x - origin.x : r.min.x - origin.x;
         }
         float y = top, cx = x, width = 0;
         forEachMember([&](RectTransform* rt) {
@@ -159,10 +197,10 @@ void HudLayout::Arrange() {
                 width = 0;
                 footTop = bottom;
             }
-            put(rt, {cx, y - size.y / 2});
-            y -= size.y + kGap;
+            const Rect r = put(rt, {cx, y - size.y / 2});
+            y = std::min(y - size.y, r.min.y - origin.y) - kGap;
             width = std::max(width, size.x);
-            const float inner = cx + inward * size.x / 2;
+            const float inner = inward > 0 ? r.max.x - origin.x : r.min.x - origin.x;
             edge = inward > 0 ? std::max(edge, inner) : std::min(edge, inner);
         });
         return edge;
@@ -191,27 +229,54 @@ void HudLayout::Arrange() {
     space.clear = {origin + Vec2{leftEdge + kGap, sceneBottom}, origin + Vec2{rightEdge - kGap, sceneTop}};
     ++space.version;
 
-    // ---- the centre card: at the foot of the scene, over the platform rather than the
-    // character's head and torso, clear of every control
-    if (Shown(centreCard)) {
-        const Vec2 size = SizeOf(centreCard);
-        const Vec2 preferred = origin + Vec2{(leftEdge + rightEdge) / 2, sceneBottom + size.y / 2 + kGap};
-        std::array<Rect, 40> obstacles{};
-        size_t n = 0;
-        for (const Rect& r : space.taken)
-            if (n < obstacles.size()) obstacles[n++] = r;
-        const Rect body = CharacterBodyOnCanvas(world());
-        if (n < obstacles.size()) obstacles[n++] = body;
-        Vec2 centre = preferred;
-        if (!FindFreeSpot(size + Vec2{2 * kGap, 2 * kGap}, preferred, space.scene, obstacles.data(), n, centre))
-            centre = preferred;
-        put(centreCard, centre - origin);
-    }
+    // The centre card at the foot of the scene, over the platform; the advertisement's count-down
+    // at its top, under the counters.
+    card_.rect = centreCard;
+    card_.preferred = origin + Vec2{(leftEdge + rightEdge) / 2, sceneBottom + kGap + SizeOf(centreCard).y / 2};
+    card_.other = &countDown_;
+    countDown_.rect = countDown;
+    countDown_.preferred = origin + Vec2{(leftEdge + rightEdge) / 2, sceneTop - kGap - SizeOf(countDown).y / 2};
+    countDown_.other = &card_;
+    PlaceOverlay(countDown_);
+    PlaceOverlay(card_);
     if (tapSpot) {
         // The guiding hand's spot on the stage: at the character's side, low in the clear area.
         const Rect& c = space.clear;
-        PlaceAt(tapSpot, Vec2{c.min.x + c.Size().x * 0.8f, c.min.y + c.Size().y * 0.22f} - origin);
+        // High enough for the hand below it, which comes from under the spot.
+        PlaceAt(tapSpot, Vec2{c.min.x + c.Size().x * 0.8f, c.min.y + std::max(c.Size().y * 0.22f, 300.0f)} - origin);
     }
+}
+
+// A card over the scene (the centre card, the advertisement's count-down): near its preferred
+// place, clear of every control and of the character's head and torso.
+void HudLayout::PlaceOverlay(Overlay& o) {
+    if (!Shown(o.rect) || !main) return;
+    const eng::GameObject* parent = o.rect->gameObject().Parent();
+    if (!parent) return;
+    const HudSpace& space = main->space;
+    const Vec2 size = SizeOf(o.rect);
+    const eng::Vec3 p = parent->transform().Position();
+    const Vec2 origin = Vec2{p.x, p.y} + eng::LocalRectOf(*parent).min;
+    std::array<Rect, 48> obstacles{};
+    size_t n = 0;
+    for (const Rect& r : space.taken)
+        if (n + 2 < obstacles.size()) obstacles[n++] = r;
+    o.body = CharacterBodyOnCanvas(world());
+    obstacles[n++] = o.body;
+    if (o.other && Shown(o.other->rect)) obstacles[n++] = o.other->at;
+    Vec2 centre = o.preferred;
+    if (!FindFreeSpot(size + Vec2{2 * kGap, 2 * kGap}, o.preferred, space.scene, obstacles.data(), n, centre))
+        centre = o.preferred;
+    PlaceAt(o.rect, centre - origin);
+    o.at = {centre - size * 0.5f, centre + size * 0.5f};
+}
+
+void HudLayout::KeepOverlayClear(Overlay& o) {
+    if (!Shown(o.rect)) return;
+    const Rect body = CharacterBodyOnCanvas(world());
+    if (!(body == o.body) && body.min.x < o.at.max.x && o.at.min.x < body.max.x && body.min.y < o.at.max.y &&
+        o.at.min.y < body.max.y)
+        PlaceOverlay(o);
 }
 
 void BuildHudLayout(eng::World& w, UIManager& ui) {
@@ -242,6 +307,11 @@ void BuildHudLayout(eng::World& w, UIManager& ui) {
     if (RectTransform* n = layout->notices ? layout->notices->GetComponent<RectTransform>() : nullptr)
         n->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}); // the count-downs are placed on the HUD's rectangle
     ui.mainUI->space.taken.reserve(40);
+    eng::GameObject* canvas = root.Parent();
+    if (eng::GameObject* c = canvas ? canvas->Find("TimeShowInterAds") : nullptr) layout->countDown = c->GetComponent<RectTransform>();
+    ui.mainUI->overlays = {root.Find("TutorialHand/Pointer"), root.Find("TutorialHand/Caption"),
+                           root.Find("RewardUI/CenterRewardAds/Card"),
+                           canvas ? canvas->Find("TimeShowInterAds") : nullptr};
     layout->Arrange();
 }
 

@@ -49,6 +49,8 @@ public:
     eng::RectTransform* multiSell = nullptr;
     // The centre card.
     eng::RectTransform* centreCard = nullptr;
+    // The advertisement's count-down over the main screen (on the screens' canvas).
+    eng::RectTransform* countDown = nullptr;
     // The guiding hand's spot on the stage.
     eng::RectTransform* tapSpot = nullptr;
 
@@ -60,6 +62,15 @@ public:
 
 private:
     uint64_t Signature() const;
+    struct Overlay {
+        eng::RectTransform* rect = nullptr;
+        eng::Vec2 preferred{}; // its centre where nothing is in the way, on the canvas
+        eng::Rect at{}, body{}; // where it went, and the character it kept clear of
+        const Overlay* other = nullptr; // the other card, which it keeps clear of too
+    };
+    void PlaceOverlay(Overlay& o);
+    void KeepOverlayClear(Overlay& o);
+    Overlay card_, countDown_;
     uint64_t signature_ = ~uint64_t{0};
     eng::Rect laidOutFor_{};
 };

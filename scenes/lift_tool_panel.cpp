@@ -32,7 +32,9 @@ void BuildNextToolTemplate(eng::World& w, eng::GameObject* panel, LiftingTool& t
     eng::GameObject* icon = ImageObj(w, templ, "Icon", At(0.5f, 1, 112, 112, 0, -64), "", style::kWhite);
     eng::Text* name = TextObj(w, templ, "Name", At(0.5f, 0, kCardWidth - 16, 84, 0, 48), "", style::kSmall,
                               style::kWhite);
-    name->minFontSize = style::kMinText; // long names ("Locomotive") shrink to fit the card
+    // Long names ("Locomotive") shrink to fit the card, but no further than stays readable on the
+    // panel drawn smaller beside a landscape scene.
+    name->minFontSize = style::kSmall - 1;
     eng::GameObject* lock = ImageObj(w, templ, "Lock", At(1, 1, 52, 52, -30, -30), "ui/lock", style::kWhite);
     tool.nextliftPrefab = templ->AddComponent<NextLiftUI>();
     tool.nextliftPrefab->icon = icon->GetComponent<eng::Image>();
@@ -82,12 +84,12 @@ void BuildLiftToolPanel(eng::World& w, eng::GameObject* mainUI, UIManager& ui) {
                                  "", 0, style::kWhite, "ui/pill");
     tool->txtBuy = TextObj(w, &buy->gameObject(), "Label", Place{{0, 0}, {0.62f, 1}, {0.5f, 0.5f}, {-60, 0}, {30, 0}}, "",
                            style::kButtonSmall, style::kWhite);
-    tool->txtBuy->minFontSize = style::kMinText;
+    tool->txtBuy->minFontSize = style::kSmall;
     tool->imgBuyIcon = ImageObj(w, &buy->gameObject(), "Coin", At(0.62f, 0.5f, 76, 76, 30, 0), "ui/coin", style::kWhite)
                            ->GetComponent<eng::Image>();
     tool->txtGold = TextObj(w, &buy->gameObject(), "Price", Place{{0.62f, 0}, {1, 1}, {0, 0.5f}, {-110, 0}, {80, 0}}, "",
                             style::kButtonSmall, style::kWhite, TextAlignment::MiddleLeft);
-    tool->txtGold->minFontSize = style::kMinText;
+    tool->txtGold->minFontSize = style::kSmall;
     buy->onClick.AddListener([tool] { tool->BuyNextLiftTool(); });
     tool->btnBuy = buy;
 

@@ -47,7 +47,8 @@ void BuildMainHud(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     // Labels that float beside the character (placed every frame).
     main->txtHigh = FloatingLabel(w, main->pnlGameplay, "HighLabel", 260, 84, style::kBody, style::kWhite);
     main->txtHighScore = FloatingLabel(w, main->pnlGameplay, "HighScoreLabel", 330, 120, style::kSmall, style::kGold);
-    ui.txtPlayerName = TextObj(w, main->pnlGameplay, "PlayerName", At(0.5f, 0.5f, 600, 80), "", style::kBody, style::kWhite);
+    ui.txtPlayerName = TextObj(w, main->pnlGameplay, "PlayerName", At(0.5f, 0.5f, 420, 64), "", style::kBody, style::kWhite);
+    ui.txtPlayerName->minFontSize = style::kMinText; // a long name shrinks rather than spreading over the scene
     main->highLabelOffset = {270, 0};
     main->highScoreLabelOffset = {-290, 0};
 

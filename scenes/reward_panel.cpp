@@ -31,7 +31,7 @@ void AdTag(eng::World& w, eng::GameObject* parent, const Place& p) {
     ImageObj(w, tag, "Mark", Place{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {p.size.y * 0.8f, p.size.y * 0.6f}, {8, 0}}, "ui/ad",
              style::kPanel);
     TextObj(w, tag, "Text", Place{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-p.size.y, 0}, {p.size.y * 0.4f, 0}}, style::kAdTag,
-            style::kTiny, style::kPanel);
+            style::kSmall, style::kPanel);
 }
 
 // A round reward button: the boost's icon over a short label, with the advertisement tag.
@@ -53,20 +53,21 @@ eng::GameObject* RewardButton(eng::World& w, eng::GameObject* parent, const std:
 // bar that runs out while the offer lasts; a tap anywhere on it takes the offer.
 CenterRewardAds* BuildCenterCard(eng::World& w, eng::GameObject* parent) {
     // Placed by the HUD's layout: at the foot of the scene, clear of the character's torso.
-    eng::GameObject* holder = Rect(w, parent, "CenterRewardAds", At(0.5f, 0.5f, 600, 230, 0, 220));
+    eng::GameObject* holder = Rect(w, parent, "CenterRewardAds", At(0.5f, 0.5f, 480, 230, 0, 220));
     eng::Button* card = ButtonObj(w, holder, "Card", Fill(), style::kPanelCard, "", style::kBody, style::kWhite);
     eng::GameObject* c = &card->gameObject();
     auto* ads = holder->AddComponent<CenterRewardAds>();
     ads->Background = c->GetComponent<eng::Image>();
     ads->button = card;
-    ImageObj(w, c, "IconBack", At(0, 0.5f, 150, 150, 100, 12), "ui/circle", style::kIconBack);
-    ads->Icon = ImageObj(w, c, "Icon", At(0, 0.5f, 116, 116, 100, 12), "", style::kWhite)->GetComponent<eng::Image>();
-    ads->txtTitle = TextObj(w, c, "Title", Place{{0, 1}, {0, 1}, {0, 1}, {400, 96}, {190, -22}}, "", style::kBody,
+    ImageObj(w, c, "IconBack", At(0, 0.5f, 136, 136, 84, 14), "ui/circle", style::kIconBack);
+    ads->Icon = ImageObj(w, c, "Icon", At(0, 0.5f, 104, 104, 84, 14), "", style::kWhite)->GetComponent<eng::Image>();
+    ads->txtTitle = TextObj(w, c, "Title", Place{{0, 1}, {0, 1}, {0, 1}, {310, 100}, {162, -18}}, "", style::kBody,
                             style::kWhite, eng::TextAlignment::MiddleLeft);
     ads->txtTitle->minFontSize = style::kMinText;
-    ads->txtDescriptions = TextObj(w, c, "Descriptions", Place{{0, 1}, {0, 1}, {0, 1}, {400, 56}, {190, -120}},
+    ads->txtDescriptions = TextObj(w, c, "Descriptions", Place{{0, 1}, {0, 1}, {0, 1}, {310, 56}, {162, -120}},
                                    style::kWatchToGet, style::kSmall, style::kSoftWhite, eng::TextAlignment::MiddleLeft);
-    AdTag(w, c, At(0, 1, 104, 46, 62, -28));
+    ads->txtDescriptions->minFontSize = style::kMinText;
+    AdTag(w, c, At(0, 1, 104, 46, 58, -26));
     ads->BGProcess = ImageObj(w, c, "BGProcess", Place{{0, 0}, {1, 0}, {0.5f, 0}, {-80, 26}, {0, 24}}, "ui/pill",
                               style::kBarBack)->GetComponent<eng::Image>();
     ads->process = ImageObj(w, c, "Process", Place{{0, 0}, {1, 0}, {0.5f, 0}, {-88, 18}, {0, 28}}, "ui/pill",

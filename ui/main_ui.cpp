@@ -82,16 +82,31 @@ eng::Rect ClearAreaOnCanvas(const eng::World& world) {
 eng::Rect CharacterBodyOnCanvas(const eng::World& world) {
     const GameManager* gm = GameManager::Instance;
     const eng::Camera* cam = eng::Camera::Main(world);
-    if (!gm || !cam || !gm->playerCharacter || !gm->charController || !gm->charController->namePos) return {};
-    if (&gm->playerCharacter->world() != &world) return {};
-    const eng::Vec3 feet = cam->WorldToCanvasPoint(gm->playerCharacter->transform().Position());
-    const eng::Vec3 top = cam->WorldToCanvasPoint(gm->charController->namePos->transform().Position());
-    if (feet.z <= 0 || top.z <= 0) return {};
-    const float h = top.y - feet.y;
-    if (!(h > 0) || !std::isfinite(h)) return {};
-    // The head and the torso: the upper half of the figure, about as wide as the shoulders.
-    const float cx = (top.x + feet.x) * 0.5f;
-    return {{cx - 0.2f * h, feet.y + 0.45f * h}, {cx + 0.2f * h, top.y}};
+    if (!gm || !cam || !gm->charController || !gm->charController->modelTrans) return {};
+    const CharController& c = *gm->charController;
+    if (&c.world() != &world || !c.modelTrans->activeInHierarchy()) return {};
+    // The rig's bones: the spine at the hips, the head at the neck (a body unit from the feet to
+    // the top of the head: the hips at 0.46, the neck at 0.74).
+    const eng::GameObject* spine = c.modelTrans->Find("Body/Spine");
+    const eng::GameObject* head = spine ? spine->Find("Head") : nullptr;
+    if (!head) return {};
+    const eng::Vec3 hips = cam->WorldToCanvasPoint(spine->transform().Position());
+    const eng::Vec3 neck = cam->WorldToCanvasPoint(head->transform().Position());
+    if (hips.z <= 0 || neck.z <= 0) return {};
+    const float unit = std::hypot(neck.x - hips.x, neck.y - hips.y) / 0.28f;
+    if (!(unit > 0) || !std::isfinite(unit)) return {};
+    // The torso and the head with its hat, a little wider than the shoulders.
+    eng::Rect r{{std::min(hips.x, neck.x) - 0.24f * unit, std::min(hips.y, neck.y)},
+                {std::max(hips.x, neck.x) + 0.24f * unit, std::max(hips.y, neck.y) + 0.36f * unit}};
+    // And what the hands hold, about the holders.
+    for (const eng::GameObject* hand : {c.liftTrans, c.leftLiftTrans}) {
+        if (!hand || !hand->activeInHierarchy() || hand->Children().empty()) continue;
+        const eng::Vec3 p = cam->WorldToCanvasPoint(hand->transform().Position());
+        if (p.z <= 0) continue;
+        r.min = {std::min(r.min.x, p.x - 0.4f * unit), std::min(r.min.y, p.y - 0.3f * unit)};
+        r.max = {std::max(r.max.x, p.x + 0.4f * unit), std::max(r.max.y, p.y + 0.4f * unit)};
+    }
+    return r;
 }
 
 bool FindFreeSpot(eng::Vec2 size, eng::Vec2 preferred, const eng::Rect& area, const eng::Rect* obstacles,
@@ -175,8 +190,15 @@ void KeepInFreeSpace(eng::GameObject& floating) {
     if (!mine)
         for (MainUI::FloatingSpot& f : main->floating)
             if (!mine || f.frame < mine->frame) mine = &f;
+    // What else floats over the scene and stays put: the player's name, the guiding hand and its
+    // caption, the centre card.
+    std::array<eng::Rect, MainUI::kOverlays> overlays{};
+    for (size_t i = 0; i < overlays.size(); ++i)
+        if (const eng::GameObject* o = main->overlays[i]; o && o != &floating && o->activeInHierarchy() &&
+                                                          o->transform().localScale.x != 0)
+            overlays[i] = world.ui().CanvasRect(*o);
     const bool same = mine->object == &floating && mine->version == main->space.version && mine->body == body &&
-                      Distance2(mine->preferred, preferred) < 0.25f;
+                      mine->overlays == overlays && Distance2(mine->preferred, preferred) < 0.25f;
 
     eng::Vec2 centre = mine->centre;
     bool shown = mine->shown;
@@ -190,6 +212,8 @@ void KeepInFreeSpace(eng::GameObject& floating) {
         if (n < obstacles.size() && !IsEmpty(body)) obstacles[n++] = body;
         for (const MainUI::FloatingSpot& f : main->floating)
             if (&f != mine && f.object && f.shown && f.frame + 2 >= frame && n < obstacles.size()) obstacles[n++] = f.rect;
+        for (const eng::Rect& r : overlays)
+            if (n < obstacles.size() && !IsEmpty(r)) obstacles[n++] = r;
         shown = FindFreeSpot(size, preferred, main->space.scene, obstacles.data(), n, centre);
     }
     mine->object = &floating;
@@ -199,6 +223,7 @@ void KeepInFreeSpace(eng::GameObject& floating) {
     mine->centre = centre;
     mine->version = main->space.version;
     mine->body = body;
+    mine->overlays = overlays;
     mine->rect = Around(centre, size - eng::Vec2{2 * kFloatGap, 2 * kFloatGap});
     if (shown) floating.transform().SetPosition({centre.x - offset.x, centre.y - offset.y, at.z});
     const float scale = shown ? 1.0f : 0.0f;

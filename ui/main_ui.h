@@ -73,8 +73,13 @@ public:
         eng::Vec2 centre{};
         uint32_t version = 0;
         eng::Rect body{};
+        std::array<eng::Rect, 4> overlays{};
     };
     std::array<FloatingSpot, 8> floating{};
+    // What floats over the scene besides the labels and bubbles, which keep clear of it too (set
+    // by the scene): the player's name, the guiding hand's pointer and caption, the centre card.
+    static constexpr size_t kOverlays = 4;
+    std::array<const eng::GameObject*, kOverlays> overlays{};
 
     void OnStart();
     void OnUpdate();

@@ -6,6 +6,10 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "ui/main_ui.h"
+#include "ui/ui_manager.h"
+
+#include <array>
 
 #include <cmath>
 
@@ -146,6 +150,7 @@ void Tutorial::ShowTutorial(UIHelper::StepTutorial step, bool setParent) {
     }
     if (ripple) ripple->gameObject().SetActive(pose.ripple);
     animTime_ = 0;
+    captionFor_ = {}; // placed again once the hand is there
 }
 
 void Tutorial::HideTutorial() {
@@ -187,4 +192,71 @@ void Tutorial::LateUpdate() {
     // Once there, the hand keeps to its target, which may move with a new screen size or a panel.
     if (!hand || shownStep_ < 0 || move_ || !hand->gameObject().activeInHierarchy()) return;
     if (eng::Transform* target = HandTargets[static_cast<size_t>(shownStep_)]) hand->SetPosition(target->Position());
+    if (!world().presentation || !captionFrame || !captionFrame->gameObject().activeSelf()) return;
+    const MainUI* main = UIManager::Instance ? UIManager::Instance->mainUI : nullptr;
+    CaptionPlace now{shownStep_, main ? main->space.version : 0, world().ui().VisibleCanvas(), hand->Position()};
+    const eng::Vec3 d = now.tip - captionFor_.tip;
+    if (now.step == captionFor_.step && now.version == captionFor_.version && now.visible == captionFor_.visible &&
+        d.x * d.x + d.y * d.y < 0.25f)
+        return;
+    captionFor_ = now;
+    PlaceCaption();
+}
+
+namespace {
+
+bool Drawn(const eng::GameObject& o) {
+    const eng::Vec3 s = o.transform().localScale;
+    return o.activeInHierarchy() && s.x != 0 && s.y != 0;
+}
+
+// The texts and buttons drawn under `o`, leaving out the subtree `skip`.
+template <size_t N>
+void CollectControls(eng::World& w, const eng::GameObject& o, const eng::GameObject* skip, std::array<eng::Rect, N>& out,
+                     size_t& n) {
+    if (&o == skip || !Drawn(o)) return;
+    const auto* text = o.GetComponent<eng::Text>();
+    if ((o.GetComponent<eng::Button>() || (text && !text->text.empty())) && n < N) out[n++] = w.ui().CanvasRect(o);
+    for (const eng::GameObject* c : o.Children()) CollectControls(w, *c, skip, out, n);
+}
+
+} // namespace
+
+void Tutorial::PlaceCaption() {
+    eng::World& w = world();
+    const Pose& pose = poses[static_cast<size_t>(shownStep_)];
+    auto* rect = captionFrame->gameObject().GetComponent<eng::RectTransform>();
+    if (!rect) return;
+    const eng::Vec3 tip = hand->Position();
+    const eng::Vec2 size = rect->sizeDelta * 1.06f; // with its beat
+    constexpr float kGap = 12;
+    std::array<eng::Rect, 64> obstacles{};
+    size_t n = 0;
+    // The hand at either end of its tap, and the control it points at.
+    if (pointer) {
+        const eng::Rect r = w.ui().CanvasRect(pointer->gameObject());
+        obstacles[n++] = {r.min - eng::Vec2{kBobDistance, kBobDistance}, r.max + eng::Vec2{kBobDistance, kBobDistance}};
+    }
+    if (eng::GameObject* control = controls[static_cast<size_t>(shownStep_)]; control && control->activeInHierarchy())
+        obstacles[n++] = w.ui().CanvasRect(*control);
+    const MainUI* main = UIManager::Instance ? UIManager::Instance->mainUI : nullptr;
+    const bool onMain = main && hand->gameObject().Parent() == &main->gameObject();
+    if (onMain) {
+        // Every control of the HUD and the character.
+        for (const eng::Rect& r : main->space.taken)
+            if (n < obstacles.size()) obstacles[n++] = r;
+        if (n < obstacles.size()) obstacles[n++] = CharacterBodyOnCanvas(w);
+    } else if (const eng::GameObject* row = hand->gameObject().Parent()) {
+        // In a panel: the texts and buttons of the rows around.
+        const eng::GameObject* content = row->Parent() ? row->Parent() : row;
+        CollectControls(w, *content, &hand->gameObject(), obstacles, n);
+    }
+    const eng::Rect visible = w.ui().VisibleCanvas();
+    const eng::Rect area{visible.min + eng::Vec2{kGap, kGap}, visible.max - eng::Vec2{kGap, kGap}};
+    const eng::Vec2 preferred{tip.x + pose.captionOffset.x, tip.y + pose.captionOffset.y};
+    eng::Vec2 centre = preferred;
+    if (!FindFreeSpot(size + eng::Vec2{2 * kGap, 2 * kGap}, preferred, area, obstacles.data(), n, centre))
+        centre = preferred;
+    const eng::Vec3 local = hand->InverseTransformPoint({centre.x, centre.y, tip.z});
+    captionFrame->localPosition = {local.x, local.y, 0};
 }

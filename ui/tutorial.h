@@ -77,6 +77,15 @@ public:
     void OnDestroy() override;
 
 private:
+    // Puts the caption where it covers neither the control the hand points at nor any other
+    // control, nor the character's head and torso, near where the pose puts it.
+    void PlaceCaption();
+    struct CaptionPlace {
+        int step = -1;
+        uint32_t version = 0;
+        eng::Rect visible{};
+        eng::Vec3 tip{};
+    } captionFor_;
     eng::Task ShowUpgradeLater();
     void SetStep(UIHelper::StepTutorial step);
     UIHelper::StepTutorial CurrentStep() const;

@@ -269,7 +269,8 @@ void UIManager::UpdateHighScore(eng::Vec3 _pos, bool _IsHideHigh) {
 }
 
 void UIManager::UpdateTextName(eng::Vec3 _namePos) {
-    if (txtPlayerName) PlaceAtWorldPoint(txtPlayerName->gameObject(), _namePos);
+    if (txtPlayerName && PlaceAtWorldPoint(txtPlayerName->gameObject(), _namePos))
+        KeepInFreeSpace(txtPlayerName->gameObject()); // clear of the weight held overhead
 }
 
 void UIManager::DisplayPlayerName(bool enable) {
