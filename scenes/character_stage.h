@@ -30,8 +30,9 @@ inline eng::Rect BattleFrameArea(const eng::Rect& visible) {
 }
 
 // The template holder of the weights: one hidden child per lift tool of the catalog, named by
-// its template id ("tool/<i>"), holding the tool's model and how a hand holds it (HeldTool: the
-// held copy's place in each hand, so the fist closes on the tool's grip).
+// its template id ("tool/<i>"), holding the tool's model on its child "Model" and how the hands
+// hold it (HeldTool: in one hand, across both fists or overhead, the model set off so the fists
+// close on its grip, sized for the grip).
 eng::GameObject* BuildToolTemplates(eng::World& world, eng::GameObject* parent);
 // The same for the skins ("skin/<i>"): what each skin puts on the head.
 eng::GameObject* BuildSkinTemplates(eng::World& world, eng::GameObject* parent);
