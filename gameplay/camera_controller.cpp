@@ -28,6 +28,12 @@ constexpr float kLensSpeed = 8;
 constexpr float kBreathingRoom = 1.04f;
 // The share of the framed box's width, about its middle, that holds the head and the torso.
 constexpr float kCore = 0.5f;
+// The head and the torso: from this share of the body's height up, and this share of its reach
+// to the side.
+constexpr float kCoreFrom = 0.45f, kCoreReach = 0.8f;
+// Where the weights go: from this share of the body's height up to the top of what is framed,
+// and this share of its reach.
+constexpr float kWeightFrom = 0.6f, kWeightReach = 0.7f;
 // The most of the screen's width the framed box takes: the rivals stand beside the player.
 constexpr float kWidthShare = 0.5f;
 constexpr int kTrackFrames = 4;
@@ -42,7 +48,7 @@ void CameraController::Start() {
 void CameraController::FitClipPlanes() {
     if (!cam) return;
     // The clipping planes grow with the picture, so a giant is neither cut nor flickers.
-    const float d = (transform().localPosition.Length() + cam->eyeOffset.Length()) / std::max(0.001f, startPos.Length());
+    const float d = framed_ > 0 ? framed_ : transform().localPosition.Length() / std::max(0.001f, startPos.Length());
     cam->nearClipPlane = std::max(0.01f, 0.08f * d);
     cam->farClipPlane = 5000 + 300 * d;
 }
@@ -89,8 +95,8 @@ void CameraController::Follow() {
 }
 
 // The model reaches a new size within a few frames; the glide above takes about a second. The
-// eye stands where the glide puts it as long as that is within maxLag of the distance that suits
-// the model as drawn, and at that limit otherwise.
+// eye frames the height the glide has reached as long as that is within maxLag of the model's
+// size as drawn, and that limit otherwise; it looks from viewPos times that height.
 void CameraController::CatchUp() {
     if (!cam) return;
     const eng::Transform& t = transform();
@@ -98,18 +104,20 @@ void CameraController::CatchUp() {
     const float unit = startPos.Length();
     if (!(size > 0) || !(unit > 0)) {
         cam->eyeOffset = {};
+        framed_ = 0;
         return;
     }
-    const float glide = t.localPosition.Length() / unit; // the height the glide frames
-    const float framed = std::clamp(glide, size / maxLag, size * maxLag);
-    const eng::Vec3 eye = glide > 1e-6f ? t.localPosition * (framed / glide) : startPos * framed;
-    eng::Vec3 offset = eye - t.localPosition;
+    const float glide = t.localPosition.Length() / unit;
+    framed_ = std::clamp(glide, size / maxLag, size * maxLag);
+    const eng::Vec3 local = viewPos * framed_ - t.localPosition;
+    eng::Vec3 offset = local;
     if (const eng::GameObject* parent = gameObject().Parent()) {
         const eng::Transform& p = parent->transform();
         const eng::Vec3 s = p.LossyScale();
-        offset = p.Rotation().Rotate({offset.x * s.x, offset.y * s.y, offset.z * s.z});
+        offset = p.Rotation().Rotate({local.x * s.x, local.y * s.y, local.z * s.z});
     }
     cam->eyeOffset = offset;
+    if (eyeAnchor) eyeAnchor->transform().localPosition = t.localRotation.Inverse().Rotate(local) + eyeAnchorPos;
 }
 
 void CameraController::AddHeld(HeldBox& box, const eng::GameObject& object, eng::Vec3 origin, float scale, int depth,
@@ -193,7 +201,7 @@ void CameraController::TrackHeld() {
 }
 
 eng::Vec2 CameraController::Reference(eng::Vec3 unitPoint) const {
-    const eng::Vec3 v = eng::Quat::Euler(pitch, 0, 0).Inverse().Rotate(unitPoint - startPos);
+    const eng::Vec3 v = eng::Quat::Euler(pitch, 0, 0).Inverse().Rotate(unitPoint - viewPos);
     if (!(v.z > 1e-6f)) return kCanvasCentre;
     const float f = Focal(kFramingFieldOfView);
     return {kCanvasCentre.x * (1 + f * v.x / (eng::Camera::kAspect * v.z)), kCanvasCentre.y * (1 + f * v.y / v.z)};
@@ -212,6 +220,26 @@ eng::Rect CameraController::FramedBox() const {
             box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
         }
     return box;
+}
+
+eng::Rect CameraController::Seen(float y0, float y1, float r) const {
+    eng::Rect box{{1e30f, 1e30f}, {-1e30f, -1e30f}};
+    for (const float y : {y0, y1})
+        for (const float x : {-r, r})
+            for (const float z : {-r, r}) {
+                const eng::Vec2 p = Reference({x, y, z});
+                box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
+                box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
+            }
+    return box;
+}
+
+eng::Rect CameraController::CoreBox() const {
+    return Seen(bodyBottom + kCoreFrom * (bodyTop - bodyBottom), bodyTop, kCoreReach * bodyRadius);
+}
+
+eng::Rect CameraController::WeightBox() const {
+    return Seen(bodyBottom + kWeightFrom * (bodyTop - bodyBottom), hi_, kWeightReach * reach_);
 }
 
 CameraController::FrameArea CameraController::DefaultFrameArea(const eng::Rect& visible) {
@@ -244,19 +272,39 @@ void CameraController::FitLens() {
         const eng::Rect& whole = area.scene;
         const eng::Rect& clear = area.clear;
         const float top = std::min(whole.max.y, clear.max.y), bottom = std::max(whole.min.y, clear.min.y);
-        const float width = std::min({whole.Size().x, clear.Size().x / kCore, kWidthShare * visible.Size().x});
         const float height = top - bottom;
-        if (b.x > 0 && b.y > 0 && width > 0 && height > 0) {
-            const float zoom = std::clamp(std::min(width / b.x, height / b.y), kMinZoom, kMaxZoom);
-            zoomTarget_ = zoom;
+        const float widest = std::min(whole.Size().x, kWidthShare * visible.Size().x);
+        const float narrow = std::min(widest, clear.Size().x / kCore);
+        if (b.x > 0 && b.y > 0 && widest > 0 && height > 0) {
             // Across: the middle of the clear part, kept inside the whole. Up: standing at the
             // foot of the area (a little above its edge), so the room the box does not need is
             // left over the head, where the labels go.
-            const float half = 0.5f * b.x * zoom;
-            float x = clear.Center().x;
-            if (whole.Size().x >= 2 * half) x = std::clamp(x, whole.min.x + half, whole.max.x - half);
-            const float foot = std::min(0.03f * visible.Size().y, 0.5f * (height - b.y * zoom));
-            areaCentre_ = {x, bottom + std::max(0.0f, foot) + 0.5f * b.y * zoom};
+            auto centreFor = [&](float zoom) {
+                const float half = 0.5f * b.x * zoom;
+                float x = clear.Center().x;
+                if (whole.Size().x >= 2 * half) x = std::clamp(x, whole.min.x + half, whole.max.x - half);
+                const float foot = std::min(0.03f * visible.Size().y, 0.5f * (height - b.y * zoom));
+                return eng::Vec2{x, bottom + std::max(0.0f, foot) + 0.5f * b.y * zoom};
+            };
+            // As large as the whole area allows, unless a control of the HUD's columns would then
+            // cover the head or the torso; at worst with those inside the clear part.
+            const float low = std::clamp(std::min(narrow / b.x, height / b.y), kMinZoom, kMaxZoom);
+            float zoom = std::clamp(std::min(widest / b.x, height / b.y), kMinZoom, kMaxZoom);
+            const eng::Rect keep[2] = {CoreBox(), WeightBox()};
+            while (zoom > low && area.taken) {
+                const eng::Vec2 c = centreFor(zoom);
+                bool covered = false;
+                for (const eng::Rect& k : keep) {
+                    const eng::Rect r{c + (k.min - box.Center()) * zoom, c + (k.max - box.Center()) * zoom};
+                    for (const eng::Rect& t : *area.taken)
+                        covered = covered || (t.min.x < r.max.x && r.min.x < t.max.x && t.min.y < r.max.y && r.min.y < t.max.y);
+                }
+                if (!covered) break;
+                zoom = std::max(low, zoom * 0.95f);
+            }
+            if (!area.taken) zoom = low;
+            zoomTarget_ = zoom;
+            areaCentre_ = centreFor(zoom);
         } else if (reshaped) {
             areaCentre_ = visible.Center();
         }

@@ -29,10 +29,15 @@ class GameConfig;
 
 class CameraController : public eng::Component {
 public:
-    // Camera position per foot of height, relative to the rig: the character stands in the upper
-    // half of the picture, above the lift-tool panel, with room over its head for the lift.
-    static constexpr eng::Vec3 kStartPos{0, 0.132f, -0.27f};
+    // The camera's offset from the rig per foot of height, set when a game starts.
+    static constexpr eng::Vec3 kStartPos{0, 0.07800004f, -0.1980001f};
     eng::Vec3 startPos = kStartPos;
+    // Where the picture is taken from per foot of height, relative to the rig, and its downward
+    // tilt: a little above and behind the camera's own place, so the whole figure and the lift
+    // over its head are seen from slightly above. The eye keeps to the camera's glide (see
+    // CatchUp), only at this offset instead of startPos.
+    static constexpr eng::Vec3 kViewPos{0, 0.132f, -0.27f};
+    eng::Vec3 viewPos = kViewPos;
     float pitch = 25; // degrees down
     // Sky tint with no lift points, and at maxLift lift points and more.
     std::vector<eng::Color> skyColors{{1, 1, 1, 1}, {1, 1, 1, 1}};
@@ -46,10 +51,16 @@ public:
     eng::Vec3 velocity{};
 
     // Framing (the picture only; no rule reads it).
-    // Where the character is framed, in reference pixels: the whole box inside `scene`, its
-    // middle half across (the head and the torso) inside `clear` (clear of the HUD's columns).
+    // Where the character is framed, in reference pixels: the whole box inside `scene`, and at
+    // worst its middle half across (the head and the torso) inside `clear` (clear of the HUD's
+    // columns).
+    // `taken`, when given, holds the rectangles of the HUD's shown controls (valid while the HUD
+    // lasts; `version` changes whenever they do): the character is then framed as large as the
+    // whole scene allows where none of them covers its head or torso.
     struct FrameArea {
         eng::Rect scene{}, clear{};
+        const std::vector<eng::Rect>* taken = nullptr;
+        uint32_t version = 0;
         friend bool operator==(const FrameArea&, const FrameArea&) = default;
     };
     // The free area for a visible canvas (eng::VisibleCanvas); without one, DefaultFrameArea.
@@ -61,6 +72,10 @@ public:
     eng::GameObject* holds[2]{};
     // How far the eye may fall behind or run ahead of the distance that suits the model's size.
     float maxLag = 1.03f;
+    // An object under the camera that keeps its place in front of the eye (the effects' anchor),
+    // and that place in the camera's frame.
+    eng::GameObject* eyeAnchor = nullptr;
+    eng::Vec3 eyeAnchorPos{};
     // The field of view the lens is fitted at: pinching away from it zooms in or out from there.
     static constexpr float kFramingFieldOfView = 60;
 
@@ -101,12 +116,18 @@ private:
                  float& lo, float& hi, float& reach);
     void FitLens();
     eng::Vec2 Reference(eng::Vec3 unitPoint) const;
+    // Parts of the framed cylinder as the reference view sees them: between two heights, out to
+    // a reach; the head and the torso; where the weights go.
+    eng::Rect Seen(float y0, float y1, float reach) const;
+    eng::Rect CoreBox() const;
+    eng::Rect WeightBox() const;
 
     HeldBox held_[2];
     // What is framed, in units of the target's scale: from lo to hi up and out to reach sideways.
     float lo_ = 0, hi_ = 0, reach_ = 0;
     bool fitDue_ = true, lensSet_ = false;
-    int tracked_ = 0; // frames since the weights were last looked at
+    int tracked_ = 0;    // frames since the weights were last looked at
+    float framed_ = 0;   // the height the eye frames, in feet
     eng::Rect fittedFor_{};
     FrameArea fittedArea_{};
     float zoomTarget_ = 1, zoom_ = 1;

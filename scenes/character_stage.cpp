@@ -12,6 +12,7 @@
 #include "scenes/models/models.h"
 #include "services/effect.h"
 #include "ui/main_ui.h"
+#include "ui/ui_manager.h"
 
 #include <algorithm>
 #include <string>
@@ -113,11 +114,16 @@ CharController* AddPlayerStage(eng::World& world) {
     follow->skyColors = {{1, 1, 1, 1}, {1.25f, 0.78f, 0.62f, 1}};
     camera->transform().localPosition = follow->startPos * kNewPlayerHeight;
     camera->transform().localRotation = eng::Quat::Euler(follow->pitch, 0, 0);
+    // Until play starts the picture is taken from where the controller will take it.
+    const eng::Vec3 eye = (follow->viewPos - follow->startPos) * kNewPlayerHeight;
+    camera->GetComponent<eng::Camera>()->eyeOffset = eye;
     // The effect anchor floats in front of the camera, over the character's chest,
     // so a burst looks the same at every height.
     eng::GameObject* fx = world.CreateObject("FxCamera", camera);
-    fx->transform().localPosition = {0, 0.14f, 1};
+    follow->eyeAnchorPos = {0, 0.14f, 1};
+    fx->transform().localPosition = camera->transform().localRotation.Inverse().Rotate(eye) + follow->eyeAnchorPos;
     fx->AddComponent<FxCamera>();
+    follow->eyeAnchor = fx;
     // The rig carries the view: in a battle it steps right and back, so both contestants fit.
     auto* pinch = cameraRig->AddComponent<PinchDetection>();
     pinch->mainPos = {0, 0, 0};
@@ -125,8 +131,12 @@ CharController* AddPlayerStage(eng::World& world) {
     // The character is framed in the main screen's free area; while the rig stands in its
     // battle place, between the battle's scores and its weight panel.
     follow->frameArea = [&world, cameraRig, pinch](const eng::Rect& visible) {
-        if (cameraRig->transform().localPosition == pinch->mainPos)
+        if (cameraRig->transform().localPosition == pinch->mainPos) {
+            const MainUI* main = UIManager::Instance ? UIManager::Instance->mainUI : nullptr;
+            if (main && &main->world() == &world && main->space.version > 0)
+                return CameraController::FrameArea{main->space.scene, main->space.clear, &main->space.taken, main->space.version};
             return CameraController::FrameArea{SceneAreaOnCanvas(world), ClearAreaOnCanvas(world)};
+        }
         const eng::Rect battle = BattleFrameArea(visible);
         return CameraController::FrameArea{battle, battle};
     };

@@ -98,7 +98,7 @@ TEST(CameraFraming, HeadTorsoAndWeightStayInTheFreeAreaAtEveryShapeAndHeight) {
 }
 
 // The framing is the picture's only: the camera's object keeps the rule's glide towards its
-// offset times the height, whatever the lens and the eye do.
+// offset times the height, whatever the lens and the eye do; the eye keeps up with the model.
 TEST(CameraFraming, TheRulesGlideIsLeftAsItIs) {
     Booted b(844, 390);
     b.Ok("frames 130");
@@ -112,7 +112,7 @@ TEST(CameraFraming, TheRulesGlideIsLeftAsItIs) {
     b.Ok("frames 6");
     const eng::Transform& t = follow->transform();
     const float glide = t.localPosition.Length() / CameraController::kStartPos.Length();
-    const float eye = (cam->EyePosition() - follow->gameObject().Parent()->transform().Position()).Length() / CameraController::kStartPos.Length();
+    const float eye = (cam->EyePosition() - follow->gameObject().Parent()->transform().Position()).Length() / CameraController::kViewPos.Length();
     const float model = follow->target->transform().localScale.y;
     EXPECT_LT(glide, 0.8f * model) << "six frames after the jump the glide is still on its way";
     EXPECT_NEAR(eye, model, model * (follow->maxLag - 1) + 1e-3f) << "while the eye keeps up with the model";
@@ -120,5 +120,6 @@ TEST(CameraFraming, TheRulesGlideIsLeftAsItIs) {
     b.Ok("seconds 3");
     const float grown = follow->target->transform().localScale.y;
     EXPECT_NEAR(t.localPosition.Length() / CameraController::kStartPos.Length(), grown, 0.01f * grown);
-    EXPECT_NEAR(cam->eyeOffset.Length(), 0, 0.01f * t.localPosition.Length()) << "once the glide arrives, the eye is its own";
+    const eng::Vec3 settled = (CameraController::kViewPos - CameraController::kStartPos) * grown;
+    EXPECT_NEAR((cam->eyeOffset - settled).Length(), 0, 0.01f * settled.Length()) << "once the glide arrives, the eye keeps to it";
 }
