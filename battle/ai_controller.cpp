@@ -133,6 +133,11 @@ void AIController::LateUpdate() {
         LiftPos->transform().SetPosition(handPos->transform().Position());
         LiftPos->transform().SetRotation(handPos->transform().Rotation());
     }
+    // A rival the scene's layout stood out of the picture (no room beside the player) keeps quiet.
+    if (offStage) {
+        if (uiTalk) uiTalk->SetActive(false);
+        return;
+    }
     if (uiTalk && talkAnchor && PlaceAtWorldPoint(*uiTalk, talkAnchor->transform().Position(), talkOffset))
         KeepInFreeSpace(*uiTalk); // into free space, or hidden while there is none
 }

@@ -42,6 +42,9 @@ public:
     AILift liftChoose = AILift::Wine;
     std::vector<eng::GameObject*> lstLift;
     int32_t offset = 4;
+    // Set by the scene's layout while the rival stands out of the picture (no room beside the
+    // player on this screen): its bubble is not shown. Only what shows; the loops run on.
+    bool offStage = false;
     eng::Animator* anim = nullptr;
     bool IsDoingAnimation = false;
     UIAnimation* uiAnimation = nullptr;

@@ -55,6 +55,39 @@ BattleLiftTool* BattleToolPanel(eng::World& w, eng::GameObject* hud) {
     return tool;
 }
 
+// The start and finish panels and the fight's tool panel on the shape of the screen: along the
+// bottom of an upright screen, under the two characters; at the right edge of a wide one, beside
+// them. Placed again only when the screen changes shape.
+class BattlePanelsLayout : public eng::Component {
+public:
+    struct Panel {
+        eng::RectTransform* rect = nullptr;
+        eng::Vec2 size{};
+        float bottomY = 0; // its centre's height over the bottom edge on an upright screen
+        bool wideAtBottom = false; // on a wide screen: in the bottom right corner, not halfway up
+    };
+    Panel panels[3];
+
+    void Update() override {
+        const eng::Rect visible = world().ui().VisibleCanvas();
+        if (visible == shapedFor_) return;
+        shapedFor_ = visible;
+        const bool wide = visible.Size().x > visible.Size().y;
+        for (const Panel& p : panels) {
+            if (!p.rect) continue;
+            if (wide && p.wideAtBottom)
+                p.rect->SetKeepingChildren({1, 0}, {1, 0}, {0.5f, 0.5f}, p.size, {-(p.size.x / 2 + kSideMargin), p.bottomY});
+            else if (wide)
+                p.rect->SetKeepingChildren({1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, p.size, {-(p.size.x / 2 + kSideMargin), 0});
+            else p.rect->SetKeepingChildren({0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, p.size, {0, p.bottomY});
+        }
+    }
+
+private:
+    static constexpr float kSideMargin = 40;
+    eng::Rect shapedFor_{};
+};
+
 } // namespace
 
 void BuildBattleScreen(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
@@ -124,6 +157,11 @@ void BuildBattleScreen(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
                              style::kWhite, "ui/pill");
     fin->txtBack = fin->btnBack->gameObject().GetComponentInChildren<eng::Text>();
     fin->btnBack->onClick.AddListener([fin] { fin->Back(); });
+
+    auto* layout = battle->AddComponent<BattlePanelsLayout>();
+    layout->panels[0] = {start->GetComponent<eng::RectTransform>(), {1000, 960}, 500};
+    layout->panels[1] = {finish->GetComponent<eng::RectTransform>(), {1000, 900}, 510};
+    layout->panels[2] = {ui.battleLiftTool->gameObject().GetComponent<eng::RectTransform>(), {1020, 250}, 165, true};
 
     battle->SetActive(false);
 }

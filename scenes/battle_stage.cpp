@@ -88,8 +88,8 @@ private:
     }
 
     // The free part of the canvas for the two figures, below the counters or the top edge and
-    // above (or, on a wide screen, beside) the panel on screen.
-    eng::Rect FreeArea() {
+    // above the panels on screen, or beside them (`beside`: left of them).
+    eng::Rect FreeArea(bool beside) {
         if (!counters_) {
             panels_[0] = world().Find("Game/Canvas/BattleUI/StartBattle");
             panels_[1] = world().Find("Game/Canvas/BattleUI/FinishBattle");
@@ -104,8 +104,7 @@ private:
         for (eng::GameObject* panel : panels_) {
             if (!panel || !panel->activeInHierarchy()) continue;
             const eng::Rect r = ui.CanvasRect(*panel);
-            // A panel at the side leaves the other side; one across the bottom leaves what is above.
-            if (r.min.x > visible.Center().x) area.max.x = std::min(area.max.x, r.min.x - side);
+            if (beside) area.max.x = std::min(area.max.x, r.min.x - side);
             else area.min.y = std::max(area.min.y, r.max.y + 20);
         }
         return area;
@@ -122,11 +121,21 @@ private:
         cam->lensZoom = baseZoom_;
         cam->lensShift = baseShift_;
         const eng::Rect pair = PairOnCanvas(*cam, place, playerHeight, shown);
-        const eng::Rect area = FreeArea();
-        const eng::Vec2 b = pair.Size(), a = area.Size();
-        if (!(b.x > 0 && b.y > 0 && a.x > 0 && a.y > 0)) return;
+        const eng::Vec2 b = pair.Size();
+        if (!(b.x > 0 && b.y > 0)) return;
+        // Above the panels or beside them, whichever shows the pair larger.
+        eng::Rect area{};
+        float fit = 0;
+        for (bool beside : {false, true}) {
+            const eng::Rect candidate = FreeArea(beside);
+            const eng::Vec2 a = candidate.Size();
+            if (!(a.x > 0 && a.y > 0)) continue;
+            const float f = std::min(a.x / b.x, a.y / b.y);
+            if (f > fit) fit = f, area = candidate;
+        }
+        if (!(fit > 0)) return;
         // A further zoom k about the canvas's centre and a move t put the pair in the area's middle.
-        const float k = std::clamp(std::min(a.x / b.x, a.y / b.y), kMinFrameZoom, kMaxFrameZoom);
+        const float k = std::clamp(fit, kMinFrameZoom, kMaxFrameZoom);
         const eng::Vec2 centre{eng::kCanvasWidth / 2, eng::kCanvasHeight / 2};
         const eng::Vec2 t = area.Center() - centre - (pair.Center() - centre) * k;
         const float zoom = baseZoom_ * k;
@@ -206,10 +215,19 @@ namespace {
 constexpr float kRivalScale = 0.27f;
 // A rival's figure per foot of its drawn height (world units): its half width with what it holds,
 // and its top with the hat.
-constexpr float kRivalHalfWidth = 0.05f;
+constexpr float kRivalHalfWidth = 0.08f;
 constexpr float kRivalTop = 0.13f;
+// The top of the player's head per foot of its height (world units), with the hat.
+constexpr float kBodyTop = 0.12f;
+// How far the player's figure reaches to each side with its weights, per foot of its height.
+constexpr float kReach = 0.052f;
 // Reference pixels under the top of the scene's part of the screen a rival's head stays below.
 constexpr float kRivalCeiling = 40;
+// The narrowest strip beside the player a rival stands in (reference pixels); with less room it
+// leaves the picture.
+constexpr float kRivalMinWidth = 40;
+// A strip narrower than this gives its rival to the other strip when that holds two this wide.
+constexpr float kRivalGoodWidth = 120;
 
 // The rivals keep their places around the player as it grows: they stand behind it, one to each
 // side, further back as the camera sits back with the player's height; they grow much more slowly
@@ -226,9 +244,18 @@ public:
     struct Spot {
         eng::Transform* rival = nullptr;
         eng::Transform* model = nullptr; // the rival's body model: its scale is its own height
+        AIController* ai = nullptr;
         eng::Vec3 spot{};                // its place for a new player's size
     };
     std::vector<Spot> spots;
+
+private:
+    struct Strip {
+        float from = 0, to = 0; // canvas x
+        float Width() const { return to - from; }
+    };
+
+public:
 
     void LateUpdate() override {
         if (!world().presentation) return;
@@ -237,25 +264,50 @@ public:
         const bool battle = GameConfig::Instance && GameConfig::Instance->GetGameMode() == Helper::GameMode::Battle;
         const eng::Camera* cam = eng::Camera::Main(world());
         const eng::Vec3 feet = playerRoot ? playerRoot->Position() : eng::Vec3{};
-        const eng::Rect figure = cam ? FigureOnCanvas(*cam, feet, h) : eng::Rect{};
+        eng::Rect figure = cam ? FigureOnCanvas(*cam, feet, h) : eng::Rect{};
+        // The free strips left and right of the player, on the part of the screen the main HUD
+        // leaves to the scene, clear of the screen's outer edge (notches, rounded corners) and a
+        // little apart from the player. A rival with little room on its side shares the other's
+        // strip when that holds two.
+        const eng::Rect scene = SceneAreaOnCanvas(world());
+        const float edge = 0.03f * world().ui().VisibleCanvas().Size().x + 8, apart = 16;
+        const Strip strips[2] = {{scene.min.x + edge, figure.min.x - apart}, {figure.max.x + apart, scene.max.x - edge}};
+        bool fits[2], shared[2];
+        for (int side = 0; side < 2; ++side) fits[side] = strips[side].Width() > kRivalMinWidth;
+        for (int side = 0; side < 2; ++side) {
+            const float own = strips[side].Width(), other = strips[1 - side].Width();
+            shared[side] = (!fits[side] && other > 2 * kRivalMinWidth + apart) || (own < kRivalGoodWidth && other > 2 * kRivalGoodWidth + apart);
+        }
+        if (shared[0] && shared[1]) shared[0] = shared[1] = false;
+
         for (Spot& s : spots) {
             float size = kRivalScale * std::sqrt(spread);
             eng::Vec3 at = s.spot * spread;
-            if (battle) at.z = -(3 + 2 * h);
-            else if (cam) FitBeside(*cam, figure, s, at, size);
+            const int side = s.spot.x < 0 ? 0 : 1;
+            Strip strip = strips[side];
+            if (shared[side] || shared[1 - side]) {
+                // Two in one strip: the left rival takes its left half, the right one the other.
+                const Strip whole = strips[shared[side] ? 1 - side : side];
+                const float middle = (whole.from + whole.to) / 2;
+                strip = side == 0 ? Strip{whole.from, middle - apart / 2} : Strip{middle + apart / 2, whole.to};
+            }
+            // Off the stage: behind the camera, out of the picture.
+            const bool room = !battle && (!cam || ((fits[side] || shared[side] || shared[1 - side]) && FitIn(*cam, scene, strip, s, at, size)));
+            if (!room) at.z = -(3 + 2 * h);
+            if (s.ai) s.ai->offStage = !battle && !room;
             s.rival->localPosition = at;
             s.rival->localScale = {size, size, size};
         }
     }
 
 private:
-    // The player's figure on the canvas: its platform's width, from the soles to over what it lifts.
+    // The player's figure on the canvas: as wide as its arms reach with a weight in each hand,
+    // from the soles to the top of its head (what it lifts over its head is above the rivals, who
+    // stand lower, behind it). Fixed, so that the rivals stand still while the player lifts.
     static eng::Rect FigureOnCanvas(const eng::Camera& cam, eng::Vec3 feet, float h) {
         eng::Rect box{{1e30f, 1e30f}, {-1e30f, -1e30f}};
-        for (int corner = 0; corner < 8; ++corner) {
-            const eng::Vec3 c{feet.x + (corner & 1 ? 1.0f : -1.0f) * kFigureHalfWidth * h,
-                              feet.y + (corner & 2 ? kFigureTop * h : 0.0f),
-                              feet.z + (corner & 4 ? 1.0f : -1.0f) * kFigureHalfDepth * h};
+        for (int corner = 0; corner < 4; ++corner) {
+            const eng::Vec3 c{feet.x + (corner & 1 ? 1.0f : -1.0f) * kReach * h, feet.y + (corner & 2 ? kBodyTop * h : 0.0f), feet.z};
             const eng::Vec3 p = cam.WorldToCanvasPoint(c);
             box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
             box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
@@ -263,18 +315,14 @@ private:
         return box;
     }
 
-    // Moves the rival across to the middle of the free strip on its side at its depth and shrinks
-    // it to the strip's width and under the counters.
-    void FitBeside(const eng::Camera& cam, const eng::Rect& figure, const Spot& s, eng::Vec3& at, float& size) const {
-        // The part of the screen the main HUD leaves to the scene.
-        const eng::Rect visible = SceneAreaOnCanvas(world());
-        const float margin = 0.03f * world().ui().VisibleCanvas().Size().x + 12;
-        const bool left = s.spot.x < 0;
-        const float from = left ? visible.min.x + margin : figure.max.x + margin;
-        const float to = left ? figure.min.x - margin : visible.max.x - margin;
+    // Moves the rival across to the middle of a free strip at its depth and shrinks it to the
+    // strip's width and under the counters. Answers false when the strip is too narrow for a
+    // rival at a readable size.
+    bool FitIn(const eng::Camera& cam, const eng::Rect& visible, Strip strip, const Spot& s, eng::Vec3& at, float& size) const {
+        const float from = strip.from, to = strip.to;
         const eng::Vec3 a = cam.WorldToCanvasPoint(at), b = cam.WorldToCanvasPoint(at + eng::Vec3{1, 0, 0});
         const float perUnit = b.x - a.x; // canvas pixels per world unit across, at the rival's depth
-        if (!(a.z > 0) || !(perUnit > 0) || !(to > from)) return;
+        if (!(a.z > 0) || !(perUnit > 0) || !(to - from > kRivalMinWidth * 0.9f)) return false;
         const float height = s.model ? s.model->localScale.y : kNewPlayerHeight;
         const float wide = 2 * kRivalHalfWidth * height * size * perUnit;
         if (wide > to - from) size *= (to - from) / wide;
@@ -283,6 +331,7 @@ private:
         const eng::Vec3 top = cam.WorldToCanvasPoint(at + eng::Vec3{0, kRivalTop * height * size, 0});
         if (top.y > ceiling && top.y > a.y) size *= std::max(0.2f, (ceiling - a.y) / (top.y - a.y));
         at.x += ((from + to) / 2 - a.x) / perUnit;
+        return true;
     }
 };
 
@@ -308,7 +357,9 @@ void AddRivals(eng::World& world, AIsManager& manager) {
     auto* layout = world.CreateObject("RivalsLayout")->AddComponent<RivalsLayout>();
     if (eng::GameObject* player = world.Find("Player")) {
         layout->playerRoot = &player->transform();
-        if (auto* rig = player->GetComponent<CharacterRig>(); rig && rig->modelTrans) layout->player = &rig->modelTrans->transform();
+        if (auto* rig = player->GetComponent<CharacterRig>(); rig && rig->modelTrans) {
+            layout->player = &rig->modelTrans->transform();
+        }
     }
     int index = 0;
     for (const RivalPlace& p : places) {
@@ -320,6 +371,7 @@ void AddRivals(eng::World& world, AIsManager& manager) {
         spot.rival = &rival->transform();
         spot.spot = rival->transform().localPosition;
         auto* ai = rival->AddComponent<AIController>();
+        spot.ai = ai;
         if (auto* rig = rival->GetComponent<CharacterRig>()) {
             ai->model = rig->modelTrans;
             spot.model = rig->modelTrans ? &rig->modelTrans->transform() : nullptr;

@@ -27,7 +27,7 @@ inline constexpr float kFigureTop = 0.17f;
 // The battle's framing zooms the camera's picture of the player by at least and at most these, and
 // glides to a new framing at this rate (per second).
 inline constexpr float kMinFrameZoom = 0.25f;
-inline constexpr float kMaxFrameZoom = 1.5f;
+inline constexpr float kMaxFrameZoom = 3.0f;
 inline constexpr float kFrameSpeed = 6.0f;
 
 // Where the opponent's feet go (world) and the scale its holder draws it at, for the player's feet
