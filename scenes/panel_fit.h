@@ -52,9 +52,7 @@ private:
         auto* own = gameObject().GetComponent<eng::RectTransform>();
         if (!parent || !own) return;
         const eng::Rect whole = eng::LocalRectOf(*parent);
-        if (!force && whole.min.x == area_.min.x && whole.min.y == area_.min.y && whole.max.x == area_.max.x &&
-            whole.max.y == area_.max.y)
-            return;
+        if (!force && whole == area_) return;
         area_ = whole;
         const float inset = std::clamp(bottomInset, 0.0f, whole.Size().y / 2);
         const eng::Vec2 size{whole.Size().x, whole.Size().y - inset};
