@@ -57,6 +57,9 @@ struct Box {
     bool Overlaps(const Box& o, float slack = 1.5f) const {
         return OverlapX(o) > slack && OverlapY(o) > slack;
     }
+    bool Holds(const Box& o, float slack = 1.0f) const {
+        return o.x0 >= x0 - slack && o.y0 >= y0 - slack && o.x1 <= x1 + slack && o.y1 <= y1 + slack;
+    }
     bool Touches(const Box& o, float slack = 2.0f) const {
         return OverlapX(o) > -slack && OverlapY(o) > -slack;
     }
@@ -440,10 +443,21 @@ void CheckControls(eng::World& world, Screen screen, const json& stage, Report& 
                 if (IsAncestor(d.group, e.object) || IsAncestor(e.group, d.object)) continue;
                 key = PathOf(d.group) + " | " + PathOf(e.group);
             } else {
-                // Inside one card: its buttons and its texts apart from one another.
-                if (!d.unit || !e.unit || d.unit == e.unit) continue;
-                if (IsAncestor(d.unit, e.object) || IsAncestor(e.unit, d.object)) continue;
-                key = PathOf(d.unit) + " | " + PathOf(e.unit);
+                // Inside one card: its buttons and its texts apart from one another, and no picture
+                // running onto a text beside it (a text may sit on a picture that holds it whole).
+                const bool units = d.unit && e.unit && d.unit != e.unit && !IsAncestor(d.unit, e.object) &&
+                                   !IsAncestor(e.unit, d.object);
+                const Drawn* text = d.text ? &d : (e.text ? &e : nullptr);
+                const Drawn* picture = d.text ? (e.text ? nullptr : &e) : (e.text ? &d : nullptr);
+                // (a fifth of the letters at least: a picture's box has margins round what it shows).
+                const bool clips = text && picture && !(picture->unit && picture->unit == text->unit) &&
+                                   !picture->box.Holds(text->box) &&
+                                   std::max(0.0f, picture->box.OverlapX(text->box)) *
+                                           std::max(0.0f, picture->box.OverlapY(text->box)) >=
+                                       0.2f * text->box.W() * text->box.H();
+                if (!units && !clips) continue;
+                key = units ? PathOf(d.unit) + " | " + PathOf(e.unit)
+                            : PathOf(picture->object) + " | " + text->path;
             }
             if (!d.box.Overlaps(e.box) || AllowedPair(d.path, e.path) || !once(key)) continue;
             char s[48];
