@@ -59,14 +59,16 @@ const Place kDetailsWide = At(1, 0.5f, 840, kDetailsHeight, -440, 0);
 const Place kViewTall{{0, 0}, {1, 1}, {0.5f, 1}, {0, -(kDetailsHeight + 50)}, {0, 0}};
 const Place kViewWide{{0, 0}, {0, 1}, {0, 1}, {980, -30}, {0, 0}};
 
-// The details panel's common part: the icon on its disc and the name.
+// The details panel's common part: the icon on its disc and the name, the disc clear of the
+// buttons along the bottom.
 eng::GameObject* DetailsFrame(eng::World& w, eng::GameObject* parent, const char* name, eng::Image** icon,
                               eng::Text** title) {
     eng::GameObject* frame = ImageObj(w, parent, name, kDetailsTall, "ui/rounded_small", style::kPanelLight, true);
-    ImageObj(w, frame, "IconBack", At(0, 1, 190, 190, 130, -120), "ui/circle", style::kIconBack);
-    *icon = ImageObj(w, frame, "Icon", At(0, 1, 160, 160, 130, -120), "", style::kWhite)->GetComponent<eng::Image>();
+    ImageObj(w, frame, "IconBack", At(0, 1, 150, 150, 120, -100), "ui/circle", style::kIconBack);
+    *icon = ImageObj(w, frame, "Icon", At(0, 1, 126, 126, 120, -100), "", style::kWhite)->GetComponent<eng::Image>();
     *title = TextObj(w, frame, "Title", Place{{0, 1}, {0, 1}, {0, 0.5f}, {580, 70}, {250, -70}}, "", style::kBody,
                      style::kWhite, eng::TextAlignment::MiddleLeft);
+    (*title)->minFontSize = style::kMinText;
     return frame;
 }
 
