@@ -250,6 +250,31 @@ public:
     std::vector<Spot> spots;
 
 private:
+    static constexpr int kKeyFloats = 20;
+    float key_[kKeyFloats]{};
+    bool keyed_ = false;
+
+    bool Changed(float h, bool battle, const eng::Camera* cam, eng::Vec3 feet, const eng::Rect& scene) {
+        float k[kKeyFloats]{};
+        int n = 0;
+        auto put = [&](float v) {
+            if (n < kKeyFloats) k[n++] = v;
+        };
+        put(h), put(battle ? 1.0f : 0.0f), put(feet.x), put(feet.z);
+        put(scene.min.x), put(scene.min.y), put(scene.max.x), put(scene.max.y);
+        if (cam) {
+            const eng::Vec3 eye = cam->EyePosition();
+            put(eye.x), put(eye.y), put(eye.z), put(cam->lensZoom), put(cam->lensShift.x), put(cam->lensShift.y);
+            put(cam->fieldOfView);
+        }
+        for (const Spot& s : spots) put(s.model ? s.model->localScale.y : 0.0f);
+        bool same = keyed_;
+        for (int i = 0; i < kKeyFloats && same; ++i) same = k[i] == key_[i];
+        for (int i = 0; i < kKeyFloats; ++i) key_[i] = k[i];
+        keyed_ = true;
+        return !same;
+    }
+
     struct Strip {
         float from = 0, to = 0; // canvas x
         float Width() const { return to - from; }
@@ -264,12 +289,14 @@ public:
         const bool battle = GameConfig::Instance && GameConfig::Instance->GetGameMode() == Helper::GameMode::Battle;
         const eng::Camera* cam = eng::Camera::Main(world());
         const eng::Vec3 feet = playerRoot ? playerRoot->Position() : eng::Vec3{};
+        const eng::Rect scene = SceneAreaOnCanvas(world());
+        // Placed again only when something it depends on moved: a settled frame costs a compare.
+        if (!Changed(h, battle, cam, feet, scene)) return;
         eng::Rect figure = cam ? FigureOnCanvas(*cam, feet, h) : eng::Rect{};
         // The free strips left and right of the player, on the part of the screen the main HUD
         // leaves to the scene, clear of the screen's outer edge (notches, rounded corners) and a
         // little apart from the player. A rival with little room on its side shares the other's
         // strip when that holds two.
-        const eng::Rect scene = SceneAreaOnCanvas(world());
         const float edge = 0.03f * world().ui().VisibleCanvas().Size().x + 8, apart = 16;
         const Strip strips[2] = {{scene.min.x + edge, figure.min.x - apart}, {figure.max.x + apart, scene.max.x - edge}};
         bool fits[2], shared[2];
