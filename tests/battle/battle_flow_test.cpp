@@ -183,6 +183,9 @@ TEST(FinishPanel, ShowsBothPayoutsOnAWinAndTheMissedOneOnALoss) {
         b.screen().FinishBattle(c.player >= c.ai);
         EXPECT_EQ(b.finish().txtLift->text, c.lift);
         EXPECT_EQ(b.finish().txtX2Reward->text, c.doubled);
+        // The result's title picture: the cup for a win, the white flag for a loss.
+        EXPECT_EQ(b.finish().title->sprite, c.player >= c.ai ? "ui/title_win" : "ui/title_loss");
+        EXPECT_TRUE(b.finish().title->gameObject().activeInHierarchy());
     }
 }
 

@@ -29,6 +29,7 @@ TEST(SpriteIds, EveryKnownIdHasItsShape) {
         {"ui/boost_auto", SpriteShape::BoostAuto, -1}, {"ui/boost_muscle", SpriteShape::BoostMuscle, -1},
         {"ui/boost_hands", SpriteShape::BoostHands, -1}, {"ui/boost_x5", SpriteShape::BoostX5, -1},
         {"ui/boost_speed", SpriteShape::BoostSpeed, -1}, {"ui/boost_earning", SpriteShape::BoostEarning, -1},
+        {"ui/title_win", SpriteShape::TitleWin, -1}, {"ui/title_loss", SpriteShape::TitleLoss, -1},
         // Anything else is a plain rectangle.
         {"", SpriteShape::Plain, -1},             {"ui/unknown", SpriteShape::Plain, -1},
         {"ui/", SpriteShape::Plain, -1},          {"tool/", SpriteShape::Plain, -1},
