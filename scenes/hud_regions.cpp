@@ -42,8 +42,9 @@ void PlaceAt(RectTransform* rt, Vec2 centre) {
 Vec2 SizeOf(const RectTransform* rt) { return rt ? rt->sizeDelta : Vec2{}; }
 
 // The canvas bounds of an object's drawn rectangles, its own and those below it.
+// (as it is drawn once it is shown: what is hidden inside it counts for nothing).
 void AddDrawnBounds(const eng::UiSystem& ui, const eng::GameObject& o, Rect& out, bool& any) {
-    if (!o.activeInHierarchy() || o.transform().localScale.x == 0 || o.transform().localScale.y == 0) return;
+    if (!o.activeSelf() || o.transform().localScale.x == 0 || o.transform().localScale.y == 0) return;
     if (o.GetComponent<eng::Image>() || o.GetComponent<eng::Text>()) {
         const Rect r = ui.CanvasRect(o);
         if (!any) out = r;
@@ -189,6 +190,8 @@ void HudLayout::Arrange() {
             if (!Shown(rt)) {
                 // Kept where it will come up (what flies to it lands there), taking no room yet.
                 PlaceAt(rt, {cx, y - size.y / 2});
+                const Rect r = DrawnBounds(world().ui(), rt->gameObject());
+                if (const float above = r.max.y - origin.y - y; above > 0) PlaceAt(rt, {cx, y - above - size.y / 2});
                 return;
             }
             if (y - size.y < footTop && y != top) {
@@ -197,7 +200,12 @@ void HudLayout::Arrange() {
                 width = 0;
                 footTop = bottom;
             }
-            const Rect r = put(rt, {cx, y - size.y / 2});
+            Rect r = put(rt, {cx, y - size.y / 2});
+            if (const float above = r.max.y - origin.y - y; above > 0) {
+                // What sticks out above it (a badge) goes under the member before it too.
+                space.taken.pop_back();
+                r = put(rt, {cx, y - above - size.y / 2});
+            }
             y = std::min(y - size.y, r.min.y - origin.y) - kGap;
             width = std::max(width, size.x);
             const float inner = inward > 0 ? r.max.x - origin.x : r.min.x - origin.x;
@@ -309,9 +317,8 @@ void BuildHudLayout(eng::World& w, UIManager& ui) {
     ui.mainUI->space.taken.reserve(40);
     eng::GameObject* canvas = root.Parent();
     if (eng::GameObject* c = canvas ? canvas->Find("TimeShowInterAds") : nullptr) layout->countDown = c->GetComponent<RectTransform>();
-    ui.mainUI->overlays = {root.Find("TutorialHand/Pointer"), root.Find("TutorialHand/Caption"),
-                           root.Find("RewardUI/CenterRewardAds/Card"),
-                           canvas ? canvas->Find("TimeShowInterAds") : nullptr};
+    ui.mainUI->overlays = {nullptr, root.Find("RewardUI/CenterRewardAds/Card"),
+                           canvas ? canvas->Find("TimeShowInterAds") : nullptr, nullptr};
     layout->Arrange();
 }
 

@@ -54,8 +54,35 @@ eng::Rect VisibleOf(const eng::World& world) {
 
 const MainUI* TheMainUI() { return UIManager::Instance ? UIManager::Instance->mainUI : nullptr; }
 
-// The gap kept between what floats and what it keeps clear of.
+// The gap kept between what floats and what it keeps clear of, and how far what it keeps clear
+// of may move before its place is looked for again (less than half the gap: both may move).
 constexpr float kFloatGap = 12;
+constexpr float kDrift = 5;
+constexpr float kFollow = 10; // how far a label follows its anchor before its place is looked for again
+constexpr uint64_t kBodyFrames = 4; // frames between two looks at where the character is
+
+bool Near(const eng::Rect& a, const eng::Rect& b) {
+    return std::abs(a.min.x - b.min.x) < kDrift && std::abs(a.min.y - b.min.y) < kDrift &&
+           std::abs(a.max.x - b.max.x) < kDrift && std::abs(a.max.y - b.max.y) < kDrift;
+}
+// The character moves as it breathes and lifts: what floats keeps this much further from it, and
+// looks for a new place only once the character leaves that margin or shrinks well inside it.
+constexpr float kBodyPad = 18;
+eng::Rect Grown(const eng::Rect& r, float by) { return {r.min - eng::Vec2{by, by}, r.max + eng::Vec2{by, by}}; }
+bool StillAbout(const eng::Rect& padded, const eng::Rect& body) {
+    if (IsEmpty(padded) || IsEmpty(body)) return IsEmpty(padded) == IsEmpty(body);
+    const bool inside = body.min.x >= padded.min.x && body.min.y >= padded.min.y && body.max.x <= padded.max.x &&
+                        body.max.y <= padded.max.y;
+    const eng::Vec2 slack = padded.Size() - body.Size();
+    return inside && slack.x < 4 * kBodyPad && slack.y < 4 * kBodyPad;
+}
+
+template <size_t N>
+bool Near(const std::array<eng::Rect, N>& a, const std::array<eng::Rect, N>& b) {
+    for (size_t i = 0; i < N; ++i)
+        if (!Near(a[i], b[i])) return false;
+    return true;
+}
 
 } // namespace
 
@@ -181,7 +208,25 @@ void KeepInFreeSpace(eng::GameObject& floating) {
     const eng::Vec3 at = floating.transform().Position();
     const eng::Vec2 preferred{at.x + offset.x, at.y + offset.y};
     const uint64_t frame = world.clock().frameCount;
-    const eng::Rect body = CharacterBodyOnCanvas(world);
+    // The character and what else floats over the scene and stays put (the guiding hand and its
+    // caption, the cards), once a frame for every label.
+    MainUI::FrameObstacles& fixed = main->frameObstacles;
+    // The character moves little from frame to frame: it is looked at every few frames.
+    if (fixed.frame != frame && (fixed.bodyFrame + kBodyFrames <= frame || fixed.bodyFrame > frame)) {
+        fixed.bodyFrame = frame;
+        fixed.body = CharacterBodyOnCanvas(world);
+    }
+    if (fixed.frame != frame) {
+        fixed.frame = frame;
+        fixed.overlays[0] = main->handArea;
+        for (size_t i = 1; i < fixed.overlays.size(); ++i) {
+            const eng::GameObject* o = main->overlays[i];
+            fixed.overlays[i] = o && o->activeInHierarchy() && o->transform().localScale.x != 0 ? world.ui().CanvasRect(*o)
+                                                                                               : eng::Rect{};
+        }
+    }
+    const eng::Rect body = fixed.body;
+    const std::array<eng::Rect, MainUI::kOverlays>& overlays = fixed.overlays;
 
     // Its own entry: a free one, or the oldest.
     MainUI::FloatingSpot* mine = nullptr;
@@ -190,26 +235,32 @@ void KeepInFreeSpace(eng::GameObject& floating) {
     if (!mine)
         for (MainUI::FloatingSpot& f : main->floating)
             if (!mine || f.frame < mine->frame) mine = &f;
-    // What else floats over the scene and stays put: the player's name, the guiding hand and its
-    // caption, the centre card.
-    std::array<eng::Rect, MainUI::kOverlays> overlays{};
-    for (size_t i = 0; i < overlays.size(); ++i)
-        if (const eng::GameObject* o = main->overlays[i]; o && o != &floating && o->activeInHierarchy() &&
-                                                          o->transform().localScale.x != 0)
-            overlays[i] = world.ui().CanvasRect(*o);
-    const bool same = mine->object == &floating && mine->version == main->space.version && mine->body == body &&
-                      mine->overlays == overlays && Distance2(mine->preferred, preferred) < 0.25f;
+    // What it was worked out from barely moved (the character breathes, the anchor bobs): it keeps
+    // its place beside its anchor, and the search waits for a real change. Within the gap kept
+    // around what floats, nothing it keeps clear of can reach it.
+    const bool same = mine->object == &floating && mine->version == main->space.version &&
+                      StillAbout(mine->body, body) && Near(mine->overlays, overlays) &&
+                      Distance2(mine->preferred, preferred) < kFollow * kFollow;
 
-    eng::Vec2 centre = mine->centre;
+    eng::Vec2 centre = mine->centre + (preferred - mine->preferred);
     bool shown = mine->shown;
-    if (!same) {
+    if (same) {
+        const eng::Vec2 moved = mine->centre - mine->preferred;
+        if (shown && (moved.x != 0 || moved.y != 0))
+            floating.transform().SetPosition({centre.x - offset.x, centre.y - offset.y, at.z});
+        mine->frame = frame;
+        mine->rect = Around(centre, size - eng::Vec2{2 * kFloatGap, 2 * kFloatGap});
+        return;
+    }
+    {
+        ++main->floatingSearches;
         // Everything in the way: the HUD's controls, the character, the others that float (shown
         // in the last two frames).
         std::array<eng::Rect, 48> obstacles{};
         size_t n = 0;
         for (const eng::Rect& r : main->space.taken)
             if (n < obstacles.size()) obstacles[n++] = r;
-        if (n < obstacles.size() && !IsEmpty(body)) obstacles[n++] = body;
+        if (n < obstacles.size() && !IsEmpty(body)) obstacles[n++] = Grown(body, kBodyPad);
         for (const MainUI::FloatingSpot& f : main->floating)
             if (&f != mine && f.object && f.shown && f.frame + 2 >= frame && n < obstacles.size()) obstacles[n++] = f.rect;
         for (const eng::Rect& r : overlays)
@@ -222,7 +273,7 @@ void KeepInFreeSpace(eng::GameObject& floating) {
     mine->preferred = preferred;
     mine->centre = centre;
     mine->version = main->space.version;
-    mine->body = body;
+    mine->body = IsEmpty(body) ? body : Grown(body, kBodyPad);
     mine->overlays = overlays;
     mine->rect = Around(centre, size - eng::Vec2{2 * kFloatGap, 2 * kFloatGap});
     if (shown) floating.transform().SetPosition({centre.x - offset.x, centre.y - offset.y, at.z});

@@ -76,10 +76,19 @@ public:
         std::array<eng::Rect, 4> overlays{};
     };
     std::array<FloatingSpot, 8> floating{};
-    // What floats over the scene besides the labels and bubbles, which keep clear of it too (set
-    // by the scene): the player's name, the guiding hand's pointer and caption, the centre card.
+    uint32_t floatingSearches = 0; // places looked for (an idle frame looks for none)
+    // What floats over the scene besides the labels and bubbles, which keep clear of it too: the
+    // guiding hand with its caption (kept by the hand: where it taps, on the canvas; empty while it
+    // is away), then the cards over the scene (set by the scene; the first entry is unused).
+    eng::Rect handArea{};
     static constexpr size_t kOverlays = 4;
     std::array<const eng::GameObject*, kOverlays> overlays{};
+    // What every floating label of a frame keeps clear of, worked out once a frame.
+    struct FrameObstacles {
+        uint64_t frame = 0, bodyFrame = 0;
+        eng::Rect body{};
+        std::array<eng::Rect, kOverlays> overlays{};
+    } frameObstacles;
 
     void OnStart();
     void OnUpdate();

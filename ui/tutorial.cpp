@@ -155,6 +155,7 @@ void Tutorial::ShowTutorial(UIHelper::StepTutorial step, bool setParent) {
 
 void Tutorial::HideTutorial() {
     if (hand) hand->gameObject().SetActive(false);
+    if (MainUI* m = UIManager::Instance ? UIManager::Instance->mainUI : nullptr) m->handArea = {};
 }
 
 eng::GameObject* Tutorial::PointedControl() const {
@@ -233,9 +234,11 @@ void Tutorial::PlaceCaption() {
     std::array<eng::Rect, 64> obstacles{};
     size_t n = 0;
     // The hand at either end of its tap, and the control it points at.
+    eng::Rect handRect{};
     if (pointer) {
         const eng::Rect r = w.ui().CanvasRect(pointer->gameObject());
-        obstacles[n++] = {r.min - eng::Vec2{kBobDistance, kBobDistance}, r.max + eng::Vec2{kBobDistance, kBobDistance}};
+        handRect = {r.min - eng::Vec2{kBobDistance, kBobDistance}, r.max + eng::Vec2{kBobDistance, kBobDistance}};
+        obstacles[n++] = handRect;
     }
     if (eng::GameObject* control = controls[static_cast<size_t>(shownStep_)]; control && control->activeInHierarchy())
         obstacles[n++] = w.ui().CanvasRect(*control);
@@ -259,4 +262,11 @@ void Tutorial::PlaceCaption() {
         centre = preferred;
     const eng::Vec3 local = hand->InverseTransformPoint({centre.x, centre.y, tip.z});
     captionFrame->localPosition = {local.x, local.y, 0};
+    // What the labels over the scene keep clear of: the hand as it taps and its caption.
+    if (MainUI* m = UIManager::Instance ? UIManager::Instance->mainUI : nullptr) {
+        const eng::Rect caption{centre - size * 0.5f, centre + size * 0.5f};
+        m->handArea = !onMain ? eng::Rect{}
+                              : eng::Rect{{std::min(handRect.min.x, caption.min.x), std::min(handRect.min.y, caption.min.y)},
+                                          {std::max(handRect.max.x, caption.max.x), std::max(handRect.max.y, caption.max.y)}};
+    }
 }

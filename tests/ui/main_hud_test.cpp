@@ -8,7 +8,11 @@
 #include "gameplay/lift_tools.h"
 #include "gameplay/next_lift_ui.h"
 #include "support/booted_game.h"
+#include "scenes/hud_regions.h"
 #include "ui/main_ui.h"
+#include "ui/button_battle_state.h"
+#include "ui/reward_ui.h"
+#include "ui/ui_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +125,105 @@ TEST(MainHud, FloatingLabelsKeepToFreeSpace) {
             shown.push_back(r);
         }
         EXPECT_FALSE(shown.empty()) << screen.x << "x" << screen.y;
+    }
+}
+
+// ---------------------------------------------------------------- the HUD's regions
+
+struct Shaped {
+    TempDir dir;
+    headless::Game game;
+    Shaped(float w, float h) : game(testing_support::TestOptions(dir, w, h)) {
+        testing_support::BootAndStart(game, "Ann", Helper::Gender::Girl);
+        game.Frames(2);
+    }
+    MainUI& main() { return *UIManager::Instance->mainUI; }
+    RewardUI& reward() { return *UIManager::Instance->rewardUI; }
+    scenes::HudLayout& layout() { return *main().gameObject().GetComponent<scenes::HudLayout>(); }
+    eng::Rect RectOf(const std::string& path) {
+        eng::GameObject* o = game.world().Find("Game/Canvas/MainUI/" + path);
+        EXPECT_NE(o, nullptr) << path;
+        return o ? game.world().ui().CanvasRect(*o) : eng::Rect{};
+    }
+    // Every reward button, the battle button and as many count-downs as asked.
+    void ShowEverything(int countDowns) {
+        for (eng::GameObject* b : {reward().btnAutoClick, reward().btnDoubleHand, reward().btnX2Muscle}) b->SetActive(true);
+        UIManager::Instance->btnBattle->gameObject().SetActive(true);
+        for (int i = 0; i < countDowns; ++i) reward().ShowNotifTime(reward().iconTimes[static_cast<size_t>(i % 6)], 60);
+        game.Frames(2);
+    }
+};
+
+// On every shape, with every member of every region shown (more count-downs than one column
+// holds), the HUD's controls lie on the screen apart from one another, and the scene they leave
+// is below the counters and beside or above the weights panel.
+TEST(HudRegions, EveryControlHasItsOwnPlaceOnEveryShape) {
+    const eng::Vec2 shapes[] = {{540, 960}, {360, 640}, {390, 844}, {1080, 2400}, {844, 390}, {1280, 720}, {768, 1024}};
+    for (const eng::Vec2 shape : shapes) {
+        SCOPED_TRACE(std::to_string(int(shape.x)) + "x" + std::to_string(int(shape.y)));
+        Shaped s(shape.x, shape.y);
+        s.ShowEverything(6);
+        const HudSpace& space = s.main().space;
+        const eng::Rect visible = s.game.world().ui().VisibleCanvas();
+        ASSERT_GE(space.taken.size(), 16u); // counters, badge, 3 rewards, bag, battle, 6 count-downs, upgrade, panel, sell
+        for (size_t i = 0; i < space.taken.size(); ++i) {
+            EXPECT_TRUE(Inside(space.taken[i], visible)) << i;
+            for (size_t j = i + 1; j < space.taken.size(); ++j) EXPECT_FALSE(Overlap(space.taken[i], space.taken[j])) << i << " " << j << ": " << space.taken[i].min.x << "," << space.taken[i].min.y << " " << space.taken[i].max.x << "," << space.taken[i].max.y << " / " << space.taken[j].min.x << "," << space.taken[j].min.y << " " << space.taken[j].max.x << "," << space.taken[j].max.y;
+        }
+        const eng::Rect panel = s.RectOf("LiftingTool"), sell = s.RectOf("BtnSell"), gold = s.RectOf("Gold");
+        EXPECT_EQ(space.sidePanel, shape.x > shape.y);
+        EXPECT_LE(space.scene.max.y, gold.min.y + 0.5f);
+        if (space.sidePanel) EXPECT_LE(space.scene.max.x, std::min(panel.min.x, sell.min.x) + 0.5f);
+        else EXPECT_GE(space.scene.min.y, sell.max.y - 0.5f);
+        EXPECT_TRUE(Inside(space.clear, space.scene));
+        EXPECT_GT(space.clear.Size().x, 200); // the count-downs fill two columns
+        EXPECT_GT(space.clear.Size().y, 500);
+    }
+}
+
+// A member that comes or goes moves the others of its column; a quiet frame lays nothing out and
+// looks for no label's place.
+TEST(HudRegions, TheColumnGivesWayAndIdleFramesDoNoLayout) {
+    Shaped s(540, 960);
+    s.ShowEverything(1);
+    const eng::Rect notice = s.main().space.taken.empty() ? eng::Rect{} : s.RectOf("RewardUI/Notices/NotifTime");
+    UIManager::Instance->btnBattle->gameObject().SetActive(false);
+    s.game.Frames(1);
+    const eng::Rect moved = s.RectOf("RewardUI/Notices/NotifTime");
+    EXPECT_GT(moved.max.y, notice.max.y + 150) << "the count-down takes the battle button's place";
+    UIManager::Instance->btnBattle->gameObject().SetActive(true);
+    s.game.Frames(1);
+    EXPECT_FLOAT_EQ(s.RectOf("RewardUI/Notices/NotifTime").max.y, notice.max.y);
+
+    s.game.Frames(300); // the camera settles on the new look
+    const uint32_t arrangements = s.layout().arrangements, searches = s.main().floatingSearches;
+    s.game.Frames(30);
+    EXPECT_EQ(s.layout().arrangements, arrangements);
+    EXPECT_EQ(s.main().floatingSearches, searches);
+    // A new shape lays it out again at once.
+    s.game.world().input().screenWidth = 960;
+    s.game.world().input().screenHeight = 540;
+    s.game.Frames(1);
+    EXPECT_GT(s.layout().arrangements, arrangements);
+    EXPECT_TRUE(s.main().space.sidePanel);
+}
+
+// The multi-sell offer stands beside the sell button, which slides aside for it and back after.
+TEST(HudRegions, TheMultiSellOfferStandsBesideTheSellButton) {
+    for (const eng::Vec2 shape : {eng::Vec2{540, 960}, eng::Vec2{1280, 720}}) {
+        Shaped s(shape.x, shape.y);
+        const eng::Rect rest = s.RectOf("BtnSell");
+        s.reward().ShowMultiSell(true);
+        s.game.Frames(20);
+        const eng::Rect sell = s.RectOf("BtnSell"), multi = s.RectOf("RewardUI/BtnMultiSell");
+        EXPECT_FALSE(Overlap(sell, multi));
+        EXPECT_NEAR(sell.Center().y, multi.Center().y, 0.01f);
+        EXPECT_NEAR(sell.Center().y, rest.Center().y, 0.01f);
+        EXPECT_FALSE(Overlap(sell, s.RectOf("LiftingTool")));
+        EXPECT_FALSE(Overlap(multi, s.RectOf("LiftingTool")));
+        s.reward().ShowMultiSell(false);
+        s.game.Frames(20);
+        EXPECT_NEAR(s.RectOf("BtnSell").Center().x, rest.Center().x, 0.01f);
     }
 }
 
