@@ -49,14 +49,14 @@ public:
 
     void LateUpdate() override {
         eng::GameObject* holder = gameObject().Parent();
-        if (!holder || !player || !playerModel || !model) return;
+        if (!world().presentation || !holder || !player || !playerModel || !model) return;
         const float playerHeight = playerModel->localScale.y;
         const float opponentHeight = model->transform().localScale.y;
         const OpponentPlace place = PlaceOpponent(player->Position(), playerHeight, opponentHeight);
         eng::Transform& h = holder->transform();
         h.localScale = {place.scale, place.scale, place.scale};
         h.localPosition = place.feet - transform().localPosition * place.scale;
-        if (world().presentation) Frame(place, playerHeight, opponentHeight * place.scale);
+        Frame(place, playerHeight, opponentHeight * place.scale);
     }
     void RemapReferences(const eng::CloneMap& map) override { map.Remap(model); }
 
@@ -167,7 +167,8 @@ void StandOnPlatform(eng::World& world, const CharacterRig& rig) {
 
 OpponentPlace PlaceOpponent(eng::Vec3 playerFeet, float playerHeight, float opponentHeight) {
     OpponentPlace place;
-    const float shown = std::clamp(opponentHeight, playerHeight * kOpponentShownMin, playerHeight * kOpponentShownMax);
+    const float p = std::max(playerHeight, 0.0f);
+    const float shown = std::min(std::max(opponentHeight, p * kOpponentShownMin), p * kOpponentShownMax);
     place.scale = opponentHeight > 0 ? shown / opponentHeight : 1.0f;
     const float apart = kStageHalfWidth * (playerHeight + shown) + kStageGap * playerHeight;
     place.feet = playerFeet + eng::Vec3{apart, 0, kOpponentBehind * playerHeight};
