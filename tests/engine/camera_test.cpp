@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace {
 using engine_test::EngineWorld;
@@ -97,20 +99,29 @@ TEST(CameraProjection, TheEyeOffsetAndTheLensMoveThePictureAndTheMatrixAlike) {
     };
     const eng::Vec3 points[] = {{0, 0, 10}, {1.5f, -2, 6}, {-3, 4, 20}};
     for (const Case& c : cases) {
-        CameraWorld framed, moved;
-        for (CameraWorld* w : {&framed, &moved}) {
-            w->rig->transform().SetLocalEulerAngles({10, 30, 0});
-            w->camera->fieldOfView = 55;
-            w->camera->lensZoom = c.zoom;
-            w->camera->lensShift = c.shift;
+        // The same view with the camera's object moved to the eye instead (one world at a time).
+        std::vector<eng::Vec3> moved;
+        {
+            CameraWorld w;
+            w.rig->transform().SetLocalEulerAngles({10, 30, 0});
+            w.camera->fieldOfView = 55;
+            w.camera->lensZoom = c.zoom;
+            w.camera->lensShift = c.shift;
+            w.object->transform().SetPosition(c.eyeOffset);
+            for (const eng::Vec3& p : points) moved.push_back(w.camera->WorldToCanvasPoint(p));
         }
-        framed.camera->eyeOffset = c.eyeOffset;
-        moved.object->transform().SetPosition(c.eyeOffset);
-        ExpectNear(framed.camera->EyePosition(), c.eyeOffset, c.what);
-        const std::array<float, 16> m = framed.camera->ViewProjection();
-        for (const eng::Vec3& p : points) {
-            const eng::Vec3 canvas = framed.camera->WorldToCanvasPoint(p);
-            ExpectNear(canvas, moved.camera->WorldToCanvasPoint(p), std::string(c.what) + ": as if the object had moved");
+        CameraWorld w;
+        w.rig->transform().SetLocalEulerAngles({10, 30, 0});
+        w.camera->fieldOfView = 55;
+        w.camera->lensZoom = c.zoom;
+        w.camera->lensShift = c.shift;
+        w.camera->eyeOffset = c.eyeOffset;
+        ExpectNear(w.camera->EyePosition(), c.eyeOffset, c.what);
+        const std::array<float, 16> m = w.camera->ViewProjection();
+        for (size_t i = 0; i < std::size(points); ++i) {
+            const eng::Vec3& p = points[i];
+            const eng::Vec3 canvas = w.camera->WorldToCanvasPoint(p);
+            ExpectNear(canvas, moved[i], std::string(c.what) + ": as if the object had moved");
             float clip[4];
             for (int r = 0; r < 4; ++r) clip[r] = m[0 + r] * p.x + m[4 + r] * p.y + m[8 + r] * p.z + m[12 + r];
             EXPECT_NEAR(clip[3], canvas.z, 1e-3f) << c.what;
