@@ -75,8 +75,11 @@ private:
         }
         // Drawn smaller about its centre, the panel is made larger by as much, so that its veil
         // still covers the whole area.
-        own->SetKeepingChildren({0, 0}, {1, 1}, {0.5f, 0.5f}, whole.Size() * (1 / scale - 1), {0, 0});
-        gameObject().transform().localScale = {scale, scale, 1};
+        const eng::Vec2 grow = whole.Size() * (1 / scale - 1);
+        if (grow.x != own->sizeDelta.x || grow.y != own->sizeDelta.y || scale != gameObject().transform().localScale.x) {
+            own->SetKeepingChildren({0, 0}, {1, 1}, {0.5f, 0.5f}, grow, {0, 0});
+            gameObject().transform().localScale = {scale, scale, 1};
+        }
         // The card keeps to the part above the inset, moved up by half of it (by the change only:
         // the panel may move its card itself).
         const float shift = inset / 2 / scale;
