@@ -15,11 +15,12 @@ constexpr const char* kLoadingAd = "LOADING…";
 void NeedsRewardedAd(eng::World& w, eng::Button* button) {
     if (!button) return;
     eng::GameObject& o = button->gameObject();
-    // A tag on the button's top edge; the button itself greys out while it cannot be pressed.
-    // Its letters stay readable on the weights panel drawn smaller beside a landscape scene.
-    eng::GameObject* tag = ImageObj(w, &o, "Loading", At(1, 1, 220, 50, -110, -2), "ui/pill", kLoadingTag);
-    eng::Text* label = TextObj(w, tag, "Text", Fill(4), kLoadingAd, style::kSmall, style::kWhite);
-    label->minFontSize = style::kSmall;
+    // Over the button's face, in place of its label: the button itself greys out while it cannot
+    // be pressed. Its letters stay readable on the weights panel drawn smaller beside a landscape
+    // scene.
+    eng::GameObject* tag = ImageObj(w, &o, "Loading", Fill(), "ui/pill", kLoadingTag);
+    eng::Text* label = TextObj(w, tag, "Text", Fill(6), kLoadingAd, style::kSmall, style::kWhite);
+    label->minFontSize = style::kMinText + 5;
     auto* status = o.AddComponent<AdsStatus>();
     status->button = button;
     status->imgLoadAds = tag;
