@@ -57,8 +57,10 @@ void BuildTutorial(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     tutorial->captionFrame = &frame->transform();
     tutorial->caption = caption;
 
-    auto set = [tutorial](Step step, eng::Transform* spot, eng::GameObject* control, Tutorial::Pose pose) {
+    auto set = [tutorial](Step step, eng::Transform* spot, eng::GameObject* control, Tutorial::Pose pose,
+                          eng::GameObject* join = nullptr) {
         const auto i = static_cast<size_t>(step);
+        tutorial->joins[i] = join;
         tutorial->HandTargets[i] = spot;
         tutorial->controls[i] = control ? control : (spot ? &spot->gameObject() : nullptr);
         tutorial->poses[i] = std::move(pose);
@@ -88,13 +90,16 @@ void BuildTutorial(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
         set(Step::OpenUpgrade, Spot(w, upgradeButton, "UpgradeSpot", At(0.5f, 1, 10, 10, 0, kGap)), upgradeButton,
             {kDown, {-120, 290}, style::kTutorialOpenUpgrade, false, 400});
 
-    // The first row's buy button in the upgrade panel, from its left, the caption over the dimmed
-    // screen above the card; the hand joins the row, so it opens with the panel.
+    // The first row's buy button in the upgrade panel, from above (clear of the row's name and
+    // value on its left, and of the free button under it), a smaller hand in the narrow row; the
+    // caption where the card's texts leave room. The hand joins the row, so it opens with the
+    // panel.
     UpgradeUI* upgrade = ui.pnlUpgrade;
     if (upgrade && !upgrade->upgradeItems.empty() && upgrade->upgradeItems.front()->btnBuy) {
         UpgradeItem* row = upgrade->upgradeItems.front();
-        set(Step::FirstUpgrade, Spot(w, &row->gameObject(), "UpgradeBuySpot", At(1, 0.5f, 10, 10, -185 - 165 - kGap, 70)),
-            &row->btnBuy->gameObject(), {kRight, {-110, 345}, style::kTutorialUpgrade, false, kCaptionWidth});
+        eng::GameObject* buyButton = &row->btnBuy->gameObject();
+        set(Step::FirstUpgrade, Spot(w, buyButton, "UpgradeBuySpot", At(0.5f, 1, 10, 10, 8, kGap)), buyButton,
+            {kDown, {-240, 150}, style::kTutorialUpgrade, false, kCaptionWidth, 0.75f}, &row->gameObject());
     }
 
     hand->SetActive(false); // until the guidance shows it

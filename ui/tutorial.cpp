@@ -132,14 +132,15 @@ void Tutorial::ShowTutorial(UIHelper::StepTutorial step, bool setParent) {
     shownStep_ = static_cast<int>(i);
     if (move_) move_.Kill();
     move_ = world().tweens().Move(*hand, target->Position(), kMoveSeconds).SetEase(eng::Ease::Linear);
-    if (setParent && target->gameObject().Parent()) {
+    eng::GameObject* join = joins[i] ? joins[i] : target->gameObject().Parent();
+    if (setParent && join) {
         // Into the panel at its own size, whatever the panel's opening scale is at this moment.
-        hand->gameObject().SetParent(target->gameObject().Parent(), true);
-        hand->localScale = {1, 1, 1};
+        hand->gameObject().SetParent(join, true);
         hand->localRotation = {};
     }
 
     const Pose& pose = poses[i];
+    hand->localScale = {pose.handScale, pose.handScale, 1};
     if (pointer) pointer->SetLocalEulerAngles({0, 0, pose.angle});
     if (caption) caption->text = pose.caption;
     if (captionFrame) {
@@ -229,7 +230,7 @@ void Tutorial::PlaceCaption() {
     auto* rect = captionFrame->gameObject().GetComponent<eng::RectTransform>();
     if (!rect) return;
     const eng::Vec3 tip = hand->Position();
-    const eng::Vec2 size = rect->sizeDelta * 1.06f; // with its beat
+    const eng::Vec2 size = rect->sizeDelta * (1.06f * hand->localScale.x); // with its beat
     constexpr float kGap = 12;
     std::array<eng::Rect, 64> obstacles{};
     size_t n = 0;
@@ -249,10 +250,20 @@ void Tutorial::PlaceCaption() {
         for (const eng::Rect& r : main->space.taken)
             if (n < obstacles.size()) obstacles[n++] = r;
         if (n < obstacles.size()) obstacles[n++] = CharacterBodyOnCanvas(w);
-    } else if (const eng::GameObject* row = hand->gameObject().Parent()) {
-        // In a panel: the texts and buttons of the rows around.
-        const eng::GameObject* content = row->Parent() ? row->Parent() : row;
-        CollectControls(w, *content, &hand->gameObject(), obstacles, n);
+    } else {
+        // In a panel: its texts and buttons (the panel is the hand's outermost holder on the canvas).
+        const eng::GameObject* panel = &hand->gameObject();
+        while (panel->Parent() && !panel->Parent()->GetComponent<eng::Canvas>()) panel = panel->Parent();
+        const size_t from = n;
+        CollectControls(w, *panel, &hand->gameObject(), obstacles, n);
+        // Not a veil that takes the whole screen.
+        const eng::Vec2 screen = w.ui().VisibleCanvas().Size();
+        size_t kept = from;
+        for (size_t i = from; i < n; ++i) {
+            const eng::Vec2 s = obstacles[i].Size();
+            if (!(s.x >= 0.9f * screen.x && s.y >= 0.9f * screen.y)) obstacles[kept++] = obstacles[i];
+        }
+        n = kept;
     }
     const eng::Rect visible = w.ui().VisibleCanvas();
     const eng::Rect area{visible.min + eng::Vec2{kGap, kGap}, visible.max - eng::Vec2{kGap, kGap}};

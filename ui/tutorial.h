@@ -44,6 +44,7 @@ public:
         std::string caption;
         bool ripple = false;
         float captionWidth = 0;
+        float handScale = 1; // the hand's size (smaller in a panel's narrow rows)
     };
 
     // Indexed by StepTutorial: where the finger's tip goes. Hide and finish have none.
@@ -52,6 +53,8 @@ public:
     // The look, set by the scene: the control each target stands beside (the target itself for
     // the stage), the pose at each step, and the parts of the hand.
     std::array<eng::GameObject*, kSteps> controls{};
+    // What the hand joins at a step shown with setParent (the target's parent where unset).
+    std::array<eng::GameObject*, kSteps> joins{};
     std::array<Pose, kSteps> poses{};
     eng::Transform* pointer = nullptr; // the finger image; its pivot is the fingertip
     eng::Transform* ripple = nullptr;  // a disc that widens and fades at the tip
