@@ -99,7 +99,7 @@ void BuildTutorial(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
         UpgradeItem* row = upgrade->upgradeItems.front();
         eng::GameObject* buyButton = &row->btnBuy->gameObject();
         set(Step::FirstUpgrade, Spot(w, buyButton, "UpgradeBuySpot", At(0.5f, 1, 10, 10, 8, kGap)), buyButton,
-            {kDown, {-240, 150}, style::kTutorialUpgrade, false, kCaptionWidth, 0.75f}, &row->gameObject());
+            {kDown, {-240, 150}, style::kTutorialUpgrade, false, kCaptionWidth, 0.75f, 70}, &row->gameObject());
     }
 
     hand->SetActive(false); // until the guidance shows it

@@ -9,6 +9,7 @@
 #include "ui/main_ui.h"
 #include "ui/ui_manager.h"
 
+#include <algorithm>
 #include <array>
 
 #include <cmath>
@@ -152,6 +153,7 @@ void Tutorial::ShowTutorial(UIHelper::StepTutorial step, bool setParent) {
     if (ripple) ripple->gameObject().SetActive(pose.ripple);
     animTime_ = 0;
     captionFor_ = {}; // placed again once the hand is there
+    tipShift_ = {};
 }
 
 void Tutorial::HideTutorial() {
@@ -193,10 +195,13 @@ void Tutorial::Update() {
 void Tutorial::LateUpdate() {
     // Once there, the hand keeps to its target, which may move with a new screen size or a panel.
     if (!hand || shownStep_ < 0 || move_ || !hand->gameObject().activeInHierarchy()) return;
-    if (eng::Transform* target = HandTargets[static_cast<size_t>(shownStep_)]) hand->SetPosition(target->Position());
+    eng::Transform* target = HandTargets[static_cast<size_t>(shownStep_)];
+    if (!target) return;
+    const eng::Vec3 base = target->Position();
+    hand->SetPosition({base.x + tipShift_.x, base.y + tipShift_.y, base.z});
     if (!world().presentation || !captionFrame || !captionFrame->gameObject().activeSelf()) return;
     const MainUI* main = UIManager::Instance ? UIManager::Instance->mainUI : nullptr;
-    CaptionPlace now{shownStep_, main ? main->space.version : 0, world().ui().VisibleCanvas(), hand->Position()};
+    CaptionPlace now{shownStep_, main ? main->space.version : 0, world().ui().VisibleCanvas(), base};
     const eng::Vec3 d = now.tip - captionFor_.tip;
     if (now.step == captionFor_.step && now.version == captionFor_.version && now.visible == captionFor_.visible &&
         d.x * d.x + d.y * d.y < 0.25f)
@@ -212,13 +217,36 @@ bool Drawn(const eng::GameObject& o) {
     return o.activeInHierarchy() && s.x != 0 && s.y != 0;
 }
 
+// About where a text's letters lie in its rectangle: its lines as wide as their characters at
+// its size, placed as it aligns them (a wide title's rectangle is mostly empty).
+eng::Rect InkOf(const eng::Text& t, const eng::Rect& r) {
+    size_t lines = 1, longest = 0, run = 0;
+    for (size_t i = 0; i < t.text.size(); ++i) {
+        if (t.text[i] == '\n') {
+            ++lines;
+            run = 0;
+            continue;
+        }
+        if ((static_cast<unsigned char>(t.text[i]) & 0xC0) != 0x80) longest = std::max(longest, ++run);
+    }
+    const float scale = r.Size().y / std::max(1.0f, eng::LocalRectOf(t.gameObject()).Size().y);
+    const float size = static_cast<float>(t.fontSize) * scale;
+    const float w = std::min(r.Size().x, static_cast<float>(longest) * size * 0.62f);
+    const float h = std::min(r.Size().y, static_cast<float>(lines) * size * 1.2f);
+    const int a = static_cast<int>(t.alignment);
+    const float x = a % 3 == 0 ? r.min.x : a % 3 == 1 ? r.Center().x - w / 2 : r.max.x - w;
+    const float y = a / 3 == 0 ? r.max.y - h : a / 3 == 1 ? r.Center().y - h / 2 : r.min.y;
+    return {{x, y}, {x + w, y + h}};
+}
+
 // The texts and buttons drawn under `o`, leaving out the subtree `skip`.
 template <size_t N>
 void CollectControls(eng::World& w, const eng::GameObject& o, const eng::GameObject* skip, std::array<eng::Rect, N>& out,
                      size_t& n) {
     if (&o == skip || !Drawn(o)) return;
     const auto* text = o.GetComponent<eng::Text>();
-    if ((o.GetComponent<eng::Button>() || (text && !text->text.empty())) && n < N) out[n++] = w.ui().CanvasRect(o);
+    if (o.GetComponent<eng::Button>() && n < N) out[n++] = w.ui().CanvasRect(o);
+    else if (text && !text->text.empty() && n < N) out[n++] = InkOf(*text, w.ui().CanvasRect(o));
     for (const eng::GameObject* c : o.Children()) CollectControls(w, *c, skip, out, n);
 }
 
@@ -229,7 +257,8 @@ void Tutorial::PlaceCaption() {
     const Pose& pose = poses[static_cast<size_t>(shownStep_)];
     auto* rect = captionFrame->gameObject().GetComponent<eng::RectTransform>();
     if (!rect) return;
-    const eng::Vec3 tip = hand->Position();
+    const eng::Vec3 at = hand->Position();
+    const eng::Vec3 tip{at.x - tipShift_.x, at.y - tipShift_.y, at.z}; // the target, before any slide
     const eng::Vec2 size = rect->sizeDelta * (1.06f * hand->localScale.x); // with its beat
     constexpr float kGap = 12;
     std::array<eng::Rect, 64> obstacles{};
@@ -264,14 +293,35 @@ void Tutorial::PlaceCaption() {
             if (!(s.x >= 0.9f * screen.x && s.y >= 0.9f * screen.y)) obstacles[kept++] = obstacles[i];
         }
         n = kept;
+        // Along the control's edge, to where the hand covers none of the panel's texts.
+        if (pose.slide > 0 && pointer) {
+            const eng::Rect now = w.ui().CanvasRect(pointer->gameObject());
+            const float candidates[] = {0, -pose.slide / 2, pose.slide / 2, -pose.slide, pose.slide};
+            for (const float dx : candidates) {
+                const float move = dx - tipShift_.x;
+                const eng::Rect r{{now.min.x + move, now.min.y}, {now.max.x + move, now.max.y}};
+                bool clear = true;
+                for (size_t i = from; i < n && clear; ++i)
+                    clear = !(r.min.x < obstacles[i].max.x && obstacles[i].min.x < r.max.x && r.min.y < obstacles[i].max.y &&
+                              obstacles[i].min.y < r.max.y);
+                if (!clear) continue;
+                if (move != 0) {
+                    tipShift_.x = dx;
+                    hand->SetPosition({hand->Position().x + move, tip.y, tip.z});
+                    if (from > 0) obstacles[0] = {obstacles[0].min + eng::Vec2{move, 0}, obstacles[0].max + eng::Vec2{move, 0}};
+                    handRect = {handRect.min + eng::Vec2{move, 0}, handRect.max + eng::Vec2{move, 0}};
+                }
+                break;
+            }
+        }
     }
     const eng::Rect visible = w.ui().VisibleCanvas();
     const eng::Rect area{visible.min + eng::Vec2{kGap, kGap}, visible.max - eng::Vec2{kGap, kGap}};
-    const eng::Vec2 preferred{tip.x + pose.captionOffset.x, tip.y + pose.captionOffset.y};
+    const eng::Vec2 preferred{tip.x + tipShift_.x + pose.captionOffset.x, tip.y + pose.captionOffset.y};
     eng::Vec2 centre = preferred;
     if (!FindFreeSpot(size + eng::Vec2{2 * kGap, 2 * kGap}, preferred, area, obstacles.data(), n, centre))
         centre = preferred;
-    const eng::Vec3 local = hand->InverseTransformPoint({centre.x, centre.y, tip.z});
+    const eng::Vec3 local = hand->InverseTransformPoint({centre.x, centre.y, hand->Position().z});
     captionFrame->localPosition = {local.x, local.y, 0};
     // What the labels over the scene keep clear of: the hand as it taps and its caption.
     if (MainUI* m = UIManager::Instance ? UIManager::Instance->mainUI : nullptr) {

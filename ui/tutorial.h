@@ -45,6 +45,9 @@ public:
         bool ripple = false;
         float captionWidth = 0;
         float handScale = 1; // the hand's size (smaller in a panel's narrow rows)
+        // How far the tip may slide along the control's edge (either way, reference pixels) to
+        // keep the hand off a panel's texts.
+        float slide = 0;
     };
 
     // Indexed by StepTutorial: where the finger's tip goes. Hide and finish have none.
@@ -89,6 +92,7 @@ private:
         eng::Rect visible{};
         eng::Vec3 tip{};
     } captionFor_;
+    eng::Vec2 tipShift_{}; // where the tip stands from its target (a slide along the control)
     eng::Task ShowUpgradeLater();
     void SetStep(UIHelper::StepTutorial step);
     UIHelper::StepTutorial CurrentStep() const;
