@@ -249,9 +249,10 @@ public:
         eng::Vec3 spot{};                // its place for a new player's size
     };
     std::vector<Spot> spots;
+    eng::GameObject* hands[2]{}; // the player's weight holders
 
 private:
-    static constexpr int kKeyFloats = 20;
+    static constexpr int kKeyFloats = 22;
     float key_[kKeyFloats]{};
     bool keyed_ = false;
 
@@ -261,7 +262,7 @@ private:
         auto put = [&](float v) {
             if (n < kKeyFloats) k[n++] = v;
         };
-        put(h), put(battle ? 1.0f : 0.0f), put(feet.x), put(feet.z);
+        put(h), put(battle ? 1.0f : 0.0f), put(feet.x), put(feet.z), put(reach_[0]), put(reach_[1]);
         put(scene.min.x), put(scene.min.y), put(scene.max.x), put(scene.max.y);
         if (cam) {
             const eng::Vec3 eye = cam->EyePosition();
@@ -274,6 +275,52 @@ private:
         for (int i = 0; i < kKeyFloats; ++i) key_[i] = k[i];
         keyed_ = true;
         return !same;
+    }
+
+    // How far the weights in the player's hands have reached to the left and the right of its
+    // feet since they were last changed, per foot of its height: a held weight as wide as a
+    // kettlebell hangs out past the arms.
+    float reach_[2]{};
+    struct Held {
+        const eng::GameObject* copy = nullptr;
+        const eng::Mesh* mesh = nullptr;
+        eng::Vec3 lo{}, hi{}; // the mesh's bounds, in its own units
+    } held_[2];
+
+    void TrackReach(eng::Vec3 feet, float h) {
+        bool changed = false;
+        for (int i = 0; i < 2; ++i) {
+            const eng::GameObject* hand = hands[i];
+            const eng::GameObject* copy = hand && hand->activeInHierarchy() && !hand->Children().empty() ? hand->Children().back() : nullptr;
+            if (copy != held_[i].copy) held_[i] = Held{copy}, changed = true;
+        }
+        if (changed) reach_[0] = reach_[1] = 0;
+        if (!(h > 0)) return;
+        for (Held& held : held_) {
+            if (!held.copy) continue;
+            const eng::MeshRenderer* r = held.copy->GetComponentInChildren<eng::MeshRenderer>();
+            if (!r || !r->mesh) continue;
+            if (held.mesh != r->mesh.get()) {
+                const eng::Mesh& mesh = *eng::MakeNow(r->mesh);
+                if (mesh.vertices.empty()) continue;
+                eng::Vec3 lo = mesh.vertices[0].position, hi = lo;
+                for (const eng::MeshVertex& v : mesh.vertices) {
+                    lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+                    hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+                }
+                held.mesh = r->mesh.get();
+                held.lo = lo, held.hi = hi;
+            }
+            const eng::Transform& t = r->transform();
+            const eng::Vec3 p = t.Position(), scale = t.LossyScale();
+            const eng::Quat q = t.Rotation();
+            for (int corner = 0; corner < 8; ++corner) {
+                const eng::Vec3 c{corner & 1 ? held.hi.x : held.lo.x, corner & 2 ? held.hi.y : held.lo.y, corner & 4 ? held.hi.z : held.lo.z};
+                const float x = (p + q.Rotate(c * scale)).x;
+                reach_[0] = std::max(reach_[0], (feet.x - x) / h);
+                reach_[1] = std::max(reach_[1], (x - feet.x) / h);
+            }
+        }
     }
 
     struct Strip {
@@ -291,9 +338,10 @@ public:
         const eng::Camera* cam = eng::Camera::Main(world());
         const eng::Vec3 feet = playerRoot ? playerRoot->Position() : eng::Vec3{};
         const eng::Rect scene = SceneAreaOnCanvas(world());
+        TrackReach(feet, h);
         // Placed again only when something it depends on moved: a settled frame costs a compare.
         if (!Changed(h, battle, cam, feet, scene)) return;
-        eng::Rect figure = cam ? FigureOnCanvas(*cam, feet, h) : eng::Rect{};
+        eng::Rect figure = cam ? FigureOnCanvas(*cam, feet, h, reach_) : eng::Rect{};
         // The free strips left and right of the player, on the part of the screen the main HUD
         // leaves to the scene, clear of the screen's outer edge (notches, rounded corners) and a
         // little apart from the player. A rival with little room on its side shares the other's
@@ -332,10 +380,11 @@ private:
     // The player's figure on the canvas: as wide as its arms reach with a weight in each hand,
     // from the soles to the top of its head (what it lifts over its head is above the rivals, who
     // stand lower, behind it). Fixed, so that the rivals stand still while the player lifts.
-    static eng::Rect FigureOnCanvas(const eng::Camera& cam, eng::Vec3 feet, float h) {
+    static eng::Rect FigureOnCanvas(const eng::Camera& cam, eng::Vec3 feet, float h, const float (&reach)[2]) {
         eng::Rect box{{1e30f, 1e30f}, {-1e30f, -1e30f}};
         for (int corner = 0; corner < 4; ++corner) {
-            const eng::Vec3 c{feet.x + (corner & 1 ? 1.0f : -1.0f) * kReach * h, feet.y + (corner & 2 ? kBodyTop * h : 0.0f), feet.z};
+            const float out = corner & 1 ? std::max(kReach, reach[1]) : -std::max(kReach, reach[0]);
+            const eng::Vec3 c{feet.x + out * h, feet.y + (corner & 2 ? kBodyTop * h : 0.0f), feet.z};
             const eng::Vec3 p = cam.WorldToCanvasPoint(c);
             box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
             box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
@@ -387,6 +436,8 @@ void AddRivals(eng::World& world, AIsManager& manager) {
         layout->playerRoot = &player->transform();
         if (auto* rig = player->GetComponent<CharacterRig>(); rig && rig->modelTrans) {
             layout->player = &rig->modelTrans->transform();
+            layout->hands[0] = rig->liftTrans;
+            layout->hands[1] = rig->leftLiftTrans;
         }
     }
     int index = 0;
