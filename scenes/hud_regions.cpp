@@ -88,7 +88,7 @@ uint64_t HudLayout::Signature() const {
 
 void HudLayout::LateUpdate() {
     if (!world().presentation || !main) return;
-    const Rect now = eng::LocalRectOf(gameObject());
+    const Rect now = eng::LocalRectOf(main->gameObject());
     const uint64_t signature = Signature();
     if (signature == signature_ && now == laidOutFor_) {
         // The cards stay clear of the character as the camera frames it or it grows.
@@ -103,12 +103,12 @@ void HudLayout::Arrange() {
     if (!main) return;
     ++arrangements;
     signature_ = Signature();
-    laidOutFor_ = eng::LocalRectOf(gameObject());
+    laidOutFor_ = eng::LocalRectOf(main->gameObject());
     const Rect visible = world().ui().VisibleCanvas();
     const bool landscape = visible.Size().x > visible.Size().y;
     const float W = laidOutFor_.Size().x, H = laidOutFor_.Size().y;
     // Canvas coordinates of the rectangle's bottom-left corner: UI world positions are canvas ones.
-    const eng::Vec3 at = gameObject().transform().Position();
+    const eng::Vec3 at = main->gameObject().transform().Position();
     const Vec2 origin = Vec2{at.x, at.y} + laidOutFor_.min;
 
     HudSpace& space = main->space;
@@ -291,7 +291,9 @@ void BuildHudLayout(eng::World& w, UIManager& ui) {
     (void)w;
     if (!ui.mainUI) return;
     eng::GameObject& root = ui.mainUI->gameObject();
-    auto* layout = root.AddComponent<HudLayout>();
+    // On the screens' canvas, which stays up while the main HUD is away (a battle, the first-run
+    // card): the free space follows a new shape of the screen then too.
+    auto* layout = (root.Parent() ? root.Parent() : &root)->AddComponent<HudLayout>();
     layout->main = ui.mainUI;
     layout->reward = ui.rewardUI;
     auto rect = [&root](const char* path) -> RectTransform* {

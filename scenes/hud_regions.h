@@ -75,7 +75,7 @@ private:
     eng::Rect laidOutFor_{};
 };
 
-// Puts the layout on the main HUD, after every builder that adds a control to it.
+// Puts the layout of the main HUD on its canvas, after every builder that adds a control to it.
 void BuildHudLayout(eng::World& w, UIManager& ui);
 
 } // namespace scenes

@@ -139,7 +139,7 @@ struct Shaped {
     }
     MainUI& main() { return *UIManager::Instance->mainUI; }
     RewardUI& reward() { return *UIManager::Instance->rewardUI; }
-    scenes::HudLayout& layout() { return *main().gameObject().GetComponent<scenes::HudLayout>(); }
+    scenes::HudLayout& layout() { return *main().gameObject().Parent()->GetComponent<scenes::HudLayout>(); }
     eng::Rect RectOf(const std::string& path) {
         eng::GameObject* o = game.world().Find("Game/Canvas/MainUI/" + path);
         EXPECT_NE(o, nullptr) << path;
