@@ -17,14 +17,17 @@
 namespace host {
 
 // The index of the skin the opponent wears (the catalog's skin whose template its hat was copied
-// from), or null when it wears none.
+// from: a pooled hat or a copy of the skin's template on the head), or null when it wears none.
 inline nlohmann::json OpponentSkin(const AIBattle& ai) {
-    const eng::GameObject* hat = ai.modelInfor ? ai.modelInfor->WornHat() : nullptr;
     const GameConfig* config = GameConfig::Instance;
-    if (!hat || !config) return nullptr;
+    const eng::GameObject* head = ai.modelInfor ? ai.modelInfor->HairPos : nullptr;
+    if (!head || !config) return nullptr;
     const auto& skins = config->gameTools.models;
-    for (size_t i = 0; i < skins.size(); ++i)
-        if (skins[i].prefab == hat->Name()) return i;
+    for (const eng::GameObject* worn : head->Children()) {
+        if (!worn->activeSelf() || worn->PendingDestroy()) continue;
+        for (size_t i = 0; i < skins.size(); ++i)
+            if (skins[i].prefab == worn->Name()) return i;
+    }
     return nullptr;
 }
 

@@ -86,7 +86,7 @@ TEST(StageState, CharactersAndTheirWeightsAreWhereTheyAreDrawn) {
         ASSERT_FALSE(stage["opponent"].is_null());
         EXPECT_FALSE(Box(stage["opponent"]).Meets(Box(stage["body"]))) << stage.dump();
         const json skin = state["battle"]["opponent"]["skin"];
-        EXPECT_TRUE(skin.is_null() || (skin.is_number_unsigned() && skin.get<size_t>() >= 2)) << skin.dump();
+        EXPECT_TRUE(skin.is_number_unsigned() && skin.get<size_t>() >= 2) << "the opponent wears one of the other skins: " << skin.dump();
     }
 }
 
