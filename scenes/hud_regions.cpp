@@ -152,15 +152,13 @@ void HudLayout::Arrange() {
     const Vec2 multiAt{panelX + rowWidth / 2 - multiSize.x * fit / 2, sellY};
     if (Shown(multiSell)) put(multiSell, multiAt);
     if (reward && sell) {
+        // The reward's offer slides it between the two places: it takes the one it is bound for.
         sell->anchorMin = sell->anchorMax = {0, 0}; // measured from the corner, as the rest
         reward->PlaceSellRow(rest, aside);
+        if (Shown(sell)) take(reward->IsShowingMultiSell ? aside : rest, sellSize * fit);
+    } else {
+        put(sell, rest);
     }
-    else put(sell, rest);
-    if (Shown(sell)) {
-        const bool offer = reward && reward->IsShowingMultiSell;
-        take(offer ? aside : rest, sellSize * fit);
-    }
-    (void)take;
     const float sellTop = sellY + std::max(sellSize.y, multiSize.y) * fit / 2;
 
     // ---- the top bar: the counters at the corners, the settings button beside the lift counter
