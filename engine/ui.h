@@ -150,6 +150,9 @@ class Graphic : public Component {
 public:
     Color color{};
     bool raycastTarget = true;
+    // Drawn in its own colours, with what lies below it, even under a greyed or pressed button
+    // (a mark that covers the button's face while it waits).
+    bool ownLook = false;
 };
 
 // How a filled image shows its fill amount: horizontal grows from the left, vertical from the

@@ -19,7 +19,10 @@ void NeedsRewardedAd(eng::World& w, eng::Button* button) {
     // be pressed. Its letters stay readable on the weights panel drawn smaller beside a landscape
     // scene.
     eng::GameObject* tag = ImageObj(w, &o, "Loading", Fill(), "ui/pill", kLoadingTag);
-    eng::Text* label = TextObj(w, tag, "Text", Fill(6), kLoadingAd, style::kSmall, style::kWhite);
+    // Opaque over the label below it: the greyed button's see-through tint would let the label
+    // show through the tag's letters.
+    tag->GetComponent<eng::Image>()->ownLook = true;
+    eng::Text* label = TextObj(w, tag, "Text", Fill(6), kLoadingAd, style::kSmall, style::kSoftWhite);
     label->minFontSize = style::kMinText + 5;
     auto* status = o.AddComponent<AdsStatus>();
     status->button = button;

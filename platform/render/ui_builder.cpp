@@ -103,7 +103,7 @@ void UiBuilder::Walk(const eng::GameObject& o, const Mat4& toCanvas, const eng::
     const eng::Canvas* canvas = nullptr;
     const eng::Button* button = nullptr;
     const eng::InputField* ownField = nullptr;
-    bool graphics = false;
+    bool graphics = false, ownLook = false;
     for (const auto& component : o.Components()) {
         if (component->destroyed()) continue;
         switch (kinds_.Of(*component)) {
@@ -120,13 +120,17 @@ void UiBuilder::Walk(const eng::GameObject& o, const Mat4& toCanvas, const eng::
             if (!ownField) ownField = static_cast<const eng::InputField*>(component.get());
             break;
         case ComponentKind::Image:
-        case ComponentKind::Text: graphics = true; break;
+        case ComponentKind::Text:
+            graphics = true;
+            if (static_cast<const eng::Graphic*>(component.get())->ownLook) ownLook = true;
+            break;
         default: break;
         }
     }
     if (canvas && !canvas->enabled()) return; // a disabled inner canvas hides its part
     if (button && button->enabled())
         context.look = !button->IsInteractable() ? ButtonLook::Disabled : button == pressed_ ? ButtonLook::Pressed : ButtonLook::Normal;
+    if (ownLook) context.look = ButtonLook::Normal;
     if (ownField && !ownField->enabled()) ownField = nullptr;
     if (ownField) {
         context.field = ownField;

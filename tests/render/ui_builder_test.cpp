@@ -228,6 +228,15 @@ TEST(UiQuads, ButtonsDarkenWhilePressedAndGreyOutWhenNotInteractable) {
     EXPECT_LT(grey.g - grey.r, (green.g - green.r) * 0.5f) << "less saturated";
     EXPECT_LT(grey.a, 0.7f) << "fainter";
     EXPECT_LT(q[1].color.a, 0.7f);
+
+    // A mark in its own look covers the greyed face whole, in its own colours.
+    eng::GameObject* mark = w.Element("Mark", o, {80, 80}, {});
+    w.ImageOn(mark, {0.1f, 0.1f, 0.2f, 1}, "ui/pill")->ownLook = true;
+    q = w.Build();
+    ASSERT_EQ(q.size(), 3u);
+    EXPECT_FLOAT_EQ(q[2].color.a, 1) << "opaque over the label below it";
+    EXPECT_FLOAT_EQ(q[2].color.b, 0.2f);
+    EXPECT_LT(q[1].color.a, 0.7f) << "the rest of the button stays greyed";
 }
 
 TEST(UiQuads, TextsBecomeGlyphsAndLightTextGetsAnOutline) {
