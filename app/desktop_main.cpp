@@ -1,5 +1,6 @@
 // tallorder: the game in a window. Plays in real time with the mouse or a touch screen; or runs
 // a fixed number of frames to a screenshot; or plays a script of driver commands in the window.
+#include "core/game_config.h"
 #include "engine/log.h"
 #include "platform/host/options.h"
 #include "platform/host/recording.h"
@@ -107,6 +108,12 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Command& 
     return std::nullopt;
 }
 
+// Why the game could not start (its balance tables are broken), or empty while it can.
+std::string StartupError() {
+    const GameConfig* config = GameConfig::Instance;
+    return config ? config->startupError : std::string();
+}
+
 // The balance tables: a data/ folder next to the program (an installed copy), else the source
 // tree's.
 std::string ShippedDir() {
@@ -135,8 +142,13 @@ int main(int argc, char** argv) {
     }
     eng::SetLogEcho(command.common.echoLog);
 
+    // The script is checked before the game starts: a wrong name creates no save folder.
     std::ifstream scriptFile;
     if (!command.script.empty() && command.script != "-") {
+        if (auto problem = host::ScriptFileProblem(command.script)) {
+            std::cerr << "tallorder: " << *problem << "\n";
+            return 2;
+        }
         scriptFile.open(command.script);
         if (!scriptFile) {
             std::cerr << "tallorder: cannot read the script " << command.script << "\n";
@@ -191,6 +203,7 @@ int main(int argc, char** argv) {
             const nlohmann::json reply = script.Execute(line);
             if (!reply.is_null())
                 std::cout << reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+            if (!StartupError().empty()) break;
         }
         if (command.common.strict && script.AnyFailed()) status = 1;
     } else if (counted) {
@@ -204,6 +217,11 @@ int main(int argc, char** argv) {
             std::cerr << "tallorder: " << error << "\n";
             status = 1;
         }
+    }
+    // Broken balance tables: the window showed why; the exit status and a line say so too.
+    if (const std::string broken = StartupError(); !broken.empty()) {
+        std::cerr << "tallorder: the game cannot start: " << broken << "\n";
+        status = 1;
     }
     game->Close();
     if (recorder) {

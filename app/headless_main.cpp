@@ -1,6 +1,7 @@
 // tallorder-headless: runs the real game world without a window and answers text commands from
 // a script file or standard input, one JSON line per command (see docs/headless.md). It can write
 // the session down (--record) and play a recording back to check it (--replay).
+#include "core/game_config.h"
 #include "engine/log.h"
 #include "platform/headless/headless_game.h"
 #include "platform/headless/replay.h"
@@ -17,6 +18,12 @@
 #include <vector>
 
 namespace {
+
+// Why the game could not start (its balance tables are broken), or empty while it can.
+std::string StartupError() {
+    const GameConfig* config = GameConfig::Instance;
+    return config ? config->startupError : std::string();
+}
 
 constexpr std::streamoff kMaxRecording = std::streamoff(1) << 30;
 
@@ -97,11 +104,16 @@ int main(int argc, char** argv) {
         std::cerr << "tallorder-headless: --check-every goes with --record or --replay\n";
         return 2;
     }
+    // The script is checked before the game starts: a wrong name creates no save folder.
     std::ifstream file;
     if (!cl.scriptPath.empty()) {
+        if (auto problem = host::ScriptFileProblem(cl.scriptPath)) {
+            std::cerr << "tallorder-headless: " << *problem << "\n";
+            return 2;
+        }
         file.open(cl.scriptPath);
         if (!file) {
-            std::cerr << "tallorder-headless: cannot read " << cl.scriptPath << "\n";
+            std::cerr << "tallorder-headless: cannot read the script " << cl.scriptPath << "\n";
             return 2;
         }
     }
@@ -125,13 +137,23 @@ int main(int argc, char** argv) {
     }
     host::ScriptDriver driver(game);
     std::string line;
+    std::string brokenTables;
     while (!driver.QuitRequested() && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (recorder) recorder->Command(line);
         const nlohmann::json reply = driver.Execute(line);
         if (!reply.is_null()) std::cout << reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+        brokenTables = StartupError();
+        if (!brokenTables.empty()) break;
     }
+    // `quit` and the end of the commands leave as closing the app does: the game is paused (and
+    // saves) and told it quits. `restart` is the crash, which saves nothing.
+    game.Quit();
     int status = cl.strict && driver.AnyFailed() ? 1 : 0;
+    if (!brokenTables.empty()) {
+        std::cerr << "tallorder-headless: the game cannot start: " << brokenTables << "\n";
+        status = 1;
+    }
     if (recorder) {
         if (!recorder->Finish()) {
             std::cerr << "tallorder-headless: " << recorder->error() << "\n";

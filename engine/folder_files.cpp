@@ -195,7 +195,11 @@ NamedWrite WriteNamedAtomically(const std::string& folder, std::string_view name
 NamedRead ReadNamed(const std::string& folder, std::string_view name, size_t maxBytes) {
     const std::string path = PathOf(folder, name);
     struct stat info {};
-    if (!LinkStat(path, info) && (errno == ENOENT || errno == ENOTDIR)) return NamedRead{};
+    if (!LinkStat(path, info) && (errno == ENOENT || errno == ENOTDIR)) {
+        NamedRead missing;
+        if (errno == ENOTDIR) missing.reason = "the data folder " + folder + " is not a folder";
+        return missing;
+    }
     const int fd = Open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return Unreadable(errno == ELOOP ? "it is a symbolic link, not a file" : ErrorText(errno));
     NamedRead read;

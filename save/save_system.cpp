@@ -84,7 +84,8 @@ template <class Record> std::optional<Record> LoadFile(std::string_view fileName
     eng::NamedRead read = TheStorage().ReadNamed(fileName, nrbf::kMaxSaveBytes);
     switch (read.status) {
     case eng::NamedRead::Status::Missing:
-        eng::LogLine("save file not found in" + SaveSystem::PathOf(fileName));
+        eng::LogLine(read.reason.empty() ? "save file not found in " + SaveSystem::PathOf(fileName)
+                                         : fmt::format("save file {} cannot be read: {}", SaveSystem::PathOf(fileName), read.reason));
         return std::nullopt;
     case eng::NamedRead::Status::Unreadable:
         MoveAside(fileName, read.reason);

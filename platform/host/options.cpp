@@ -1,8 +1,12 @@
 #include "platform/host/options.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <locale>
 #include <sstream>
 
@@ -54,11 +58,13 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
         if (a == "--data-dir") {
             auto v = value("DIR");
             if (!v) return "--data-dir needs a folder";
+            // An empty name must not fall back to the player's own saves in the default folder.
+            if (v->empty()) return "--data-dir needs a folder, not an empty name";
             out.game.dataDir = *v;
             out.dataDirGiven = true;
         } else if (a == "--shipped-dir") {
             auto v = value("DIR");
-            if (!v) return "--shipped-dir needs a folder";
+            if (!v || v->empty()) return "--shipped-dir needs a folder, not an empty name";
             out.game.shippedDir = *v;
         } else if (a == "--seed") {
             out.sessionGiven = true;
@@ -123,6 +129,21 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
     if (out.game.dataDir.empty()) out.game.dataDir = DefaultDataDir();
     if (!nowGiven) out.game.now = MachineLocalNow();
     out.nowGiven = nowGiven;
+    return std::nullopt;
+}
+
+std::optional<std::string> ScriptFileProblem(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return "the script " + path + " does not exist";
+    if (status.type() == std::filesystem::file_type::directory) return "the script " + path + " is a folder, not a file";
+    if (!ec && status.type() != std::filesystem::file_type::regular) return "the script " + path + " is not a plain file";
+    errno = 0;
+    std::ifstream file(path);
+    if (ec || !file) {
+        const int error = ec ? ec.value() : errno;
+        return "cannot read the script " + path + (error ? std::string(": ") + std::strerror(error) : std::string());
+    }
     return std::nullopt;
 }
 

@@ -37,6 +37,10 @@ std::optional<eng::DateTime> ParseLocalDateTime(const std::string& text);
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args, CommandLine& out);
 // Parses "WxH" (or "WXH"): two whole numbers of pixels, each from kMinScreenSide to kMaxScreenSide.
 std::optional<std::pair<int, int>> ParseScreenSize(const std::string& text);
+// Why a script of driver commands cannot be played (it is missing, a folder or another thing than
+// a plain file, or cannot be read); nothing when it can. Checked before the game starts, so a bad
+// name leaves no save folder behind.
+std::optional<std::string> ScriptFileProblem(const std::string& path);
 // The headless game's options: those of ParseCommandLine, and `--screen WxH` (default 1080x1920).
 std::optional<std::string> ParseHeadlessCommandLine(const std::vector<std::string>& args, CommandLine& out);
 

@@ -108,6 +108,33 @@ TEST(CommandLineRecording, RecordReplayAndTheCheckIntervalAreOptions) {
     EXPECT_FALSE(cl.dataDirGiven);
 }
 
+
+// A folder option given an empty name is refused: it must never fall back to the default folder,
+// where a real player's saves are.
+TEST(CommandLineFolders, AnEmptyFolderNameIsRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error; // empty: accepted
+    };
+    const Case cases[] = {
+        {{"--data-dir", "saves"}, ""},
+        {{"--data-dir", ""}, "--data-dir needs a folder, not an empty name"},
+        {{"--data-dir"}, "--data-dir needs a folder"},
+        {{"--shipped-dir", ""}, "--shipped-dir needs a folder, not an empty name"},
+        {{"--seed", "2", "--data-dir", "", "script.txt"}, "--data-dir needs a folder, not an empty name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.size());
+        host::CommandLine cl;
+        EXPECT_EQ(host::ParseCommandLine(c.args, cl).value_or(""), c.error);
+        host::CommandLine headless;
+        EXPECT_EQ(host::ParseHeadlessCommandLine(c.args, headless).value_or(""), c.error);
+    }
+    host::CommandLine cl;
+    ASSERT_FALSE(host::ParseCommandLine({"--data-dir", "saves"}, cl));
+    EXPECT_EQ(cl.game.dataDir, "saves");
+    EXPECT_TRUE(cl.dataDirGiven);
+}
 // The headless game's screen is a size in whole pixels within the range a window takes; the
 // default is the 1080x1920 canvas, and the other options still parse around it.
 TEST(CommandLineScreen, TheHeadlessScreenIsAWholePixelSize) {

@@ -108,7 +108,7 @@ TEST_F(SaveOverStorageTest, WhatCannotBeReadIsMovedAsideWithTheReason) {
     EXPECT_NE(lines[1].find("moved it to mem/products.fun.damaged"), std::string::npos) << lines[1];
     EXPECT_EQ(lines[2], "save file mem/timeOffline.fun cannot be read (Permission denied) and could not be "
                         "moved aside: Read-only file system");
-    EXPECT_EQ(lines[3], "save file not found inmem/SettingsData.fun");
+    EXPECT_EQ(lines[3], "save file not found in mem/SettingsData.fun");
     EXPECT_EQ(storage_.moved, (std::vector<std::string>{"lamb.fun", "products.fun", "timeOffline.fun"}));
 }
 

@@ -102,11 +102,11 @@ TEST_F(SaveSystemTest, MissingFilesGiveNoRecordAndOneLineEach) {
     EXPECT_FALSE(SaveSystem::LoadTimeOffline());
     EXPECT_FALSE(SaveSystem::LoadStartSessionDay());
     EXPECT_FALSE(SaveSystem::LoadSettingsData());
-    const std::vector<std::string> expected = {"save file not found in" + PathOf("lamb.fun"),
-                                               "save file not found in" + PathOf("products.fun"),
-                                               "save file not found in" + PathOf("timeOffline.fun"),
-                                               "save file not found in" + PathOf("StartSessionDay.fun"),
-                                               "save file not found in" + PathOf("SettingsData.fun")};
+    const std::vector<std::string> expected = {"save file not found in " + PathOf("lamb.fun"),
+                                               "save file not found in " + PathOf("products.fun"),
+                                               "save file not found in " + PathOf("timeOffline.fun"),
+                                               "save file not found in " + PathOf("StartSessionDay.fun"),
+                                               "save file not found in " + PathOf("SettingsData.fun")};
     EXPECT_EQ(eng::TakeLogLines(), expected);
     EXPECT_TRUE(FilesInFolder().empty());
 }
