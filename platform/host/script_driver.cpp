@@ -18,6 +18,7 @@
 #include "engine/ui.h"
 #include "engine/utf8.h"
 #include "gameplay/char_controller.h"
+#include "save/save_code.h"
 #include "gameplay/lift_tools.h"
 #include "gameplay/lifting_controller.h"
 #include "gameplay/model_infor.h"
@@ -378,7 +379,7 @@ std::optional<std::string_view> CommandUsage(std::string_view cmd) {
         {"network", "on|off"}, {"ads", "ready|none|fail|reward|close"}, {"press", "PATH"}, {"type", "PATH TEXT"}, {"ui", ""}, {"snapshot", ""},
         {"same", "FIELD..."}, {"quit", ""}, {"set", "FIELD VALUE"}, {"call", "NAME [ARGS...]"},
         {"format", "money|lift N DIGITS"}, {"expect", "FIELD OP VALUE"}, {"result", "OP VALUE"},
-        {"clock", "TIME|SECONDS"},
+        {"clock", "TIME|SECONDS"}, {"export", ""}, {"import", "TEXT"},
     };
     const auto it = usages.find(cmd);
     if (it == usages.end()) return std::nullopt;
@@ -817,6 +818,19 @@ json ScriptDriver::Command(const std::string& cmd, const std::vector<Word>& word
     } else if (cmd == "resume") {
         game_.world().ApplicationPause(false);
     } else if (cmd == "restart") {
+        game_.Restart();
+        eventsSeen_ = 0;
+    } else if (cmd == "export") {
+        const savecode::Exported exported = savecode::Export(*eng::CurrentServices().storage);
+        if (!exported.code) throw CommandError{"nothing to export: " + exported.error};
+        result = *exported.code;
+    } else if (cmd == "import") {
+        // Checked whole first; a refused code changes nothing. A good one replaces the progress
+        // and the game relaunches on it, as the settings panel's YES does.
+        savecode::Decoded decoded = savecode::Decode(Arg(args, 0, "TEXT"));
+        if (!decoded.set) throw CommandError{"the code is refused: " + decoded.error};
+        result = json{{"name", decoded.summary.name}, {"height", decoded.summary.height}, {"gold", decoded.summary.gold}};
+        savecode::Stage(std::move(*decoded.set));
         game_.Restart();
         eventsSeen_ = 0;
     } else if (cmd == "clock") {

@@ -4,6 +4,7 @@
 #include "core/game_config.h"
 #include "core/game_events.h"
 #include "engine/log.h"
+#include "save/save_code.h"
 #include "scenes/game_scenes.h"
 
 #include <ctime>
@@ -31,7 +32,9 @@ void RecordBusEvents(eng::EventTimeline& timeline) {
 void Session::Boot(eng::Services& services, eng::ManualClock& clock, eng::EventTimeline& timeline, float screenWidth,
                    float screenHeight) {
     End();
+    services_ = &services;
     clock_ = &clock;
+    timeline_ = &timeline;
     world_ = std::make_unique<eng::World>(services);
     scenes::InstallGame(*world_, showFps);
     RecordBusEvents(timeline);
@@ -46,8 +49,13 @@ void Session::Boot(eng::Services& services, eng::ManualClock& clock, eng::EventT
 }
 
 void Session::End() {
+    const bool ran = world_ != nullptr;
     world_.reset();
+    // Progress imported in that world replaces the folder's now that nothing of it can save.
+    if (ran && services_ && services_->storage) savecode::WriteStaged(*services_->storage);
+    services_ = nullptr;
     clock_ = nullptr;
+    timeline_ = nullptr;
 }
 
 void Session::Step(float seconds, bool wallClock) {
@@ -57,6 +65,16 @@ void Session::Step(float seconds, bool wallClock) {
     if (wallClock) clock_->Set(MachineLocalNow());
     else clock_->AdvanceSeconds(seconds);
     if (listener_) listener_->AfterFrame(*world_, clock_->Now(), wallClock);
+    if (savecode::Staged()) Relaunch();
+}
+
+void Session::Relaunch() {
+    eng::Services& services = *services_;
+    eng::ManualClock& clock = *clock_;
+    eng::EventTimeline& timeline = *timeline_;
+    const float width = world_->input().screenWidth, height = world_->input().screenHeight;
+    End();
+    Boot(services, clock, timeline, width, height);
 }
 
 void Session::SetPaused(bool paused) {

@@ -56,7 +56,11 @@ public:
 
     // One frame of `seconds`; then the local clock advances by them, or, with wallClock, is set
     // to the machine's local time (real play: a sleep of the machine or a time-zone change shows).
+    // A frame in which the player chose to import progress ends with a relaunch on it.
     void Step(float seconds, bool wallClock = false);
+    // Ends the world and boots a new one over the same services, clock and screen (progress
+    // staged for import is written in between, once the old world is gone).
+    void Relaunch();
 
     // The application pause notice, sent once per change (the game saves on a pause).
     void SetPaused(bool paused);
@@ -75,7 +79,9 @@ public:
 
 private:
     SessionListener* listener_ = nullptr;
+    eng::Services* services_ = nullptr;
     eng::ManualClock* clock_ = nullptr;
+    eng::EventTimeline* timeline_ = nullptr;
     std::unique_ptr<eng::World> world_;
     bool paused_ = false;
     bool quitted_ = false;

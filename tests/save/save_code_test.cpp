@@ -2,12 +2,15 @@
 // a fresh one holds the same files byte for byte, and a code that is not whole and good is refused
 // with its reason while the folder keeps every file as it was.
 #include "engine/services_headless.h"
+#include "platform/host/script_driver.h"
 #include "save/save_code.h"
+#include "support/booted_game.h"
 #include "save/save_system.h"
 #include "save_test_data.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,6 +21,19 @@ namespace {
 
 namespace fs = std::filesystem;
 using save_test::ReadFixture;
+
+// Every save file of a folder, by name (what the game keeps beside them is not compared).
+std::map<std::string, std::string> FilesIn(const fs::path& path) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(path)) {
+        const std::vector<std::string_view>& names = savecode::FileNames();
+        if (std::find(names.begin(), names.end(), entry.path().filename().string()) == names.end()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] =
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
 
 // A temporary data folder, removed afterwards.
 struct Folder {
@@ -32,16 +48,7 @@ struct Folder {
     void Put(const std::string& name, const std::string& bytes) const {
         std::ofstream(path / name, std::ios::binary) << bytes;
     }
-    // Every file of the folder, by name.
-    std::map<std::string, std::string> Files() const {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : fs::directory_iterator(path)) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            files[entry.path().filename().string()] =
-                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        return files;
-    }
+    std::map<std::string, std::string> Files() const { return FilesIn(path); }
     fs::path path;
 };
 
@@ -176,6 +183,49 @@ TEST(SaveCode, StagedSetIsWrittenOnce) {
     EXPECT_TRUE(savecode::WriteStaged(storage).ok);
     EXPECT_FALSE(savecode::Staged());
     EXPECT_EQ(to.Files(), from.Files());
+}
+
+// Through the driver: one player's progress exported, another player's folder imports it and plays
+// on as the first player, with the first player's files; a refused code leaves the second as it was.
+TEST(SaveCode, DriverImportReplacesTheProgressAndRelaunches) {
+    using nlohmann::json;
+    testing_support::TempDir first, second;
+    std::string code;
+    json exported;
+    {
+        headless::Game game(testing_support::TestOptions(first));
+        host::ScriptDriver driver(game);
+        testing_support::BootAndStart(game, "Ada", Helper::Gender::Girl);
+        driver.Execute("set gold 123456");
+        driver.Execute("call BuyNewLiftTool 1");
+        driver.Execute("pause");
+        const json reply = driver.Execute("export");
+        ASSERT_TRUE(reply["ok"].get<bool>()) << reply.dump();
+        code = reply["result"].get<std::string>();
+        exported = driver.State();
+    }
+    const auto firstFiles = FilesIn(first.path);
+
+    headless::Game game(testing_support::TestOptions(second));
+    host::ScriptDriver driver(game);
+    testing_support::BootAndStart(game, "Bo", Helper::Gender::Boy);
+    driver.Execute("set gold 7");
+    driver.Execute("pause");
+    const auto before = FilesIn(second.path);
+    const json refused = driver.Execute("fails import " + code.substr(0, code.size() - 9));
+    EXPECT_EQ(refused["result"], "the code is refused: the code is cut short");
+    EXPECT_EQ(FilesIn(second.path), before);
+    EXPECT_EQ(driver.State()["gold"], 7);
+
+    const json imported = driver.Execute("import " + code);
+    ASSERT_TRUE(imported["ok"].get<bool>()) << imported.dump();
+    EXPECT_EQ(imported["result"]["name"], "Ada");
+    EXPECT_EQ(imported["result"]["gold"], exported["gold"]);
+    EXPECT_EQ(FilesIn(second.path), firstFiles);
+    game.Frames(testing_support::kBootFrames);
+    const json now = driver.State();
+    for (const char* field : {"name", "gender", "gold", "toolsOwned", "toolUsing", "highScore"})
+        EXPECT_EQ(now[field], exported[field]) << field;
 }
 
 } // namespace
