@@ -8,6 +8,7 @@
 #include "economy/game_manager.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "save/save_journal.h"
 #include "save/save_system.h"
 #include "services/audio_manager.h"
 #include "services/pool.h"
@@ -157,6 +158,8 @@ void GameConfig::ClampLoadedLevels() {
 
 void GameConfig::LoadData() {
     savesRead_ = true;
+    // A save set cut short by a kill is finished before anything is read.
+    SaveJournal::Begin();
     SaveSystem::RemoveStaleTemporaryFiles();
     IsMusicOn = true;
     IsHapticOn = true;
@@ -231,6 +234,9 @@ void GameConfig::LoadData() {
         for (size_t i = 0; i < 2 && i < gameTools.models.size(); ++i) gameTools.models[i].Owned = true;
     }
     RepairOwnership();
+    // What loading announced is no progress to save.
+    autosaveWanted_ = false;
+    sinceAutosave_ = 0;
 }
 
 void GameConfig::RepairOwnership() {
@@ -282,7 +288,26 @@ void GameConfig::SaveProductData() {
     std::vector<ModelData> models;
     models.reserve(gameTools.models.size());
     for (const Model& m : gameTools.models) models.emplace_back(m.name, m.Owned, m.Using);
+    // A weight is saved with the gold it cost: one set, written at once.
+    SaveJournal::Batch set;
     SaveSystem::SaveProducts(tools, models);
+    if (savesRead_) SavePlayerRecord();
+}
+
+void GameConfig::SavePlayerRecord() {
+    SaveSystem::SavePlayer(gameData);
+    autosaveWanted_ = false;
+    sinceAutosave_ = 0;
+}
+
+void GameConfig::Autosave() {
+    // The time of leaving stays the last pause's: it is when the player left, not when play saved.
+    SaveJournal::Batch set;
+    SavePlayerRecord();
+}
+
+void GameConfig::OnProgressChange() {
+    autosaveWanted_ = true;
 }
 
 void GameConfig::ChangeMusicState() {
@@ -408,10 +433,15 @@ void GameConfig::Awake() {
 }
 
 void GameConfig::OnEnable() {
-    if (IsInstance()) GameEvents::OnLiftChange.Add(this, &GameConfig::OnLiftChange);
+    if (!IsInstance()) return;
+    GameEvents::OnLiftChange.Add(this, &GameConfig::OnLiftChange);
+    GameEvents::OnGoldChange.Add(this, &GameConfig::OnProgressChange);
 }
 
-void GameConfig::OnDisable() { GameEvents::OnLiftChange.Remove(this, &GameConfig::OnLiftChange); }
+void GameConfig::OnDisable() {
+    GameEvents::OnLiftChange.Remove(this, &GameConfig::OnLiftChange);
+    GameEvents::OnGoldChange.Remove(this, &GameConfig::OnProgressChange);
+}
 
 void GameConfig::Start() {
     if (!IsInstance()) return;
@@ -420,7 +450,18 @@ void GameConfig::Start() {
 }
 
 void GameConfig::LateUpdate() {
-    if (IsInstance()) UpdateRanks();
+    if (!IsInstance()) return;
+    UpdateRanks();
+    if (!savesRead_) return;
+    // Autosave: every kAutosaveSeconds of play, and in the frame after gold changed hands (a sale,
+    // an upgrade, a claim, a battle's payout), so a crash loses little. Real seconds count, so a
+    // boost or an advertisement that slows the game clock does not stretch the gap.
+    const float dt = world().clock().unscaledDeltaTime;
+    sinceAutosave_ += dt;
+    if (autosaveWanted_ || sinceAutosave_ >= kAutosaveSeconds)
+        Autosave();
+    else
+        SaveJournal::Tick(dt);
 }
 
 void GameConfig::OnDestroy() { ReleaseInstance(); }
@@ -431,7 +472,14 @@ void GameConfig::OnApplicationPause(bool paused) {
         eng::LogLine("paused before the saves were read: nothing is saved");
         return;
     }
-    SaveSystem::SavePlayer(gameData);
+    // The player record and the time of leaving, with whatever earlier saves left unwritten.
+    SaveJournal::Batch set;
+    SavePlayerRecord();
     eng::LocalClock* clock = eng::CurrentServices().localClock;
     if (clock) SaveSystem::SaveTimeOffline(clock->Now());
+}
+
+void GameConfig::OnApplicationQuit() {
+    // What is still unwritten (a failed save) is tried once more.
+    if (IsInstance() && savesRead_) SaveJournal::Flush();
 }

@@ -83,6 +83,10 @@ public:
     void LateUpdate() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
+    // Seconds of play between two autosaves of the player record.
+    static constexpr float kAutosaveSeconds = 30.0f;
 
 private:
     eng::Task LoadGame();
@@ -92,4 +96,12 @@ private:
     // Set once LoadData has read the saves: a pause before that (during the loading screen, or
     // when start-up stopped) must not write the empty record over the player's files.
     bool savesRead_ = false;
+    // Stages the player record (the journal writes it with the rest of its set).
+    void SavePlayerRecord();
+    // Writes the player record now, with whatever else is unwritten, as one set.
+    void Autosave();
+    // Gold changed hands: the progress is saved at the end of the frame.
+    void OnProgressChange();
+    bool autosaveWanted_ = false;
+    float sinceAutosave_ = 0;
 };

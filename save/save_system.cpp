@@ -5,6 +5,7 @@
 #include "engine/services.h"
 #include "save/nrbf_reader.h"
 #include "save/nrbf_writer.h"
+#include "save/save_journal.h"
 
 #include <fmt/format.h>
 
@@ -61,9 +62,8 @@ template <class Record> void SaveFile(std::string_view fileName, const std::stri
                                  WhatIsKept(fileName)));
         return;
     }
-    const eng::NamedWrite write = TheStorage().WriteNamedAtomically(fileName, bytes);
-    if (!write.ok)
-        eng::LogLine(fmt::format("could not save {}: {}; {}", path, write.reason, WhatIsKept(fileName)));
+    // The journal writes it, with the other files of its set; a failed write is tried again.
+    SaveJournal::Stage(fileName, bytes);
 }
 
 // ---------------------------------------------------------------- loading
@@ -96,7 +96,10 @@ template <class Record> std::optional<Record> LoadFile(std::string_view fileName
     nrbf::ReadResult<nrbf::SaveRecord> result = nrbf::ParseAny(bytes);
     switch (result.status) {
     case nrbf::ReadStatus::Ok:
-        if (Record* record = std::get_if<Record>(&*result.record)) return std::move(*record);
+        if (Record* record = std::get_if<Record>(&*result.record)) {
+            SaveJournal::Known(fileName, bytes); // what a folder made again gets back, should it vanish
+            return std::move(*record);
+        }
         // Another record at this name is not the player's progress of this kind either; kept aside
         // like a damaged file, so a save does not silently replace it.
         MoveAside(fileName, fmt::format(
@@ -176,7 +179,8 @@ std::optional<SettingsData> SaveSystem::LoadSettingsData() {
 
 int SaveSystem::RemoveStaleTemporaryFiles() {
     const std::vector<std::string_view> files = {kPlayerFile, kProductsFile, kTimeOfflineFile,
-                                                 kStartSessionDayFile, kSettingsFile};
+                                                 kStartSessionDayFile, kSettingsFile,
+                                                 SaveJournal::kSetFile};
     const int removed = TheStorage().RemoveStaleTemporaries(files);
     if (removed > 0)
         eng::LogLine(fmt::format("removed {} temporary file{} left by unfinished saves in {}", removed,

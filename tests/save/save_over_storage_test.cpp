@@ -116,7 +116,8 @@ TEST_F(SaveOverStorageTest, StartUpCleansTheTemporariesOfTheFiveSaves) {
     EXPECT_EQ(SaveSystem::RemoveStaleTemporaryFiles(), 0);
     EXPECT_TRUE(eng::TakeLogLines().empty());
     EXPECT_EQ(storage_.cleaned, (std::vector<std::string>{"lamb.fun", "products.fun", "timeOffline.fun",
-                                                          "StartSessionDay.fun", "SettingsData.fun"}));
+                                                          "StartSessionDay.fun", "SettingsData.fun",
+                                                          "progress.journal"}));
     storage_.stale = 2;
     EXPECT_EQ(SaveSystem::RemoveStaleTemporaryFiles(), 2);
     EXPECT_EQ(eng::TakeLogLines(),

@@ -341,9 +341,9 @@ TEST_F(SaveSystemTest, ADamagedFileFindsANameAsideEvenWhenTheUsualOneIsTaken) {
 }
 
 // The storage folder removed while the game runs: the next save makes it again and saves, with a
-// line saying so.
+// line saying so; every file saved before goes into it again, not only the one saved now.
 TEST_F(SaveSystemTest, ASaveMakesAVanishedFolderAgain) {
-    SaveSystem::SaveSettingsData(true, true);
+    SaveSystem::SaveSettingsData(false, true);
     fs::remove_all(root_);
     SaveSystem::SavePlayer(SamplePlayer());
     std::vector<std::string> lines = eng::TakeLogLines();
@@ -352,6 +352,9 @@ TEST_F(SaveSystemTest, ASaveMakesAVanishedFolderAgain) {
     const std::optional<PlayerData> p = SaveSystem::LoadData();
     ASSERT_TRUE(p);
     EXPECT_EQ(p->lift, 42);
+    const std::optional<SettingsData> settings = SaveSystem::LoadSettingsData();
+    ASSERT_TRUE(settings) << "the settings saved before the folder went are in it again";
+    EXPECT_FALSE(settings->isMusicOn);
     EXPECT_EQ(fs::status(folder_).permissions() & fs::perms::all, fs::perms::owner_all);
     SaveSystem::SaveSettingsData(false, false); // and once it is there, no more lines
     EXPECT_TRUE(eng::TakeLogLines().empty());
@@ -363,10 +366,13 @@ TEST_F(SaveSystemTest, ASaveMakesAVanishedFolderAgain) {
     std::ofstream(folder_) << "a file where the folder was";
     SaveSystem::SavePlayer(SamplePlayer());
     lines = eng::TakeLogLines();
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 2u) << "one line for each file of the set";
     EXPECT_NE(lines[0].find("could not save " + PathOf("lamb.fun")), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("no earlier save"), std::string::npos) << lines[0];
-    EXPECT_EQ(lines[0].find("is kept"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("could not save " + PathOf("SettingsData.fun")), std::string::npos) << lines[1];
+    for (const std::string& line : lines) {
+        EXPECT_NE(line.find("no earlier save"), std::string::npos) << line;
+        EXPECT_EQ(line.find("is kept"), std::string::npos) << line;
+    }
 }
 
 // Only the temporary files of the game's own saves go: other files, folders and links of those
