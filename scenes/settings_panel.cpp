@@ -1,11 +1,13 @@
 // settings_panel.cpp: the settings panel (a card over a dimmed screen with the music and haptics
-// switches) and the main screen's settings button that opens it.
+// switches, and the export and import of the progress), the import's own small panel, and the
+// main screen's settings button that opens the settings.
 #include "scenes/hud_style.h"
 #include "scenes/panel_fit.h"
 #include "scenes/screen_parts.h"
 #include "scenes/ui_build.h"
 #include "ui/main_ui.h"
 #include "ui/setting_ui.h"
+#include "ui/transfer_ui.h"
 #include "ui/ui_animation.h"
 #include "ui/ui_manager.h"
 
@@ -54,6 +56,47 @@ Switch BuildSwitchRow(eng::World& w, eng::GameObject* card, const std::string& n
     return s;
 }
 
+// The import's panel: a code field, the check, then what the code holds and the question.
+TransferUI* BuildTransferPanel(eng::World& w, eng::GameObject* canvas) {
+    eng::GameObject* panel = ImageObj(w, canvas, "PnlTransfer", Fill(), "", style::kDim, true);
+    auto* transfer = panel->AddComponent<TransferUI>();
+    eng::GameObject* card = ImageObj(w, panel, "Card", At(0.5f, 0.5f, 960, 820), "ui/rounded", style::kPanelCard, true);
+    TextObj(w, card, "Title", At(0.5f, 1, 700, 110, 0, -90), "IMPORT", style::kHeading, style::kGold);
+    CloseButton(w, card)->onClick.AddListener([transfer] { transfer->Exit(); });
+
+    eng::GameObject* fieldObj =
+        ImageObj(w, card, "InputCode", At(0.5f, 1, 840, 150, 0, -260), "ui/rounded_small", style::kWhite, true);
+    auto* field = fieldObj->AddComponent<eng::InputField>();
+    field->placeholder = "Paste a progress code";
+    field->characterLimit = static_cast<int>(savecode::kMaxCodeChars);
+    eng::Text* shown = TextObj(w, fieldObj, "Text", Fill(20), "", style::kSmall, Color{0.1f, 0.1f, 0.2f, 1},
+                               TextAlignment::MiddleLeft);
+    shown->minFontSize = style::kMinText;
+    transfer->inputCode = field;
+    field->onValueChanged.AddListener([transfer](const std::string& text) { transfer->OnCodeChanged(text); });
+
+    transfer->txtMessage = TextObj(w, card, "Message", At(0.5f, 1, 840, 170, 0, -420), "", style::kBody, style::kWhite);
+    transfer->txtMessage->minFontSize = style::kMinText;
+    transfer->txtAsk = TextObj(w, card, "Ask", At(0.5f, 0, 840, 80, 0, 260), TransferUI::kAsk, style::kBody, style::kGold);
+    transfer->btnCheck = ButtonObj(w, card, "BtnCheck", At(0.5f, 0, 520, 150, 0, 110), style::kBuy, "CHECK",
+                                   style::kButton, style::kWhite, "ui/pill");
+    transfer->btnCheck->onClick.AddListener([transfer] { transfer->Check(); });
+    transfer->btnYes = ButtonObj(w, card, "BtnYes", At(0.5f, 0, 340, 150, -200, 110), style::kSell, "YES",
+                                 style::kButton, style::kWhite, "ui/pill");
+    transfer->btnYes->onClick.AddListener([transfer] { transfer->Yes(); });
+    transfer->btnNo = ButtonObj(w, card, "BtnNo", At(0.5f, 0, 340, 150, 200, 110), style::kClose, "NO",
+                                style::kButton, style::kWhite, "ui/pill");
+    transfer->btnNo->onClick.AddListener([transfer] { transfer->No(); });
+
+    panel->AddComponent<UIAnimation>()->content = &card->transform();
+    panel->AddComponent<PanelFit>()->card = card->GetComponent<eng::RectTransform>();
+    transfer->txtAsk->gameObject().SetActive(false);
+    transfer->btnYes->gameObject().SetActive(false);
+    transfer->btnNo->gameObject().SetActive(false);
+    panel->SetActive(false);
+    return transfer;
+}
+
 } // namespace
 
 void BuildSettingsPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
@@ -65,7 +108,7 @@ void BuildSettingsPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     setting->trackColors = {style::kSell, kSwitchOff};
     setting->stateWordX = kTrackWidth / 2 - kWordWidth / 2;
 
-    eng::GameObject* card = ImageObj(w, panel, "Card", At(0.5f, 0.5f, 960, 700, 0, 60), "ui/rounded", style::kPanelCard, true);
+    eng::GameObject* card = ImageObj(w, panel, "Card", At(0.5f, 0.5f, 960, 1020), "ui/rounded", style::kPanelCard, true);
     TextObj(w, card, "Title", At(0.5f, 1, 700, 110, 0, -90), kTitleText, style::kHeading, style::kGold);
     CloseButton(w, card)->onClick.AddListener([setting] { setting->Exit(); });
 
@@ -79,6 +122,20 @@ void BuildSettingsPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     setting->backgroundHaptic = haptic.track;
     setting->iconHaptic = haptic.knob;
     setting->txtHapticState = haptic.word;
+
+    // The progress, out as one code and back in: two buttons under the switches, and a line that
+    // says where the export went. The import opens its own panel over this one.
+    TransferUI* transfer = BuildTransferPanel(w, canvas);
+    TextObj(w, card, "Progress", At(0.5f, 1, 840, 60, 0, -700), "YOUR PROGRESS", style::kSmall, style::kSoftWhite);
+    eng::Button* exportCode = ButtonObj(w, card, "BtnExport", At(0.5f, 1, 400, 140, -220, -810), style::kPanelLight,
+                                        "EXPORT", style::kButtonSmall, style::kWhite, "ui/pill");
+    exportCode->onClick.AddListener([transfer] { transfer->Export(); });
+    eng::Button* importCode = ButtonObj(w, card, "BtnImport", At(0.5f, 1, 400, 140, 220, -810), style::kPanelLight,
+                                        "IMPORT", style::kButtonSmall, style::kWhite, "ui/pill");
+    importCode->onClick.AddListener([transfer] { transfer->Open(); });
+    transfer->txtExported = TextObj(w, card, "Exported", At(0.5f, 1, 880, 110, 0, -940), "", style::kMinText,
+                                    style::kSoftWhite);
+    transfer->txtExported->minFontSize = style::kMinText;
 
     // The card pops in and out; the dimmed screen behind it simply shows and hides.
     panel->AddComponent<UIAnimation>()->content = &card->transform();

@@ -2,6 +2,7 @@
 // a fresh one holds the same files byte for byte, and a code that is not whole and good is refused
 // with its reason while the folder keeps every file as it was.
 #include "engine/services_headless.h"
+#include "engine/ui.h"
 #include "platform/host/script_driver.h"
 #include "save/save_code.h"
 #include "support/booted_game.h"
@@ -226,6 +227,64 @@ TEST(SaveCode, DriverImportReplacesTheProgressAndRelaunches) {
     const json now = driver.State();
     for (const char* field : {"name", "gender", "gold", "toolsOwned", "toolUsing", "highScore"})
         EXPECT_EQ(now[field], exported[field]) << field;
+}
+
+// The settings panel as a player uses it: EXPORT leaves the code in the data folder; IMPORT takes a
+// pasted code (shown shortened), says why a bad one is refused, shows what a good one holds and asks;
+// NO keeps the progress, YES relaunches on the imported one.
+TEST(SaveCode, SettingsPanelExportsAndImportsAfterAsking) {
+    using nlohmann::json;
+    testing_support::TempDir dir;
+    headless::Game game(testing_support::TestOptions(dir));
+    host::ScriptDriver driver(game);
+    testing_support::BootAndStart(game, "Ada", Helper::Gender::Girl);
+    auto run = [&](const std::string& line) {
+        const json reply = driver.Execute(line);
+        EXPECT_TRUE(reply["ok"].get<bool>()) << line.substr(0, 80) << " -> " << reply.dump().substr(0, 300);
+        return reply;
+    };
+    const std::string card = "Game/Canvas/PnlTransfer/Card/";
+    auto message = [&] { return game.world().Find(card + "Message")->GetComponent<eng::Text>()->text; };
+    auto asking = [&] { return game.world().Find(card + "BtnYes")->activeInHierarchy(); };
+
+    run("set gold 2500");
+    run("press Game/Canvas/MainUI/BtnSetting");
+    run("frames 20");
+    run("press Game/Canvas/PnlSetting/Card/BtnExport");
+    const auto files = FilesIn(dir.path);
+    std::ifstream in(dir.path / "tallorder-save.txt", std::ios::binary);
+    const std::string code((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(code, run("export")["result"]);
+    EXPECT_NE(game.world().Find("Game/Canvas/PnlSetting/Card/Exported")->GetComponent<eng::Text>()->text.find(
+                  "tallorder-save.txt"),
+              std::string::npos);
+
+    run("set gold 99999");
+    run("press Game/Canvas/PnlSetting/Card/BtnImport");
+    run("frames 20");
+    // A cut code: refused, nothing asked.
+    run("type " + card + "InputCode " + code.substr(0, code.size() - 20));
+    run("press " + card + "BtnCheck");
+    EXPECT_EQ(message(), "This code cannot be used: the code is cut short.");
+    EXPECT_FALSE(asking());
+    // The whole code: shown short in the field, then what it holds and the question.
+    const json typed = run("type " + card + "InputCode " + code);
+    EXPECT_LT(typed["result"].get<std::string>().size(), 60u);
+    run("press " + card + "BtnCheck");
+    EXPECT_EQ(message(), "Ada\nHeight 0 m   Gold 2.5K");
+    ASSERT_TRUE(asking());
+    run("press " + card + "BtnNo");
+    run("frames 2");
+    EXPECT_EQ(driver.State()["gold"], 99999);
+
+    run("press " + card + "BtnCheck"); // the field still holds the code
+    run("press " + card + "BtnYes");
+    run("frames 1");
+    EXPECT_EQ(driver.State()["scene"], "Loading");
+    EXPECT_TRUE(FilesIn(dir.path) == files) << "the folder holds the exported files again";
+    run("frames 140");
+    EXPECT_EQ(driver.State()["gold"], 2500);
+    EXPECT_EQ(driver.State()["name"], "Ada");
 }
 
 } // namespace
