@@ -160,7 +160,7 @@ void GameConfig::LoadData() {
     savesRead_ = true;
     // A save set cut short by a kill is finished before anything is read.
     SaveJournal::Begin();
-    SaveSystem::RemoveStaleTemporaryFiles();
+    SaveSystem::PrepareForLoading();
     IsMusicOn = true;
     IsHapticOn = true;
     if (std::optional<SettingsData> settings = SaveSystem::LoadSettingsData()) {

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,6 +137,19 @@ NamedRead Unreadable(std::string reason) {
     return read;
 }
 
+NamedRead NotASave(std::string reason) {
+    NamedRead read = Unreadable(std::move(reason));
+    read.status = NamedRead::Status::NotASave;
+    return read;
+}
+
+// Why a file could not be opened, in the player's words where the cause is theirs to mend.
+std::string OpenFailure(int error) {
+    if (error == ELOOP) return "it is a symbolic link, not a file";
+    if (error == EACCES || error == EPERM) return "no permission to read it";
+    return ErrorText(error);
+}
+
 } // namespace
 
 bool IsTemporaryName(std::string_view entry, std::string_view base) {
@@ -201,15 +215,20 @@ NamedRead ReadNamed(const std::string& folder, std::string_view name, size_t max
         return missing;
     }
     const int fd = Open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return Unreadable(errno == ELOOP ? "it is a symbolic link, not a file" : ErrorText(errno));
+    if (fd < 0) {
+        const int error = errno;
+        // A link is never followed, but what it points at may be the player's progress: it stays.
+        if (error == ELOOP || S_ISLNK(info.st_mode)) return Unreadable("it is a symbolic link, not a file");
+        return Unreadable(OpenFailure(error));
+    }
     NamedRead read;
     read.status = NamedRead::Status::Read;
     if (Retried([&] { return ::fstat(fd, &info); }) != 0) {
         read = Unreadable(ErrorText(errno));
     } else if (!S_ISREG(info.st_mode)) {
-        read = Unreadable(KindOf(info.st_mode));
+        read = NotASave(KindOf(info.st_mode));
     } else if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-        read = Unreadable(
+        read = NotASave(
             fmt::format("{} bytes, more than a save may hold", static_cast<long long>(info.st_size)));
     }
     if (read.status == NamedRead::Status::Read) {
@@ -231,17 +250,60 @@ NamedRead ReadNamed(const std::string& folder, std::string_view name, size_t max
     return read;
 }
 
+// The first free name of kDamagedSuffix, ".1", ".2", ... is taken; whatever stands at a name
+// (an earlier damaged copy, a folder, a link) is never replaced. A hard link claims the name
+// atomically where the file system has them; elsewhere the name is checked free, then renamed to.
 NamedMove MoveAside(const std::string& folder, std::string_view name) {
     const std::string path = PathOf(folder, name);
     const std::string damaged = path + std::string(Storage::kDamagedSuffix);
-    int error = 0;
-    for (int n = 0; n < 10; ++n) {
+    struct stat info {};
+    if (!LinkStat(path, info)) return {false, {}, ErrorText(errno)};
+    const bool linkable = S_ISREG(info.st_mode);
+    for (int n = 0; n < kMaxDamagedCopies; ++n) {
         const std::string target = n == 0 ? damaged : damaged + "." + std::to_string(n);
-        if (Retried([&] { return ::rename(path.c_str(), target.c_str()); }) == 0) return {true, target, {}};
-        error = errno;
-        if (error != EISDIR && error != ENOTEMPTY && error != EEXIST && error != ENOTDIR) break;
+        struct stat there {};
+        if (LinkStat(target, there) || errno != ENOENT) continue;
+        if (linkable) {
+            if (Retried([&] { return ::link(path.c_str(), target.c_str()); }) == 0) {
+                if (Retried([&] { return ::unlink(path.c_str()); }) != 0) {
+                    const int error = errno;
+                    (void)Retried([&] { return ::unlink(target.c_str()); });
+                    return {false, {}, ErrorText(error)};
+                }
+                SyncFolder(folder);
+                return {true, target, {}};
+            }
+            if (errno == EEXIST) continue; // taken meanwhile
+            // No hard links here (some file systems, the browser's): the name was just seen free.
+        }
+        if (Retried([&] { return ::rename(path.c_str(), target.c_str()); }) == 0) {
+            SyncFolder(folder);
+            return {true, target, {}};
+        }
+        return {false, {}, ErrorText(errno)};
     }
-    return {false, {}, ErrorText(error)};
+    return {false, {}, fmt::format("{} damaged copies are already kept beside it", kMaxDamagedCopies)};
+}
+
+// An advisory lock on the folder itself (no file of its own in the folder): held while the
+// descriptor is open, by this open only, so a second storage of the same process is refused too.
+FolderLock LockFolder(const std::string& folder) {
+#ifdef __EMSCRIPTEN__
+    (void)folder;
+    return {}; // the browser's tab holds its folder through the page (platform/web)
+#else
+    const int fd = Open(folder, O_RDONLY | O_DIRECTORY | O_NONBLOCK);
+    if (fd < 0) return {}; // no folder to hold: its writes fail on their own
+    if (Retried([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0) return {fd, false};
+    const int error = errno;
+    Close(fd);
+    return {-1, error == EWOULDBLOCK || error == EAGAIN};
+#endif
+}
+
+void UnlockFolder(FolderLock& lock) {
+    if (lock.fd >= 0) Close(lock.fd); // closing releases the lock
+    lock = {};
 }
 
 int RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string_view>& names) {

@@ -8,7 +8,9 @@
 // random letters or digits), created exclusively, so nothing planted at that name (a link, a
 // folder) is followed or overwritten; it is flushed to the disk and renamed over the real file. A
 // folder that went away while the game ran is made again (private to the player), with one log
-// line. Every system call is made again when a signal interrupts it.
+// line. A damaged file is moved aside under a name of its own, never over an earlier one. The
+// folder is held by one game at a time through an advisory lock. Every system call is made again
+// when a signal interrupts it.
 #pragma once
 #include "engine/services.h"
 
@@ -24,9 +26,22 @@ namespace eng::folder_files {
 NamedRead ReadNamed(const std::string& folder, std::string_view name, size_t maxBytes);
 bool HoldsFile(const std::string& folder, std::string_view name);
 NamedWrite WriteNamedAtomically(const std::string& folder, std::string_view name, std::string_view bytes);
-// Renames the file to its name plus Storage::kDamagedSuffix (replacing an older one); when that
-// name is taken by something that cannot be replaced (a folder), a numbered one is used.
+// Renames the file to its name plus Storage::kDamagedSuffix, or, when that name is taken by
+// anything (an earlier damaged copy, a folder), to the first free of ".1", ".2", ...: nothing is
+// ever replaced. Refuses once kMaxDamagedCopies are kept.
+inline constexpr int kMaxDamagedCopies = 1000;
 NamedMove MoveAside(const std::string& folder, std::string_view name);
+
+// The hold of one game on its folder. fd is -1 when it is not held; heldElsewhere says another
+// game (another process, or another storage of this one) holds it.
+struct FolderLock {
+    int fd = -1;
+    bool heldElsewhere = false;
+};
+// Takes the folder's advisory lock without waiting. Where the system has no such locks, or the
+// folder cannot be opened, it is neither held nor held elsewhere.
+FolderLock LockFolder(const std::string& folder);
+void UnlockFolder(FolderLock& lock);
 int RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string_view>& names);
 
 // Whether a name in the folder is one of the temporary files of writes of `base`: the base, the

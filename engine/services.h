@@ -25,10 +25,13 @@ public:
     virtual std::optional<std::string> Read(std::string_view fileName) = 0;
 };
 
-// What reading a named file of the storage gave: its bytes, no file at that name, or a file that
-// is there but cannot be read (with the reason in words, for the log).
+// What reading a named file of the storage gave: its bytes; no file at that name; a file that is
+// there but cannot be read now (no permission, a symbolic link, an input error), which stays where
+// it is, untouched, since the player's progress may be behind it; or something at the name that can
+// never be a save (a folder, a pipe, a device, a file larger than a save may be), which may be moved
+// aside. The reason is in words, for the log and the player.
 struct NamedRead {
-    enum class Status { Read, Missing, Unreadable };
+    enum class Status { Read, Missing, Unreadable, NotASave };
     Status status = Status::Missing;
     std::string bytes;
     std::string reason;
@@ -48,7 +51,8 @@ struct NamedMove {
 // The game's private, persistent storage: a folder of named files, each replaced whole.
 class Storage {
 public:
-    // A file that could not be read is moved aside to its name plus this (or this and ".1"...).
+    // A damaged file is moved aside to its name plus this, or, when that is taken, this and ".1",
+    // ".2", ...: an earlier damaged copy is never replaced.
     static constexpr std::string_view kDamagedSuffix = ".damaged";
     // New content is written to the file's name, this mark and kTemporaryLetters random letters
     // or digits, then renamed over it.
@@ -70,8 +74,17 @@ public:
     // or the new one, never a mix, even when the game is killed meanwhile. On failure the old
     // file is as it was. A successful write is followed by FileSaved(name).
     virtual NamedWrite WriteNamedAtomically(std::string_view name, std::string_view bytes) = 0;
-    // Moves whatever stands at that name out of the way, under kDamagedSuffix.
+    // Moves whatever stands at that name out of the way, under kDamagedSuffix (never over an
+    // earlier damaged copy).
     virtual NamedMove MoveAside(std::string_view name) = 0;
+    // Why the game must not change the folder now, in words for the player; empty when it may.
+    // Another game holds the folder, or a read found a file it could not read (left in place:
+    // writing over it could destroy the only copy of the player's progress). While it is refused,
+    // writes and moves do nothing and answer the reason. It holds for the life of the storage: a
+    // file that becomes readable is read at the next start.
+    virtual std::string WritesRefused() const { return {}; }
+    // Whether another game holds the folder (a part of WritesRefused).
+    virtual bool HeldElsewhere() const { return false; }
     // Removes the temporary files that writes of these names left when they never finished (plain
     // files only); answers how many went.
     virtual int RemoveStaleTemporaries(const std::vector<std::string_view>& names) = 0;

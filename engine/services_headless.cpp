@@ -30,23 +30,46 @@ FolderStorage::FolderStorage(std::string folder) {
     std::filesystem::create_directories(folder, ec);
     path_ = std::move(folder);
     if (path_.empty() || path_.back() != '/') path_ += '/';
+    lock_ = folder_files::LockFolder(path_);
+}
+
+FolderStorage::~FolderStorage() { ReleaseFolder(); }
+
+void FolderStorage::ReleaseFolder() { folder_files::UnlockFolder(lock_); }
+
+std::string FolderStorage::WritesRefused() const {
+    if (HeldElsewhere()) return "another game is using this save folder";
+    if (!unreadable_.empty()) return unreadable_.front().first + " cannot be read: " + unreadable_.front().second;
+    return {};
 }
 
 NamedRead FolderStorage::ReadNamed(std::string_view name, size_t maxBytes) {
-    return folder_files::ReadNamed(path_, name, maxBytes);
+    NamedRead read = folder_files::ReadNamed(path_, name, maxBytes);
+    if (read.status == NamedRead::Status::Unreadable) {
+        bool known = false;
+        for (const auto& file : unreadable_) known = known || file.first == name;
+        if (!known) unreadable_.emplace_back(std::string(name), read.reason);
+    }
+    return read;
 }
 
 bool FolderStorage::HoldsFile(std::string_view name) { return folder_files::HoldsFile(path_, name); }
 
 NamedWrite FolderStorage::WriteNamedAtomically(std::string_view name, std::string_view bytes) {
+    if (std::string refused = WritesRefused(); !refused.empty()) return {false, std::move(refused)};
     NamedWrite write = folder_files::WriteNamedAtomically(path_, name, bytes);
     if (write.ok) FileSaved(name);
     return write;
 }
 
-NamedMove FolderStorage::MoveAside(std::string_view name) { return folder_files::MoveAside(path_, name); }
+NamedMove FolderStorage::MoveAside(std::string_view name) {
+    if (std::string refused = WritesRefused(); !refused.empty()) return {false, {}, std::move(refused)};
+    return folder_files::MoveAside(path_, name);
+}
 
 int FolderStorage::RemoveStaleTemporaries(const std::vector<std::string_view>& names) {
+    // Another game's temporary files may be writes under way.
+    if (HeldElsewhere()) return 0;
     return folder_files::RemoveStaleTemporaries(path_, names);
 }
 

@@ -2,6 +2,7 @@
 // clock is set by hand, and haptics, audio and analytics are recorded for tests to read, each in
 // its own list and all together, in the order they happened, in one timeline.
 #pragma once
+#include "engine/folder_files.h"
 #include "engine/services.h"
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -54,19 +56,39 @@ private:
 
 // The storage of a folder on the disk (engine/folder_files.h). A device that must hear of each
 // saved file overrides FileSaved.
+//
+// It holds the folder's advisory lock for as long as it lives (one game per folder): when another
+// game holds it, every change is refused. A read that finds a file it cannot read (no permission,
+// a symbolic link) refuses every change too, so nothing is written over what may be the player's
+// only copy of their progress.
 class FolderStorage : public Storage {
 public:
     // The folder is created when missing; its path text gets a trailing separator.
     explicit FolderStorage(std::string folder);
+    ~FolderStorage() override;
+    FolderStorage(const FolderStorage&) = delete;
+    FolderStorage& operator=(const FolderStorage&) = delete;
     std::string PersistentDataPath() const override { return path_; }
     NamedRead ReadNamed(std::string_view name, size_t maxBytes) override;
     bool HoldsFile(std::string_view name) override;
     NamedWrite WriteNamedAtomically(std::string_view name, std::string_view bytes) override;
     NamedMove MoveAside(std::string_view name) override;
     int RemoveStaleTemporaries(const std::vector<std::string_view>& names) override;
+    std::string WritesRefused() const override;
+    bool HeldElsewhere() const override { return lock_.heldElsewhere || heldByPage_; }
+
+protected:
+    // For a device whose folder is held some other way (a browser tab's): another game has it.
+    void SetHeldElsewhere(bool held) { heldByPage_ = held; }
+    // Lets the folder go before the storage ends (the lock is also let go at destruction).
+    void ReleaseFolder();
 
 private:
     std::string path_;
+    folder_files::FolderLock lock_;
+    bool heldByPage_ = false;
+    // Files found unreadable, with why, in the order found.
+    std::vector<std::pair<std::string, std::string>> unreadable_;
 };
 
 // A clock that reads what it was set to, advanced by the game world as frames run.

@@ -5,7 +5,9 @@
 #include "engine/services.h"
 #include "save/nrbf_reader.h"
 #include "save/nrbf_writer.h"
+#include "save/save_backups.h"
 #include "save/save_journal.h"
+#include "ui/save_notice.h"
 
 #include <fmt/format.h>
 
@@ -72,12 +74,27 @@ template <class Record> void SaveFile(std::string_view fileName, const std::stri
 void MoveAside(std::string_view fileName, std::string_view reason) {
     const std::string path = SaveSystem::PathOf(fileName);
     const eng::NamedMove move = TheStorage().MoveAside(fileName);
-    if (move.ok)
+    if (move.ok) {
         eng::LogLine(fmt::format("save file {} cannot be read ({}); moved it to {} and going on without it", path,
                                  reason, move.target));
+        const size_t slash = move.target.rfind('/');
+        SaveNotice::Show(fmt::format("Your save was damaged and no backup was found; it is kept as {}",
+                                     slash == std::string::npos ? move.target : move.target.substr(slash + 1)),
+                         false, "restored");
+    }
     else
         eng::LogLine(fmt::format("save file {} cannot be read ({}) and could not be moved aside: {}", path,
                                  reason, move.reason));
+}
+
+// A file that is there but cannot be read now: left where it is, and the player is told why
+// their progress is not there.
+void LeaveUnreadable(std::string_view fileName, std::string_view reason) {
+    eng::LogLine(fmt::format("save file {} cannot be read ({}); left it as it is, and the game plays without "
+                             "saving until it can be read",
+                             SaveSystem::PathOf(fileName), reason));
+    SaveNotice::Show(fmt::format("Your progress cannot be read ({}: {}). Playing without saving", fileName, reason),
+                     true, "folder");
 }
 
 template <class Record> std::optional<Record> LoadFile(std::string_view fileName) {
@@ -88,6 +105,11 @@ template <class Record> std::optional<Record> LoadFile(std::string_view fileName
                                          : fmt::format("save file {} cannot be read: {}", SaveSystem::PathOf(fileName), read.reason));
         return std::nullopt;
     case eng::NamedRead::Status::Unreadable:
+        // Not damage: the player's progress may well be behind it. It stays as it is, and the
+        // storage writes nothing while it cannot be read; the next start reads it again.
+        LeaveUnreadable(fileName, read.reason);
+        return std::nullopt;
+    case eng::NamedRead::Status::NotASave:
         MoveAside(fileName, read.reason);
         return std::nullopt;
     case eng::NamedRead::Status::Read: break;
@@ -175,6 +197,21 @@ std::optional<StartSessionDay> SaveSystem::LoadStartSessionDay() {
 }
 std::optional<SettingsData> SaveSystem::LoadSettingsData() {
     return LoadFile<SettingsData>(kSettingsFile);
+}
+
+void SaveSystem::PrepareForLoading() {
+    eng::Storage& storage = TheStorage();
+    if (storage.HeldElsewhere()) {
+        eng::LogLine(fmt::format("another game is using the save folder {}; this one plays without saving",
+                                 storage.PersistentDataPath()));
+        SaveNotice::Show("Another game is using this save folder. This one plays without saving", true, "folder");
+        return;
+    }
+    RemoveStaleTemporaryFiles();
+    if (const std::optional<eng::DateTime> made = SaveBackups::RestoreDamagedSet())
+        SaveNotice::Show(fmt::format("Your last save was damaged; progress from {} was restored",
+                                     SaveBackups::ClockText(*made)),
+                         false, "restored");
 }
 
 int SaveSystem::RemoveStaleTemporaryFiles() {

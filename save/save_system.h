@@ -8,11 +8,14 @@
 // an earlier save is kept. Temporary files left by saves that never finished are removed once,
 // when start-up first reads the saves.
 //
-// Only a plain file is read back. A file that is there but cannot be read (a link, a folder, a
-// pipe or a device at its name, a damaged stream, another record or a null root) is moved aside by
-// the storage under its name plus ".damaged" (a numbered name when a folder holds that one) before
-// the game goes on with its defaults, so the next save cannot destroy what may be the player's
-// only copy of their progress.
+// Only a plain file is read back. A file that is there but cannot be read now (no permission, a
+// symbolic link) is left exactly where it is: the player is told, and the storage writes nothing
+// while it cannot be read, so the game plays without saving until a later start reads it. What was
+// read and is damaged (a damaged stream, another record or a null root), or what can never be a
+// save (a folder, a pipe or a device at its name), is moved aside by the storage under its name
+// plus ".damaged" (".damaged.1", ".2", ... when that is taken: an earlier damaged copy is never
+// replaced) before the game goes on with its defaults, so the next save cannot destroy what may be
+// the player's only copy of their progress.
 //
 // Depends on the engine's services (the storage) and log, and the MS-NRBF reader and writer; no
 // file system call is made here.
@@ -70,6 +73,12 @@ class SaveSystem {
     // the folder is touched. Answers how many were removed (one log line when any). Start-up calls
     // it once, before it reads the saves.
     static int RemoveStaleTemporaryFiles();
+
+    // What start-up does before it reads the saves: when another game holds the folder, says so
+    // (the player is told this game plays without saving) and touches nothing; otherwise removes
+    // stale temporary files and puts the newest good backup over a damaged set (save_backups.h),
+    // telling the player from when the restored progress is.
+    static void PrepareForLoading();
 
     // What SavePlayer hands to the writer: every saved field as its accessor answers it (so a
     // blank name is "Player"), the leaderboard by reference (it is not copied).

@@ -28,7 +28,9 @@ public:
 
 TEST(SessionTest, NoticesComeOncePerChangeAndEachSaveIsToldToTheStorage) {
     TempDir dir;
-    eng::HeadlessServices hs(host::DefaultShippedDir(), dir.str(), eng::MakeDateTime(2026, 12, 23, 10, 0, 0), 1);
+    // The counting storage holds the folder; the services' own storage keeps to one beside it.
+    eng::HeadlessServices hs(host::DefaultShippedDir(), dir.str() + "/unused", eng::MakeDateTime(2026, 12, 23, 10, 0, 0),
+                             1);
     CountingStorage storage(dir.str());
     hs.services.storage = &storage;
     host::Session session;

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/services.h"
 #include "save/save_system.h"
+#include "ui/save_notice.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,9 @@ public:
         if (const auto reason = unreadable.find(std::string(name)); reason != unreadable.end()) {
             read.status = eng::NamedRead::Status::Unreadable;
             read.reason = reason->second;
+        } else if (const auto what = notASave.find(std::string(name)); what != notASave.end()) {
+            read.status = eng::NamedRead::Status::NotASave;
+            read.reason = what->second;
         } else if (const auto file = files.find(std::string(name)); file != files.end()) {
             read.status = eng::NamedRead::Status::Read;
             read.bytes = file->second.substr(0, maxBytes);
@@ -37,7 +41,7 @@ public:
     eng::NamedMove MoveAside(std::string_view name) override {
         moved.emplace_back(name);
         if (!moveFailure.empty()) return {false, {}, moveFailure};
-        unreadable.erase(std::string(name));
+        notASave.erase(std::string(name));
         return {true, "mem/" + std::string(name) + std::string(kDamagedSuffix), {}};
     }
     int RemoveStaleTemporaries(const std::vector<std::string_view>& names) override {
@@ -47,6 +51,7 @@ public:
 
     std::map<std::string, std::string> files;
     std::map<std::string, std::string> unreadable; // name -> the reason a read gives
+    std::map<std::string, std::string> notASave;   // the same, for what can never be a save
     std::string writeFailure, moveFailure;
     std::vector<std::string> moved, cleaned;
     int stale = 0;
@@ -58,8 +63,12 @@ protected:
         services_.storage = &storage_;
         eng::SetCurrentServices(&services_);
         eng::ResetLog();
+        SaveNotice::Reset();
     }
-    void TearDown() override { eng::SetCurrentServices(nullptr); }
+    void TearDown() override {
+        eng::SetCurrentServices(nullptr);
+        SaveNotice::Reset();
+    }
 
     MemoryStorage storage_;
     eng::Services services_;
@@ -88,28 +97,38 @@ TEST_F(SaveOverStorageTest, AFailedWriteKeepsTheOldFileAndSaysWhetherThereIsOne)
     EXPECT_FALSE(kept->isHapticOn) << "the last save that went through";
 }
 
-// Whatever the storage cannot read, and bytes it reads that are no save, are moved aside with the
-// reason; a move that fails is said as well, and the game goes on with no record.
-TEST_F(SaveOverStorageTest, WhatCannotBeReadIsMovedAsideWithTheReason) {
-    storage_.unreadable["lamb.fun"] = "it is a named pipe, not a file";
+// What can never be a save (a pipe at the name) and what was read and is damaged are moved aside
+// with the reason; a move that fails is said as well. A file that cannot be read now (no
+// permission) is no damage: it is never moved, and the player is told. The game goes on with no
+// record.
+TEST_F(SaveOverStorageTest, WhatCannotBeReadIsMovedAsideOrLeftWithTheReason) {
+    storage_.notASave["lamb.fun"] = "it is a named pipe, not a file";
     EXPECT_FALSE(SaveSystem::LoadData());
     storage_.files["products.fun"] = "not a save at all";
     EXPECT_FALSE(SaveSystem::LoadProducts());
-    storage_.unreadable["timeOffline.fun"] = "Permission denied";
-    storage_.moveFailure = "Read-only file system";
+    storage_.unreadable["timeOffline.fun"] = "no permission to read it";
     EXPECT_FALSE(SaveSystem::LoadTimeOffline());
+    storage_.moveFailure = "Read-only file system";
+    storage_.files["SettingsData.fun"] = "damaged too";
     EXPECT_FALSE(SaveSystem::LoadSettingsData());
+    EXPECT_FALSE(SaveSystem::LoadStartSessionDay());
 
     const std::vector<std::string> lines = eng::TakeLogLines();
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "save file mem/lamb.fun cannot be read (it is a named pipe, not a file); moved it to "
                         "mem/lamb.fun.damaged and going on without it");
     EXPECT_EQ(lines[1].rfind("save file mem/products.fun cannot be read (", 0), 0u) << lines[1];
     EXPECT_NE(lines[1].find("moved it to mem/products.fun.damaged"), std::string::npos) << lines[1];
-    EXPECT_EQ(lines[2], "save file mem/timeOffline.fun cannot be read (Permission denied) and could not be "
-                        "moved aside: Read-only file system");
-    EXPECT_EQ(lines[3], "save file not found in mem/SettingsData.fun");
-    EXPECT_EQ(storage_.moved, (std::vector<std::string>{"lamb.fun", "products.fun", "timeOffline.fun"}));
+    EXPECT_EQ(lines[2], "save file mem/timeOffline.fun cannot be read (no permission to read it); left it as it "
+                        "is, and the game plays without saving until it can be read");
+    EXPECT_EQ(lines[3].rfind("save file mem/SettingsData.fun cannot be read (", 0), 0u) << lines[3];
+    EXPECT_NE(lines[3].find("could not be moved aside: Read-only file system"), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[4], "save file not found in mem/StartSessionDay.fun");
+    EXPECT_EQ(storage_.moved, (std::vector<std::string>{"lamb.fun", "products.fun", "SettingsData.fun"}));
+    ASSERT_NE(SaveNotice::Current(), nullptr);
+    EXPECT_EQ(SaveNotice::Current()->text,
+              "Your progress cannot be read (timeOffline.fun: no permission to read it). Playing without saving");
+    EXPECT_TRUE(SaveNotice::Current()->persistent);
 }
 
 TEST_F(SaveOverStorageTest, StartUpCleansTheTemporariesOfTheFiveSaves) {

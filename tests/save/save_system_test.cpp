@@ -200,6 +200,7 @@ TEST_F(SaveSystemTest, AnotherRecordOrANullRootIsMovedAside) {
         EXPECT_NE(lines[0].find(PathOf("lamb.fun.damaged")), std::string::npos) << lines[0];
         EXPECT_EQ(FilesInFolder(), std::set<std::string>{"lamb.fun.damaged"});
         EXPECT_EQ(Contents("lamb.fun.damaged"), c.bytes);
+        fs::remove(PathOf("lamb.fun.damaged"));
     }
     // The player file at the products name, the same.
     Put("products.fun", ReadFixture("player_progress.fun"));
@@ -224,12 +225,20 @@ TEST_F(SaveSystemTest, ADamagedFileIsMovedAsideAndKept) {
     EXPECT_EQ(Contents("lamb.fun.damaged"), firstDamage);
     ASSERT_TRUE(SaveSystem::LoadData());
 
-    // Damaged again later: the newer damaged file replaces the older one.
+    // Damaged again later, and again: each damaged copy is kept under a name of its own, the
+    // first never replaced.
     Put("lamb.fun", "not a save at all");
     EXPECT_FALSE(SaveSystem::LoadData());
-    EXPECT_EQ(eng::TakeLogLines().size(), 1u);
-    EXPECT_EQ(Contents("lamb.fun.damaged"), "not a save at all");
-    EXPECT_EQ(FilesInFolder(), std::set<std::string>{"lamb.fun.damaged"});
+    Put("lamb.fun", "nor this");
+    EXPECT_FALSE(SaveSystem::LoadData());
+    lines = eng::TakeLogLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(PathOf("lamb.fun.damaged.1")), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find(PathOf("lamb.fun.damaged.2")), std::string::npos) << lines[1];
+    EXPECT_EQ(Contents("lamb.fun.damaged"), firstDamage);
+    EXPECT_EQ(Contents("lamb.fun.damaged.1"), "not a save at all");
+    EXPECT_EQ(Contents("lamb.fun.damaged.2"), "nor this");
+    EXPECT_FALSE(fs::exists(PathOf("lamb.fun")));
 }
 
 // Whatever is planted at names a save might use for its temporary file (a link to another file of
@@ -288,9 +297,10 @@ TEST_F(SaveSystemTest, ASaveThatWouldNotReadBackIsNotWritten) {
     EXPECT_EQ(Contents("lamb.fun"), before);
 }
 
-// A save path holding something that is not a file (a named pipe, a folder, a link) is never
-// opened in a way that waits: each is moved aside with one line saying what it is, and the next
-// save writes a plain file again.
+// A save path holding something that can never be a save (a named pipe, a folder) is never opened
+// in a way that waits: each is moved aside with one line saying what it is. A symbolic link may
+// lead to the player's real progress: it is neither followed nor moved, and nothing is saved over
+// it while it stands there.
 TEST_F(SaveSystemTest, APathThatIsNotAFileIsMovedAsideWithoutWaiting) {
     ASSERT_EQ(::mkfifo(PathOf("lamb.fun").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo(PathOf("products.fun").c_str(), 0600), 0);
@@ -313,18 +323,15 @@ TEST_F(SaveSystemTest, APathThatIsNotAFileIsMovedAsideWithoutWaiting) {
     const char* said[] = {"named pipe", "named pipe", "named pipe", "folder", "symbolic link"};
     for (size_t i = 0; i < lines.size(); ++i) {
         EXPECT_NE(lines[i].find(said[i]), std::string::npos) << lines[i];
-        EXPECT_NE(lines[i].find("moved it to"), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find(i < 4 ? "moved it to" : "left it as it is"), std::string::npos) << lines[i];
     }
     EXPECT_EQ(FilesInFolder(),
               (std::set<std::string>{"lamb.fun.damaged", "products.fun.damaged", "SettingsData.fun.damaged",
-                                     "timeOffline.fun.damaged", "StartSessionDay.fun.damaged"}));
-    EXPECT_EQ(fs::read_symlink(PathOf("StartSessionDay.fun.damaged")), root_ / "elsewhere.fun");
-
-    SaveSystem::SavePlayer(SamplePlayer());
-    SaveSystem::SaveSettingsData(true, false);
-    EXPECT_EQ(fs::symlink_status(PathOf("lamb.fun")).type(), fs::file_type::regular);
-    EXPECT_EQ(SaveSystem::LoadSettingsData(), SettingsData(true, false));
-    EXPECT_TRUE(eng::TakeLogLines().empty());
+                                     "timeOffline.fun.damaged", "StartSessionDay.fun"}));
+    EXPECT_EQ(fs::read_symlink(PathOf("StartSessionDay.fun")), root_ / "elsewhere.fun");
+    EXPECT_EQ(services_->storage.WritesRefused(), "StartSessionDay.fun cannot be read: it is a symbolic link, not a file");
+    EXPECT_EQ(services_->storage.WriteNamedAtomically("lamb.fun", "x").ok, false);
+    EXPECT_FALSE(fs::exists(PathOf("lamb.fun")));
 }
 
 // A folder at the usual ".damaged" name cannot be replaced: a numbered name is used, so an
