@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/services.h"
 #include "save/nrbf_reader.h"
+#include "save/save_backups.h"
 #include "ui/save_notice.h"
 
 #include <fmt/format.h>
@@ -247,6 +248,7 @@ bool Flush() {
     }
     if (s.setPending && storage->WriteNamedAtomically(kSetFile, {}).ok) s.setPending = false;
     Succeeded(s);
+    SaveBackups::AfterSetSaved(); // a copy of the set when one is due (cheap when not)
     return true;
 }
 

@@ -90,9 +90,10 @@ TEST_F(SaveSystemTest, FilesLandInsideTheStorageFolder) {
     SaveSystem::SaveTimeOffline(TimeOffline().timeOffline);
     SaveSystem::SaveStartSessionDay(StartSession().lateDate, 5);
     SaveSystem::SaveSettingsData(false, true);
-    const std::set<std::string> expected = {"lamb.fun", "products.fun", "timeOffline.fun",
-                                            "StartSessionDay.fun", "SettingsData.fun"};
-    EXPECT_EQ(FilesInFolder(), expected); // and no temporary file left behind
+    // The first save is also kept as a backup; no temporary file is left behind.
+    const std::set<std::string> expected = {"lamb.fun",         "products.fun",   "timeOffline.fun",
+                                            "StartSessionDay.fun", "SettingsData.fun", "backup.1.set"};
+    EXPECT_EQ(FilesInFolder(), expected);
     EXPECT_TRUE(eng::TakeLogLines().empty());
 }
 
@@ -169,7 +170,7 @@ TEST_F(SaveSystemTest, SavingTwiceKeepsOnlyTheSecond) {
     ASSERT_TRUE(p);
     EXPECT_EQ(p->lift, 7);
     EXPECT_EQ(p->leaderBoardScores->size(), 3u);
-    EXPECT_EQ(FilesInFolder(), (std::set<std::string>{"SettingsData.fun", "lamb.fun"}));
+    EXPECT_EQ(FilesInFolder(), (std::set<std::string>{"SettingsData.fun", "lamb.fun", "backup.1.set"}));
 }
 
 TEST_F(SaveSystemTest, ReadsFilesWrittenByAnotherBuild) {
@@ -283,7 +284,7 @@ TEST_F(SaveSystemTest, ASaveThatWouldNotReadBackIsNotWritten) {
     EXPECT_NE(lines[0].find(PathOf("lamb.fun")), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("the previous save is kept"), std::string::npos) << lines[0];
     EXPECT_EQ(Contents("lamb.fun"), before);
-    EXPECT_EQ(FilesInFolder(), std::set<std::string>{"lamb.fun"});
+    EXPECT_EQ(FilesInFolder(), (std::set<std::string>{"lamb.fun", "backup.1.set"}));
 
     // Under the size limit but refused all the same: 400 copies of one long rival name are written
     // once and referenced, and reading them back would build far more than such a small file may.
