@@ -288,10 +288,24 @@ void GameConfig::SaveProductData() {
     std::vector<ModelData> models;
     models.reserve(gameTools.models.size());
     for (const Model& m : gameTools.models) models.emplace_back(m.name, m.Owned, m.Using);
-    // A weight is saved with the gold it cost: one set, written at once.
-    SaveJournal::Batch set;
+    if (!savesRead_) {
+        SaveSystem::SaveProducts(tools, models);
+        return;
+    }
+    // A weight is saved with the gold it cost, whichever of the two the rules change first: the
+    // ownership waits for the end of the frame and goes out with the player record, as one set.
+    if (!holdingSet_) {
+        SaveJournal::Hold();
+        holdingSet_ = true;
+    }
     SaveSystem::SaveProducts(tools, models);
-    if (savesRead_) SavePlayerRecord();
+    autosaveWanted_ = true;
+}
+
+void GameConfig::ReleaseSet() {
+    if (!holdingSet_) return;
+    holdingSet_ = false;
+    SaveJournal::Release();
 }
 
 void GameConfig::SavePlayerRecord() {
@@ -302,8 +316,17 @@ void GameConfig::SavePlayerRecord() {
 
 void GameConfig::Autosave() {
     // The time of leaving stays the last pause's: it is when the player left, not when play saved.
+    // The ownership goes too when it changed unsaved (a weight offered for an advertisement).
     SaveJournal::Batch set;
     SavePlayerRecord();
+    std::vector<LiftToolData> tools;
+    tools.reserve(gameTools.liftTools.size());
+    for (const LiftTool& t : gameTools.liftTools) tools.emplace_back(t.name, t.Owned, t.Using);
+    std::vector<ModelData> models;
+    models.reserve(gameTools.models.size());
+    for (const Model& m : gameTools.models) models.emplace_back(m.name, m.Owned, m.Using);
+    SaveSystem::SaveProductsIfChanged(tools, models);
+    ReleaseSet();
 }
 
 void GameConfig::OnProgressChange() {
@@ -464,7 +487,12 @@ void GameConfig::LateUpdate() {
         SaveJournal::Tick(dt);
 }
 
-void GameConfig::OnDestroy() { ReleaseInstance(); }
+void GameConfig::OnDestroy() {
+    // A world that ends without a pause or a quit is a crash: what waited for the frame's end is lost.
+    if (holdingSet_) SaveJournal::Abandon();
+    holdingSet_ = false;
+    ReleaseInstance();
+}
 
 void GameConfig::OnApplicationPause(bool paused) {
     if (!paused || !IsInstance()) return;
@@ -477,9 +505,12 @@ void GameConfig::OnApplicationPause(bool paused) {
     SavePlayerRecord();
     eng::LocalClock* clock = eng::CurrentServices().localClock;
     if (clock) SaveSystem::SaveTimeOffline(clock->Now());
+    ReleaseSet();
 }
 
 void GameConfig::OnApplicationQuit() {
     // What is still unwritten (a failed save) is tried once more.
-    if (IsInstance() && savesRead_) SaveJournal::Flush();
+    if (!IsInstance() || !savesRead_) return;
+    ReleaseSet();
+    SaveJournal::Flush();
 }

@@ -102,6 +102,9 @@ private:
     void Autosave();
     // Gold changed hands: the progress is saved at the end of the frame.
     void OnProgressChange();
+    // Ends the hold SaveProductData put on the journal (the set goes out now).
+    void ReleaseSet();
+    bool holdingSet_ = false;
     bool autosaveWanted_ = false;
     float sinceAutosave_ = 0;
 };

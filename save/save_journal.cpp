@@ -56,7 +56,9 @@ eng::Storage* TheStorage() {
     if (!storage) return nullptr;
     State& s = S();
     if (s.storage != storage || s.folder != storage->PersistentDataPath()) {
+        const int batchDepth = s.batchDepth; // a Batch open now still closes
         s = State();
+        s.batchDepth = batchDepth;
         s.storage = storage;
         s.folder = storage->PersistentDataPath();
     }
@@ -143,7 +145,9 @@ void LogFailure(eng::Storage& storage, std::string_view name, std::string_view r
 namespace SaveJournal {
 
 void Reset() {
+    const int batchDepth = S().batchDepth;
     S() = State();
+    S().batchDepth = batchDepth;
 }
 
 void Begin() {
@@ -195,6 +199,16 @@ void Stage(std::string_view name, std::string bytes) {
     e.bytes = std::move(bytes);
     e.known = e.dirty = true;
     if (S().batchDepth == 0) Flush();
+}
+
+void StageIfChanged(std::string_view name, std::string bytes) {
+    const int index = IndexOf(name);
+    if (index < 0) return;
+    eng::Storage* storage = TheStorage();
+    if (!storage) return;
+    const Entry& e = S().files[static_cast<size_t>(index)];
+    if (e.known && !e.dirty && e.bytes == bytes && storage->HoldsFile(name)) return;
+    Stage(name, std::move(bytes));
 }
 
 void Known(std::string_view name, std::string_view bytes) {
@@ -259,18 +273,29 @@ void Tick(float seconds) {
     if (s.sinceRetry >= kRetrySeconds) Flush();
 }
 
-Batch::Batch() {
+void Hold() {
     ++S().batchDepth;
 }
 
+void Release() {
+    if (S().batchDepth == 0 || --S().batchDepth > 0) return;
+    for (const Entry& e : S().files)
+        if (e.dirty) {
+            Flush();
+            break;
+        }
+}
+
+void Abandon() {
+    if (S().batchDepth > 0) --S().batchDepth;
+}
+
+Batch::Batch() {
+    Hold();
+}
+
 Batch::~Batch() {
-    if (--S().batchDepth == 0) {
-        for (const Entry& e : S().files)
-            if (e.dirty) {
-                Flush();
-                break;
-            }
-    }
+    Release();
 }
 
 bool Ok() {

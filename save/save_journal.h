@@ -42,6 +42,9 @@ int Recover();
 
 // The file's new bytes; it is dirty until they are written. Flushes at once outside a Batch.
 void Stage(std::string_view name, std::string bytes);
+// The same, but a file whose bytes are the ones last staged or read (and still on the disk) is
+// left clean: what a periodic save uses for a file that seldom changes.
+void StageIfChanged(std::string_view name, std::string bytes);
 // These bytes are what the file on the disk holds (it was just read): a folder made again gets them.
 void Known(std::string_view name, std::string_view bytes);
 // Writes every dirty file as one set. Answers whether nothing is dirty afterwards.
@@ -49,7 +52,13 @@ bool Flush();
 // The game clock that went by: after a failure, a flush every kRetrySeconds while anything is dirty.
 void Tick(float seconds);
 
-// Defers flushes while it lives; the last one to close flushes.
+// Hold defers flushes until its Release (the last one to release flushes); Abandon gives up a
+// hold without flushing (a game world that ends without a pause or a quit, as a crash would).
+void Hold();
+void Release();
+void Abandon();
+
+// Holds while it lives.
 class Batch {
 public:
     Batch();

@@ -49,7 +49,7 @@ template <class Record> constexpr std::string_view RecordName() {
 
 // Hands the file to the storage, which replaces the old one whole. A file the game would not read
 // back is not written at all. On any failure the old file stays as it was.
-template <class Record> void SaveFile(std::string_view fileName, const std::string& bytes) {
+template <class Record> void SaveFile(std::string_view fileName, const std::string& bytes, bool onlyIfChanged = false) {
     const std::string path = SaveSystem::PathOf(fileName);
     if (bytes.size() > nrbf::kMaxSaveBytes) {
         eng::LogLine(
@@ -65,7 +65,10 @@ template <class Record> void SaveFile(std::string_view fileName, const std::stri
         return;
     }
     // The journal writes it, with the other files of its set; a failed write is tried again.
-    SaveJournal::Stage(fileName, bytes);
+    if (onlyIfChanged)
+        SaveJournal::StageIfChanged(fileName, bytes);
+    else
+        SaveJournal::Stage(fileName, bytes);
 }
 
 // ---------------------------------------------------------------- loading
@@ -168,6 +171,14 @@ void SaveSystem::SaveProducts(const std::vector<LiftToolData>& liftTools,
     view.LiftTools = &liftTools;
     view.Models = &models;
     SaveFile<ProductData>(kProductsFile, nrbf::Write(view, AssemblyName()));
+}
+
+void SaveSystem::SaveProductsIfChanged(const std::vector<LiftToolData>& liftTools,
+                                       const std::vector<ModelData>& models) {
+    nrbf::ProductDataView view;
+    view.LiftTools = &liftTools;
+    view.Models = &models;
+    SaveFile<ProductData>(kProductsFile, nrbf::Write(view, AssemblyName()), true);
 }
 
 void SaveSystem::SaveTimeOffline(eng::DateTime timeOffline) {

@@ -55,6 +55,9 @@ class SaveSystem {
     // Ownership of every lift tool and skin, in catalog order.
     static void SaveProducts(const std::vector<LiftToolData>& liftTools,
                              const std::vector<ModelData>& models);
+    // The same, but nothing is written when the ownership on the disk is already this one.
+    static void SaveProductsIfChanged(const std::vector<LiftToolData>& liftTools,
+                                      const std::vector<ModelData>& models);
     static void SaveTimeOffline(eng::DateTime timeOffline);
     static void SaveStartSessionDay(eng::DateTime lateDate, int32_t dayPlay);
     static void SaveSettingsData(bool isMusicOn, bool isHapticOn);

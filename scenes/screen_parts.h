@@ -23,6 +23,8 @@ void BuildBattleScreen(eng::World& w, eng::GameObject* canvas, UIManager& ui);
 void BuildBattleButton(eng::World& w, eng::GameObject* parent, UIManager& ui);
 void BuildMainHud(eng::World& w, eng::GameObject* canvas, UIManager& ui);
 void BuildConnectionPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui);
+// The card that tells the player about their saves, over every screen but an advertisement.
+void BuildSaveNotice(eng::World& w, eng::GameObject* canvas);
 // lift_tool_panel.cpp
 void BuildNextToolTemplate(eng::World& w, eng::GameObject* panel, LiftingTool& tool);
 void BuildLiftToolPanel(eng::World& w, eng::GameObject* mainUI, UIManager& ui);

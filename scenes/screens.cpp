@@ -80,6 +80,7 @@ void BuildKeptScreens(eng::World& w, eng::GameObject* parent, UIManager& ui) {
     BuildTutorial(w, canvas, ui); // after the screens whose controls it points at
     BuildOfflinePanel(w, canvas, ui);
     BuildConnectionPanel(w, canvas, ui); // over every screen
+    BuildSaveNotice(w, canvas);          // so is what is said of the saves
     BuildAdCard(w, canvas);              // but an advertisement covers even that
     BuildOfferPanel(w, ui);              // on the main screen, over the rest of its HUD
     BuildHudLayout(w, ui);               // once every control of the main HUD is there

@@ -148,7 +148,7 @@ json CheckedFields(GameHost& game, bool geometry) {
     // clock: a window session and its headless replay need not agree on them. The stage's
     // rectangles are projections, kept only where the controls' rectangles are.
     for (auto it = state.begin(); it != state.end(); ++it)
-        if (it.key() != "music" && it.key() != "fps" && (geometry || it.key() != "stage"))
+        if (it.key() != "music" && it.key() != "fps" && it.key() != "saving" && (geometry || it.key() != "stage"))
             fields[it.key()] = Compact(it.value());
     json ui = json::array();
     const eng::UiSystem& system = game.world().ui();

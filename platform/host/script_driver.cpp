@@ -3,6 +3,7 @@
 #include "platform/host/battle_state.h"
 #include "platform/host/offer_state.h"
 #include "platform/host/offline_state.h"
+#include "platform/host/save_state.h"
 #include "platform/host/stage_state.h"
 #include "platform/host/options.h"
 #include "platform/host/tutorial_state.h"
@@ -654,6 +655,7 @@ json ScriptDriver::State() {
     s["camera"] = CameraStateJson(world);
     s["stage"] = StageStateJson(world);
     s["fps"] = FpsLabelJson(world);
+    s["saving"] = SavingStateJson();
 
     AddRewardState(s);
     return s;
