@@ -274,6 +274,14 @@ eng::NamedWrite WriteSet(eng::Storage& storage, const SaveSet& set) {
     return first;
 }
 
+namespace {
+Handoff theHandoff = nullptr;
+} // namespace
+
+void SetHandoff(Handoff handoff) { theHandoff = handoff; }
+
+const char* HandOff(const std::string& code) { return theHandoff ? theHandoff(code) : nullptr; }
+
 void Stage(SaveSet set) { StagedSet() = std::move(set); }
 
 bool Staged() { return StagedSet().has_value(); }

@@ -81,6 +81,14 @@ Exported Export(eng::Storage& storage);
 // the files after it are still tried.
 eng::NamedWrite WriteSet(eng::Storage& storage, const SaveSet& set);
 
+// What the device does with an exported code besides the file in the data folder: the desktop puts
+// it on the clipboard, the browser offers it as a download. A backend sets it once; nullptr: none.
+// It answers what it did, in the player's words ("copied to the clipboard"), or nullptr.
+using Handoff = const char* (*)(const std::string& code);
+void SetHandoff(Handoff handoff);
+// Hands the code to the device: what it did, or nullptr when nothing took it.
+const char* HandOff(const std::string& code);
+
 // The progress waiting to replace the folder's at the next relaunch.
 void Stage(SaveSet set);
 bool Staged();

@@ -46,8 +46,10 @@ void TransferUI::Export() {
         return;
     }
     const std::string path = TheStorage().PersistentDataPath() + std::string(savecode::kExportFile);
-    SetText(txtExported, "Progress code saved to\n" + path);
-    SaveNotice::Show("Progress code saved", false, "transfer");
+    const char* handed = savecode::HandOff(*exported.code);
+    SetText(txtExported, "Progress code saved to\n" + path + (handed ? std::string("\nand ") + handed : std::string()));
+    SaveNotice::Show(handed ? std::string("Progress code ") + handed : std::string("Progress code saved"), false,
+                     "transfer");
 }
 
 void TransferUI::OnCodeChanged(const std::string& text) {

@@ -3,6 +3,7 @@
 
 #include "engine/log.h"
 #include "platform/audio/game_sounds.h"
+#include "save/save_code.h"
 
 #include <algorithm>
 #include <chrono>
@@ -80,6 +81,10 @@ bool DesktopGame::Init(std::string* error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0"); // the mouse is touch 0 by our own mapping
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("cannot start SDL video: ") + SDL_GetError());
     sdlStarted_ = true;
+    // An exported progress code goes on the clipboard too, ready to paste elsewhere.
+    savecode::SetHandoff([](const std::string& code) -> const char* {
+        return SDL_SetClipboardText(code.c_str()) == 0 ? "copied to the clipboard" : nullptr;
+    });
     // Rumble is a nicety: without these subsystems the game simply does not buzz.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC);
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -161,6 +166,7 @@ bool DesktopGame::Init(std::string* error) {
 }
 
 DesktopGame::~DesktopGame() {
+    if (sdlStarted_) savecode::SetHandoff(nullptr);
     Close();
     input_.Reset();
     session_.End();
