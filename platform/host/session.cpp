@@ -73,6 +73,7 @@ void Session::Relaunch() {
     eng::ManualClock& clock = *clock_;
     eng::EventTimeline& timeline = *timeline_;
     const float width = world_->input().screenWidth, height = world_->input().screenHeight;
+    if (beforeRelaunch) beforeRelaunch();
     End();
     Boot(services, clock, timeline, width, height);
 }

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,9 @@ public:
     Session& operator=(const Session&) = delete;
 
     bool showFps = false; // the next Boot installs the frame-rate label
+    // What the backend lets go of before a relaunch from inside the game (sounds still playing,
+    // pointers held down); nothing when empty.
+    std::function<void()> beforeRelaunch;
 
     // Builds a world over the services (they must outlive it), installs the game, records the
     // bus into the timeline and loads the loading scene. The clock is the one the services read:

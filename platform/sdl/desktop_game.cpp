@@ -185,6 +185,10 @@ void DesktopGame::Boot(eng::DateTime now) {
     services_ = std::make_unique<DesktopServices>(o.shippedDir, o.dataDir, now, o.seed, options_.offline, mixer_, *haptics_);
     services_->ads.settings.outcome = o.ads;
     session_.showFps = o.showFps;
+    session_.beforeRelaunch = [this] {
+        mixer_.StopAll();
+        input_.Reset();
+    };
     services_->reachability.held = listener_ != nullptr;
     UpdateScreenSize();
     session_.Boot(services_->services, services_->clock, services_->timeline, static_cast<float>(mapping_.drawableWidth),
