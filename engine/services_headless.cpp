@@ -33,9 +33,7 @@ FolderStorage::FolderStorage(std::string folder) {
     lock_ = folder_files::LockFolder(path_);
 }
 
-FolderStorage::~FolderStorage() { ReleaseFolder(); }
-
-void FolderStorage::ReleaseFolder() { folder_files::UnlockFolder(lock_); }
+FolderStorage::~FolderStorage() { folder_files::UnlockFolder(lock_); }
 
 std::string FolderStorage::WritesRefused() const {
     if (HeldElsewhere()) return "another game is using this save folder";

@@ -75,18 +75,12 @@ public:
     NamedMove MoveAside(std::string_view name) override;
     int RemoveStaleTemporaries(const std::vector<std::string_view>& names) override;
     std::string WritesRefused() const override;
-    bool HeldElsewhere() const override { return lock_.heldElsewhere || heldByPage_; }
-
-protected:
-    // For a device whose folder is held some other way (a browser tab's): another game has it.
-    void SetHeldElsewhere(bool held) { heldByPage_ = held; }
-    // Lets the folder go before the storage ends (the lock is also let go at destruction).
-    void ReleaseFolder();
+    // A device whose folder is held some other way (a browser tab's) adds its own answer.
+    bool HeldElsewhere() const override { return lock_.heldElsewhere; }
 
 private:
     std::string path_;
     folder_files::FolderLock lock_;
-    bool heldByPage_ = false;
     // Files found unreadable, with why, in the order found.
     std::vector<std::pair<std::string, std::string>> unreadable_;
 };

@@ -45,6 +45,42 @@ EM_JS(void, tallorder_flush_saves, (const char* folder, const char* file), {
     };
     run();
 });
+// The folder's Web Lock. "held": this tab has it; "waiting": another tab had it, asked again in
+// case it is a page going away; "taken": another tab keeps it; "free": no Web Locks here.
+EM_JS(void, tallorder_hold_folder, (const char* folder), {
+    const name = "tallorder.folder:" + UTF8ToString(folder);
+    const holds = Module.tallorderHolds || (Module.tallorderHolds = {});
+    const hold = holds[name] = { state: "free", release: null };
+    if (typeof navigator === "undefined" || !navigator.locks || !navigator.locks.request) return;
+    const keep = () => new Promise((resolve) => { hold.release = resolve; });
+    hold.state = "asking";
+    try {
+        navigator.locks.request(name, { ifAvailable: true }, (lock) => {
+            if (hold.state === "released") return;
+            if (lock) { hold.state = "held"; return keep(); }
+            hold.state = "waiting";
+            setTimeout(() => { if (hold.state === "waiting") hold.state = "taken"; }, 3000);
+            navigator.locks.request(name, () => {
+                if (hold.state !== "waiting") return; // too late: this game has played without saving
+                hold.state = "held";
+                return keep();
+            }).catch(() => {});
+        }).catch(() => { if (hold.state === "asking") hold.state = "free"; });
+    } catch (e) { hold.state = "free"; }
+});
+EM_JS(int, tallorder_folder_taken, (const char* folder), {
+    const hold = (Module.tallorderHolds || {})["tallorder.folder:" + UTF8ToString(folder)];
+    return hold && (hold.state === "waiting" || hold.state === "taken") ? 1 : 0;
+});
+EM_JS(void, tallorder_release_folder, (const char* folder), {
+    const holds = Module.tallorderHolds || {};
+    const name = "tallorder.folder:" + UTF8ToString(folder);
+    const hold = holds[name];
+    if (!hold) return;
+    hold.state = "released";
+    if (hold.release) hold.release();
+    delete holds[name];
+});
 EM_JS(int, tallorder_flush_pending, (), {
     const state = Module.tallorderSaves;
     return state && (state.running || state.again) ? 1 : 0;
@@ -63,6 +99,20 @@ void FlushSaves(const std::string& folder, std::string_view file) {
 }
 bool FlushPending() { return tallorder_flush_pending() != 0; }
 
+void BrowserStorage::HoldFolder() {
+    if (holding_) return;
+    holding_ = true;
+    tallorder_hold_folder(mount_.c_str());
+}
+
+bool BrowserStorage::HeldElsewhere() const {
+    return eng::FolderStorage::HeldElsewhere() || (holding_ && tallorder_folder_taken(mount_.c_str()) != 0);
+}
+
+BrowserStorage::~BrowserStorage() {
+    if (holding_) tallorder_release_folder(mount_.c_str());
+}
+
 bool BrowserReachability::IsReachable() {
     if (alwaysReachable) return true;
     if (forcedOffline) return false;
@@ -80,6 +130,7 @@ WebServices::WebServices(const std::string& shippedFolder, const std::string& da
                          uint64_t seed, audio::Mixer& mixer, bool rehearsal)
     : shipped(shippedFolder), storage(dataFolder), clock(now), audio(mixer), haptics(timeline), events(timeline) {
     storage.writeThrough = !rehearsal;
+    if (!rehearsal) storage.HoldFolder();
     reachability.alwaysReachable = rehearsal;
     haptics.vibrate = !rehearsal;
     audio.timeline = &timeline;

@@ -20,17 +20,27 @@ bool FlushPending();
 
 // The save folder is the page's IndexedDB mount, an ordinary folder to the game's file calls;
 // each saved file is written through to the database.
+//
+// One tab at a time plays on the folder: the tab holds it through the browser's Web Locks
+// (navigator.locks) while the storage lives. A tab that finds it held (another tab of the game
+// open) waits a few seconds, as a reloaded page lets go of it, then saves nothing for the rest of
+// its game. A browser without Web Locks holds nothing and saves as before.
 class BrowserStorage final : public eng::FolderStorage {
 public:
     explicit BrowserStorage(std::string folder) : eng::FolderStorage(folder), mount_(std::move(folder)) {}
+    ~BrowserStorage() override;
     void FileSaved(std::string_view fileName) override {
         if (writeThrough) FlushSaves(mount_, fileName);
     }
+    bool HeldElsewhere() const override;
+    // Asks for the folder's lock (the rehearsal's folder of the page's memory is never held).
+    void HoldFolder();
     const std::string& Mount() const { return mount_; }
     bool writeThrough = true; // false: a folder of the page's memory only (the rehearsal's)
 
 private:
     std::string mount_;
+    bool holding_ = false;
 };
 
 // navigator.onLine; forcedOffline says unreachable whatever the browser says.
