@@ -6,6 +6,7 @@
 #include "platform/host/rehearsal.h"
 #include "platform/host/script_driver.h"
 #include "platform/web/tab_host.h"
+#include "save/save_journal.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -62,12 +63,14 @@ EM_JS(void, tallorder_audio_pause, (int paused), {
 EM_JS(void, tallorder_keyboard, (int shown), {
     if (Module.tallorderKeyboard) Module.tallorderKeyboard(!!shown);
 });
-// The page's lifecycle beyond its visibility: pagehide (closed, reloaded or left; a page kept in
-// the back-forward cache comes back with pageshow) and freeze (a background tab stopped by the
-// browser, which may then discard it; resume when it runs again).
+// The page's lifecycle: hidden (the tab switched away from, the phone's screen off, the first sign
+// of a closed tab), pagehide (closed, reloaded or left; a page kept in the back-forward cache comes
+// back with pageshow) and freeze (a background tab stopped by the browser, which may then discard
+// it; resume when it runs again). Each saves the whole set before its handler returns.
 EM_JS(void, tallorder_page_install, (), {
     const back = () => { if (document.visibilityState === "visible") Module._tallorder_web_pageshow(); };
     window.addEventListener("pagehide", () => Module._tallorder_web_pagehide());
+    document.addEventListener("visibilitychange", () => { if (document.visibilityState === "hidden") Module._tallorder_web_pagehide(); });
     window.addEventListener("pageshow", (e) => { if (e.persisted) back(); });
     document.addEventListener("freeze", () => Module._tallorder_web_pagehide());
     document.addEventListener("resume", back);
@@ -486,8 +489,17 @@ void WebGame::SetHidden(bool hidden) {
     if (!session_.Running() || rehearsal_) return; // the rehearsal waits; it has nothing to save
     if (hidden) input_.CancelHeld(session_.world().input());
     session_.SetPaused(hidden);
-    if (hidden) FlushSaves(services_->storage.Mount());
+    if (hidden) SaveNow();
     lastMs_ = -1;
+}
+
+void WebGame::SaveNow() {
+    if (!services_ || rehearsal_ || !session_.Running()) return;
+    // Whatever is not written yet (a save that failed, the autosave's record) goes with the pause's:
+    // each file is copied into the page's local storage as it is written, before the browser's
+    // handler returns, and IndexedDB confirms the set later.
+    SaveJournal::Flush();
+    FlushSaves(services_->storage.Mount());
 }
 
 bool WebGame::FieldAt(double cssX, double cssY) {
@@ -499,8 +511,8 @@ bool WebGame::FieldAt(double cssX, double cssY) {
 }
 
 void WebGame::PageHide() {
-    SetHidden(true);
-    if (services_ && !rehearsal_) FlushSaves(services_->storage.Mount());
+    SetHidden(true); // saves, unless the page was hidden (and saved) already
+    SaveNow();
 }
 
 } // namespace web

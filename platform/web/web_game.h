@@ -63,7 +63,8 @@ public:
     const WebOptions& options() const { return options_; }
     // The page became hidden or visible again.
     void SetHidden(bool hidden);
-    // The page is going away (closed, reloaded, left): the pause notice saves the game.
+    // The page is going away (closed, reloaded, left) or hidden: the pause notice saves the game,
+    // and whatever else is unwritten is written with it, before the browser's handler returns.
     void PageHide();
     // Whether an input field the player could type in is at this point of the canvas (CSS pixels,
     // top-left origin).
@@ -95,6 +96,8 @@ public:
     double RehearsalMs() const { return rehearsalMs_; }
 
 private:
+    // Writes every unwritten save file now (the page is hidden or going away).
+    void SaveNow();
     struct Rehearsal;
     explicit WebGame(const WebOptions& options);
     bool Init(std::string* error);

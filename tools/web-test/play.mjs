@@ -1,6 +1,7 @@
 // Plays the web build (build/web) in headless Chromium as a phone would: touch emulation at a
 // phone's size and pixel ratio, a new game started with taps, a few lifts, a picture that is not
-// blank, then a reload that must find the progress kept. Prints the figures it measured (time to
+// blank, then a reload that must find the progress kept, a reload right after a purchase and a
+// tab closed the moment a lift counts. Prints the figures it measured (time to
 // the first frame, our code's time per frame) and exits 1 on a failed check.
 //   node tools/web-test/play.mjs [SITE_DIR] [SCREENSHOT.png]
 import { chromium } from "playwright-core";
@@ -235,11 +236,32 @@ try {
   check(state.isFirstTime === false && state.name === "Ada" && state.lift >= lift, "the progress is kept over a reload",
         `first ${state.isFirstTime}, name ${state.name}, lift ${state.lift} (was ${lift})`);
 
-  // The tab closed right after more lifting: a new tab finds that too.
-  for (let i = 0; i < 6; ++i) { await page.touchscreen.tap(box[0] / 2, box[1] * 0.45); await page.waitForTimeout(120); }
-  await page.waitForTimeout(1500);
-  const closedAt = (await waitFor("isLifting", false, 5000)).lift;
+  // A reload the moment a weight is bought: the new page has the weight, and the gold it cost.
+  await command("set gold 100000");
+  const owned = (await command("state")).result.toolsOwned;
+  let next = 1;
+  while (owned.includes(next)) ++next;
+  await command(`call BuyNewLiftTool ${next}`);
+  const bought = (await command("state")).result;
+  await open();
+  state = await waitFor("loaded", true);
+  check(bought.toolsOwned.includes(next) && state.toolsOwned.includes(next) && state.gold === bought.gold,
+        "a purchase is kept over a reload right after it",
+        `weight ${next}: owned ${JSON.stringify(state.toolsOwned)}, gold ${state.gold} (was ${bought.gold})`);
+
+  // The tab closed the moment a lift counts: a new tab finds it. No fixed waits: each tap waits
+  // for the game's own count of lifts to go up, and the tab closes as soon as it has.
   await playFrames("a returning player");
+  const liftCount = async () => (await command("state")).result.lift;
+  const nextFrame = () => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => ok())));
+  let closedAt = await liftCount();
+  const target = closedAt + 2;
+  for (let taps = 0; taps < 40 && closedAt < target; ++taps) {
+    await page.touchscreen.tap(box[0] / 2, box[1] * 0.45);
+    const seen = closedAt, end = Date.now() + 4000;
+    while (closedAt === seen && Date.now() < end) { await nextFrame(); closedAt = await liftCount(); }
+  }
+  check(closedAt >= target, "taps lift on the returning player's page", `lift ${closedAt}, wanted ${target}`);
   await page.close({ runBeforeUnload: true });
   page = await browser.newPage();
   watch(page);
