@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Gives every fuzz target a short run (FUZZ_SECONDS each, 25 by default), one after another, each
-# seeded in a temporary corpus folder and with its dictionary:
+# Gives every fuzz target a short run (FUZZ_SECONDS each, 20 by default: 100 s in all), one after
+# another, each seeded in a temporary corpus folder and with its dictionary:
 #   nrbf_reader_fuzz     the save-file reader, seeded with the reference save files;
 #   balance_tables_fuzz  the balance-table loader, seeded with the shipped tables of data/;
 #   script_driver_fuzz   the script driver's commands, seeded with the lines of the scenario scripts;
-#   recording_fuzz       the recording reader, seeded with a short recording of fuzz/recording.seed.
+#   recording_fuzz       the recording reader, seeded with a short recording of fuzz/recording.seed;
+#   save_code_fuzz       the progress-code reader, seeded with containers of the reference saves.
 # Prints each target's executions, and fails when a target finds an input that crashes it or breaks
 # one of its promises; that input is kept in BUILD_DIR/fuzz-crashes/ (named after the target).
 set -euo pipefail
@@ -14,8 +15,8 @@ if [ $# -ne 1 ]; then
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
-seconds=${FUZZ_SECONDS:-25}
-targets=(nrbf_reader_fuzz balance_tables_fuzz script_driver_fuzz recording_fuzz)
+seconds=${FUZZ_SECONDS:-20}
+targets=(nrbf_reader_fuzz balance_tables_fuzz script_driver_fuzz recording_fuzz save_code_fuzz)
 for target in "${targets[@]}"; do
   if [ ! -x "$build/$target" ]; then
     echo "no fuzz target at $build/$target: configure and build the fuzz preset first" >&2
@@ -62,6 +63,25 @@ cp "$root/fuzz/recording.seed" "$corpus/whole"
 lines=$(wc -l <"$root/fuzz/recording.seed")
 for n in $(seq 1 "$lines"); do head -n "$n" "$root/fuzz/recording.seed" >"$corpus/first_$n"; done
 
+# save_code_fuzz: a container of each reference save under the player's name, its check made
+# right (a first byte of 2; see save_code_fuzz.cpp), and of the whole set.
+corpus="$work/save_code_fuzz"
+mkdir -p "$corpus"
+entry() { # NAME FILE: the name's length and letters, the file's 32-bit length and bytes
+  printf "\\x$(printf '%02x' "${#1}")%s" "$1"
+  local n; n=$(stat -c %s "$2")
+  printf "\\x$(printf '%02x' $((n & 255)))\\x$(printf '%02x' $((n >> 8 & 255)))\\x$(printf '%02x' $((n >> 16 & 255)))\\x00"
+  cat "$2"
+}
+for f in player_progress player_new player_noboard; do
+  { printf '\x02\x01'; entry lamb.fun "$root/tests/save/fixtures/$f.fun"; } >"$corpus/$f"
+done
+{ printf '\x02\x05'; entry lamb.fun "$root/tests/save/fixtures/player_progress.fun"
+  entry products.fun "$root/tests/save/fixtures/products.fun"
+  entry timeOffline.fun "$root/tests/save/fixtures/timeOffline.fun"
+  entry StartSessionDay.fun "$root/tests/save/fixtures/startsession.fun"
+  entry SettingsData.fun "$root/tests/save/fixtures/settings.fun"; } >"$corpus/whole_set"
+
 failed=0
 for target in "${targets[@]}"; do
   case $target in
@@ -69,6 +89,7 @@ for target in "${targets[@]}"; do
     balance_tables_fuzz) options=(-dict="$root/fuzz/balance_tables.dict" -max_len=200000) ;;
     script_driver_fuzz) options=(-dict="$root/fuzz/script_driver.dict" -max_len=512) ;;
     recording_fuzz) options=(-max_len=4096) ;;
+    save_code_fuzz) options=(-max_len=200000) ;;
   esac
   echo "== $target: $seconds s"
   log="$work/$target.log"
