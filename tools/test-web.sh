@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game for the browser and plays it in headless Chromium (tools/web-test/play.mjs):
 # touch emulation at a phone's size, a new game started with taps, lifts, a picture that is not
-# blank, the progress kept over a reload and a closed tab, and the first session's recording
+# blank, the progress kept over a reload, a purchase kept over a reload right after it, a lift
+# kept by a tab closed the moment it counted, and the first session's recording
 # played back on the headless game when TALLORDER_HEADLESS names tallorder-headless. Installs
 # Debian's chromium and the test's npm packages (tools/web-test/package-lock.json) when they are
 # missing.
