@@ -121,6 +121,10 @@ void Failed(State& s, std::string reason) {
     const bool news = !s.failed || reason != s.error;
     s.failed = true;
     s.error = std::move(reason);
+    // A folder the storage refuses to change (another game holds it, a save cannot be read) is no
+    // failure that a retry mends: start-up told the player why this game plays without saving.
+    const eng::Storage* storage = eng::CurrentServices().storage;
+    if (storage && !storage->WritesRefused().empty()) return;
     if (news) SaveNotice::Show(fmt::format("Can't save your progress: {}. Retrying…", s.error), true, "saving");
 }
 

@@ -161,6 +161,7 @@ TEST_F(StorageFaultsTest, StartUpNeverLosesWhatMayBeTheOnlyCopy) {
             SaveSystem::SaveSettingsData(false, false);
             EXPECT_FALSE(game.storage.WriteNamedAtomically("lamb.fun", "over it").ok);
             EXPECT_EQ(Folder(), expected);
+            EXPECT_EQ(Shown(), c.told) << "a refused save promises no retry over what the player was told";
         } else {
             EXPECT_EQ(Folder(), expected);
         }
@@ -209,6 +210,7 @@ TEST_F(StorageFaultsTest, ASecondGameOnTheFolderPlaysWithoutSaving) {
     EXPECT_TRUE(StartUp()) << "the second game still reads the progress";
     EXPECT_EQ(Shown(), "Another game is using this save folder. This one plays without saving");
     SaveSystem::SavePlayer(Played());
+    EXPECT_EQ(Shown(), "Another game is using this save folder. This one plays without saving");
     const eng::NamedWrite write = second.storage.WriteNamedAtomically("lamb.fun", "over it");
     EXPECT_FALSE(write.ok);
     EXPECT_EQ(write.reason, "another game is using this save folder");
