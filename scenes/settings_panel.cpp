@@ -129,7 +129,7 @@ void BuildSettingsPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     TextObj(w, card, "Progress", At(0.5f, 1, 840, 60, 0, -700), "YOUR PROGRESS", style::kSmall, style::kSoftWhite);
     eng::Button* exportCode = ButtonObj(w, card, "BtnExport", At(0.5f, 1, 400, 140, -220, -810), style::kPanelLight,
                                         "EXPORT", style::kButtonSmall, style::kWhite, "ui/pill");
-    exportCode->onClick.AddListener([transfer] { transfer->Export(); });
+    exportCode->onClick.AddListener([transfer, setting] { transfer->Export(*setting); });
     eng::Button* importCode = ButtonObj(w, card, "BtnImport", At(0.5f, 1, 400, 140, 220, -810), style::kPanelLight,
                                         "IMPORT", style::kButtonSmall, style::kWhite, "ui/pill");
     importCode->onClick.AddListener([transfer] { transfer->Open(); });

@@ -29,12 +29,27 @@ std::string TransferUI::SummaryText(const savecode::Summary& summary) {
            ConvertMoney::ConvertLongNumToMoneyText(summary.gold, 2);
 }
 
-void TransferUI::Export() {
-    // What the player sees now is what the code carries: the record and ownership are saved first.
+namespace {
+
+eng::Task ExportWhenSaved(TransferUI* transfer) {
+    co_await eng::NextFrame{};
+    transfer->ExportNow();
+}
+
+} // namespace
+
+void TransferUI::Export(eng::Component& owner) {
+    // What the player sees now is what the code carries: the record and ownership are saved first
+    // (a set the game writes together at the end of this frame).
     if (GameConfig* config = GameConfig::Instance) {
         SaveSystem::SavePlayer(config->gameData);
         config->SaveProductData();
     }
+    SetText(txtExported, "");
+    if (!owner.StartTask(ExportWhenSaved(this))) ExportNow();
+}
+
+void TransferUI::ExportNow() {
     const savecode::Exported exported = savecode::Export(TheStorage());
     if (!exported.code) {
         SetText(txtExported, "Nothing to export: " + exported.error);

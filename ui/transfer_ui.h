@@ -7,6 +7,7 @@
 // YES, and a refused code only says why.
 #pragma once
 #include "engine/object.h"
+#include "engine/task.h"
 #include "save/save_code.h"
 
 #include <optional>
@@ -31,8 +32,12 @@ public:
     static constexpr const char* kAsk = "Replace your progress with this one?";
     static constexpr const char* kHint = "Or leave it empty to use your last export";
 
-    // The settings panel's EXPORT: the code to the file, the path (or the failure) shown.
-    void Export();
+    // The settings panel's EXPORT: what the player has now is saved, and once those saves are out
+    // (the next frame; the task runs on `owner`, the shown settings panel) the code goes to the
+    // file, the path (or the failure) shown.
+    void Export(eng::Component& owner);
+    // The code of what the folder holds now, to the file.
+    void ExportNow();
     // The settings panel's IMPORT: the panel opens empty, waiting for a code.
     void Open();
     // The field's text changed. A long code is kept here and the field shows its start and its

@@ -250,7 +250,8 @@ TEST(SaveCode, SettingsPanelExportsAndImportsAfterAsking) {
     run("set gold 2500");
     run("press Game/Canvas/MainUI/BtnSetting");
     run("frames 20");
-    run("press Game/Canvas/PnlSetting/Card/BtnExport");
+    run("press Game/Canvas/PnlSetting/Card/BtnExport"); // the gold just set goes with it, unpaused
+    run("frames 1");
     const auto files = FilesIn(dir.path);
     std::ifstream in(dir.path / "tallorder-save.txt", std::ios::binary);
     const std::string code((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
