@@ -51,8 +51,12 @@ int IndexOf(std::string_view name) {
     return -1;
 }
 
+// The storage WriteWholeSet writes to while it runs, else nothing.
+eng::Storage* theOverride = nullptr;
+
 eng::Storage* TheStorage() {
-    eng::Storage* storage = eng::HasCurrentServices() ? eng::CurrentServices().storage : nullptr;
+    eng::Storage* storage =
+        theOverride ? theOverride : eng::HasCurrentServices() ? eng::CurrentServices().storage : nullptr;
     if (!storage) return nullptr;
     State& s = S();
     if (s.storage != storage || s.folder != storage->PersistentDataPath()) {
@@ -123,7 +127,7 @@ void Failed(State& s, std::string reason) {
     s.error = std::move(reason);
     // A folder the storage refuses to change (another game holds it, a save cannot be read) is no
     // failure that a retry mends: start-up told the player why this game plays without saving.
-    const eng::Storage* storage = eng::CurrentServices().storage;
+    const eng::Storage* storage = TheStorage();
     if (storage && !storage->WritesRefused().empty()) return;
     if (news) SaveNotice::Show(fmt::format("Can't save your progress: {}. Retrying…", s.error), true, "saving");
 }
@@ -132,7 +136,8 @@ void Succeeded(State& s) {
     if (s.failed) SaveNotice::Show("Progress saved", false, "saving");
     s.failed = false;
     s.error.clear();
-    if (eng::LocalClock* clock = eng::CurrentServices().localClock) s.lastSaved = clock->Now();
+    eng::LocalClock* clock = eng::HasCurrentServices() ? eng::CurrentServices().localClock : nullptr;
+    if (clock) s.lastSaved = clock->Now();
 }
 
 // Logs a failed write of a file the way the player's log has always read.
@@ -268,6 +273,26 @@ bool Flush() {
     Succeeded(s);
     SaveBackups::AfterSetSaved(); // a copy of the set when one is due (cheap when not)
     return true;
+}
+
+eng::NamedWrite WriteWholeSet(eng::Storage& storage, const std::vector<NamedBytes>& files) {
+    for (const NamedBytes& f : files)
+        if (IndexOf(f.name) < 0) return {false, f.name + " is not a save file"};
+    theOverride = &storage;
+    State& s = S();
+    s = State(); // what this storage held before is replaced whole
+    s.storage = &storage;
+    s.folder = storage.PersistentDataPath();
+    s.setPending = true; // through the set record even for one file: an older one is replaced
+    for (const NamedBytes& f : files) {
+        Entry& e = s.files[static_cast<size_t>(IndexOf(f.name))];
+        e.bytes = f.bytes;
+        e.known = e.dirty = true;
+    }
+    const bool ok = Flush();
+    const eng::NamedWrite result{ok, ok ? std::string() : s.error};
+    theOverride = nullptr;
+    return result;
 }
 
 void Tick(float seconds) {

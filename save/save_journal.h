@@ -19,6 +19,7 @@
 // The state lives in the process; start-up begins it afresh (Begin) for each game world.
 #pragma once
 #include "engine/date_time.h"
+#include "engine/services.h"
 
 #include <optional>
 #include <string>
@@ -49,6 +50,16 @@ void StageIfChanged(std::string_view name, std::string bytes);
 void Known(std::string_view name, std::string_view bytes);
 // Writes every dirty file as one set. Answers whether nothing is dirty afterwards.
 bool Flush();
+// Writes these files (name, bytes; names of the save set only) to that storage as one set, now,
+// whether or not a game world runs: what replaces the whole progress (an imported code) uses it,
+// so a kill midway leaves the old progress or the new, and an older unfinished set record can no
+// longer be put over it at the next start. Answers the first failure, if any.
+struct NamedBytes {
+    std::string name;
+    std::string bytes;
+};
+eng::NamedWrite WriteWholeSet(eng::Storage& storage, const std::vector<NamedBytes>& files);
+
 // The game clock that went by: after a failure, a flush every kRetrySeconds while anything is dirty.
 void Tick(float seconds);
 

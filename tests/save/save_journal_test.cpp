@@ -246,4 +246,47 @@ TEST_F(SaveJournalTest, ASetRecordThatIsNotWholeIsNotUsed) {
     EXPECT_TRUE(Same(Read(), kNew)) << "while the whole record is put in place";
 }
 
+// What replaces the whole progress (an imported code) goes through a set record too, even with no
+// game world: a kill midway leaves the old progress or the new, and an older unfinished set record
+// is not put over it at the next start.
+TEST_F(SaveJournalTest, AWholeSetReplacesTheProgressAsOneSet) {
+    Save(kOld);
+    std::vector<SaveJournal::NamedBytes> imported;
+    {
+        FaultyStorage probe; // the files of kNew, as a code would hold them
+        services_.storage = &probe;
+        SaveJournal::Reset();
+        Save(kNew);
+        for (const char* name : {"lamb.fun", "products.fun", "SettingsData.fun"})
+            imported.push_back({name, probe.files.at(name)});
+        services_.storage = &storage_;
+    }
+    // An unfinished set record of older progress waits on the disk.
+    const std::map<std::string, std::string> before = [&] {
+        FaultyStorage old = storage_;
+        services_.storage = &old;
+        SaveJournal::Reset();
+        old.writesLeft = 1;
+        Save(kOld);
+        services_.storage = &storage_;
+        return old.files;
+    }();
+    eng::SetCurrentServices(nullptr); // between two game worlds
+    for (int k = 0; k <= 5; ++k) {
+        SCOPED_TRACE(k);
+        storage_.files = before;
+        storage_.writesLeft = k;
+        EXPECT_EQ(SaveJournal::WriteWholeSet(storage_, imported).ok, k >= 4) << "the record emptied or not";
+        storage_.writesLeft = -1;
+        eng::SetCurrentServices(&services_);
+        SaveJournal::Begin();
+        const std::optional<Progress> back = Read();
+        EXPECT_TRUE(Same(back, kOld) || Same(back, kNew));
+        EXPECT_EQ(Same(back, kNew), k >= 1);
+        eng::SetCurrentServices(nullptr);
+    }
+    eng::SetCurrentServices(&services_);
+    EXPECT_FALSE(SaveJournal::WriteWholeSet(storage_, {{"notes.txt", "x"}}).ok);
+}
+
 } // namespace
