@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "save/save_code.h"
 #include "scenes/game_scenes.h"
+#include "services/audio_manager.h"
 
 #include <ctime>
 
@@ -73,6 +74,8 @@ void Session::Relaunch() {
     eng::ManualClock& clock = *clock_;
     eng::EventTimeline& timeline = *timeline_;
     const float width = world_->input().screenWidth, height = world_->input().screenHeight;
+    // The game's sounds end with its world, as they do when the app is closed.
+    if (AudioManager::Instance) AudioManager::Instance->Mute();
     if (beforeRelaunch) beforeRelaunch();
     End();
     Boot(services, clock, timeline, width, height);
