@@ -3,6 +3,7 @@
 
 #include "engine/log.h"
 #include "save/nrbf_reader.h"
+#include "save/save_journal.h"
 #include "save/save_system.h"
 
 #include <fmt/format.h>
@@ -263,15 +264,13 @@ Exported Export(eng::Storage& storage) {
 }
 
 eng::NamedWrite WriteSet(eng::Storage& storage, const SaveSet& set) {
-    eng::NamedWrite first{true, {}};
-    for (const SaveFile& f : set.files) {
-        const eng::NamedWrite write = storage.WriteNamedAtomically(f.name, f.bytes);
-        if (!write.ok) {
-            eng::LogLine(fmt::format("could not write the imported {}: {}", f.name, write.reason));
-            if (first.ok) first = {false, f.name + ": " + write.reason};
-        }
-    }
-    return first;
+    // One set through the journal: a kill midway leaves the old progress or the imported one.
+    std::vector<SaveJournal::NamedBytes> files;
+    files.reserve(set.files.size());
+    for (const SaveFile& f : set.files) files.push_back({f.name, f.bytes});
+    const eng::NamedWrite write = SaveJournal::WriteWholeSet(storage, files);
+    if (!write.ok) eng::LogLine(fmt::format("could not write the imported progress: {}", write.reason));
+    return write;
 }
 
 namespace {

@@ -77,8 +77,8 @@ Decoded Decode(std::string_view text);
 // taken when there). Refused when a file cannot be read or is not its record.
 Exported Export(eng::Storage& storage);
 
-// Writes every file of a set through the storage, each replaced whole. Answers the first failure;
-// the files after it are still tried.
+// Writes every file of a set through the storage as one set (save_journal.h): whatever stops the
+// game midway, the next start reads the old progress or this one. Answers the first failure.
 eng::NamedWrite WriteSet(eng::Storage& storage, const SaveSet& set);
 
 // What the device does with an exported code besides the file in the data folder: the desktop puts
