@@ -50,9 +50,18 @@ EM_JS(void, tallorder_flush_saves, (const char* folder, const char* file), {
 EM_JS(void, tallorder_hold_folder, (const char* folder), {
     const name = "tallorder.folder:" + UTF8ToString(folder);
     const holds = Module.tallorderHolds || (Module.tallorderHolds = {});
+    const before = holds[name];
     const hold = holds[name] = { state: "free", release: null };
     if (typeof navigator === "undefined" || !navigator.locks || !navigator.locks.request) return;
-    const keep = () => new Promise((resolve) => { hold.release = resolve; });
+    const keep = () => new Promise((resolve) => { hold.had = true; hold.release = resolve; });
+    if (before && before.had) {
+        // This page's last game just let go of it (a relaunch): the lock comes back in a moment.
+        hold.state = "held";
+        hold.had = true;
+        try { navigator.locks.request(name, () => (hold.state === "released" ? undefined : keep())).catch(() => {}); }
+        catch (e) {}
+        return;
+    }
     hold.state = "asking";
     try {
         navigator.locks.request(name, { ifAvailable: true }, (lock) => {
@@ -79,7 +88,6 @@ EM_JS(void, tallorder_release_folder, (const char* folder), {
     if (!hold) return;
     hold.state = "released";
     if (hold.release) hold.release();
-    delete holds[name];
 });
 EM_JS(int, tallorder_flush_pending, (), {
     const state = Module.tallorderSaves;
