@@ -8,7 +8,7 @@
 // step of the trace (a step of frames may have been saved part way: its lift between the two
 // states around it), or the step the game was in when it was killed.
 //
-// TALLORDER_KILLS sets how many kills (default 240); four data folders are played side by side.
+// TALLORDER_KILLS sets how many kills (default 240); eight data folders are played side by side.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -164,10 +164,12 @@ struct Trace {
     std::vector<std::string> log; // the log from the start (the saves read at start-up)
 };
 
-// Runs the headless game on `folder` with `steps`, kills it after `killAfter` (or once `untilStates`
-// replies came, when given), and answers what it replied.
+// Runs the headless game on `folder` with `steps`, kills it after `killAfter` of wall time, or
+// `jitter` after the state of step `untilStates` came (when given: a slow build plays as far), and
+// answers what it replied.
 std::optional<Trace> Launch(const std::string& folder, const std::vector<Step>& steps, int seed,
-                            std::chrono::microseconds killAfter, size_t untilStates, std::string* error) {
+                            std::chrono::microseconds killAfter, size_t untilStates, std::string* error,
+                            std::chrono::microseconds jitter = {}) {
     const fs::path script = fs::path(folder).parent_path() / (fs::path(folder).filename().string() + ".script");
     {
         std::ofstream out(script);
@@ -209,7 +211,7 @@ std::optional<Trace> Launch(const std::string& folder, const std::vector<Step>& 
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (untilStates == 0 && left.count() <= 0) break;
         pollfd p{fds[0], POLLIN, 0};
-        if (::poll(&p, 1, untilStates ? 1000 : static_cast<int>(std::max<int64_t>(left.count(), 1))) <= 0) {
+        if (::poll(&p, 1, untilStates ? 5000 : static_cast<int>(std::max<int64_t>(left.count(), 1))) <= 0) {
             if (untilStates) break; // the game stopped answering
             continue;
         }
@@ -219,6 +221,7 @@ std::optional<Trace> Launch(const std::string& folder, const std::vector<Step>& 
         out.append(buffer, static_cast<size_t>(got));
         if (untilStates && lines >= 2 * untilStates + 1) break; // each step's reply, its state's, the log's
     }
+    if (jitter.count() > 0) std::this_thread::sleep_for(jitter); // somewhere in the steps after it
     ::kill(child, SIGKILL);
     for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;)
         out.append(buffer, static_cast<size_t>(got));
@@ -314,7 +317,7 @@ TEST(KillDuringPlay, WhatComesBackIsAStateOfThePlayAtMostThirtySecondsOld) {
     }
 
     const int kills = KillsWanted();
-    constexpr int kLanes = 4;
+    constexpr int kLanes = 8;
     std::mutex mutex;
     std::vector<std::string> failures;
     std::atomic<int> done{0}, placed{0}, beyondBound{0};
@@ -332,10 +335,15 @@ TEST(KillDuringPlay, WhatComesBackIsAStateOfThePlayAtMostThirtySecondsOld) {
         for (int round = 0; round <= mine; ++round) {
             const bool final = round == mine; // one more launch, to read what the last kill left
             const std::vector<Step> steps = Script(fresh, round);
-            // Mostly well into play, now and then inside the loading screen.
-            const auto after = std::chrono::microseconds(random() % 8 == 0 ? 2000 + random() % 20000 : 20000 + random() % 280000);
+            // Mostly somewhere in the first 150 steps (up to about 90 s of play), now and then
+            // inside the loading screen.
+            const bool whileLoading = random() % 8 == 0;
+            const auto after = std::chrono::microseconds(whileLoading ? random() % 15000 : 0);
+            const size_t upTo = whileLoading ? 0 : 1 + random() % 150;
+            const auto jitter = std::chrono::microseconds(random() % 3000);
             std::string why;
-            const auto t = final ? Launch(folder, {steps[0]}, round, {}, 1, &why) : Launch(folder, steps, round, after, 0, &why);
+            const auto t = final ? Launch(folder, {steps[0]}, round, {}, 1, &why)
+                                 : Launch(folder, steps, round, after, upTo, &why, jitter);
             if (!t) {
                 fail("launch " + std::to_string(round) + ": " + why);
                 return;
