@@ -166,7 +166,8 @@ void Begin() {
 
 int Recover() {
     eng::Storage* storage = TheStorage();
-    if (!storage) return 0;
+    // A folder this game may not change (another game holds it) is left to the one that may.
+    if (!storage || !storage->WritesRefused().empty()) return 0;
     const eng::NamedRead read =
         storage->ReadNamed(kSetFile, kSetHeader.size() + kSetFiles.size() * (nrbf::kMaxSaveBytes + 64) + 64);
     if (read.status != eng::NamedRead::Status::Read || read.bytes.empty()) return 0;
