@@ -281,7 +281,17 @@ void SetHandoff(Handoff handoff) { theHandoff = handoff; }
 
 const char* HandOff(const std::string& code) { return theHandoff ? theHandoff(code) : nullptr; }
 
-void Stage(SaveSet set) { StagedSet() = std::move(set); }
+std::string& ImportFailure() {
+    static std::string failure;
+    return failure;
+}
+
+const std::string& LastImportFailure() { return ImportFailure(); }
+
+void Stage(SaveSet set) {
+    StagedSet() = std::move(set);
+    ImportFailure().clear();
+}
 
 bool Staged() { return StagedSet().has_value(); }
 
@@ -290,6 +300,7 @@ eng::NamedWrite WriteStaged(eng::Storage& storage) {
     const SaveSet set = std::move(*StagedSet());
     StagedSet().reset();
     const eng::NamedWrite write = WriteSet(storage, set);
+    ImportFailure() = write.ok ? std::string() : write.reason;
     if (write.ok) eng::LogLine(fmt::format("imported progress written to {}", storage.PersistentDataPath()));
     return write;
 }

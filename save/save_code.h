@@ -94,5 +94,8 @@ void Stage(SaveSet set);
 bool Staged();
 // Writes the staged set (if any) through the storage and forgets it; ok when nothing waited.
 eng::NamedWrite WriteStaged(eng::Storage& storage);
+// Why the last staged set could not be written in full (empty when it was, or none was staged
+// since); Stage clears it.
+const std::string& LastImportFailure();
 
 } // namespace savecode

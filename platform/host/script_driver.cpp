@@ -835,6 +835,8 @@ json ScriptDriver::Command(const std::string& cmd, const std::vector<Word>& word
         savecode::Stage(std::move(*decoded.set));
         game_.Restart();
         eventsSeen_ = 0;
+        if (!savecode::LastImportFailure().empty())
+            throw CommandError{"the progress could not be written: " + savecode::LastImportFailure()};
     } else if (cmd == "clock") {
         SetClock(game_.localClock(), Arg(args, 0, "TIME|SECONDS"));
     } else if (cmd == "network") {

@@ -7,6 +7,7 @@
 #include "save/save_code.h"
 #include "scenes/game_scenes.h"
 #include "services/audio_manager.h"
+#include "ui/save_notice.h"
 
 #include <ctime>
 
@@ -44,6 +45,8 @@ void Session::Boot(eng::Services& services, eng::ManualClock& clock, eng::EventT
         world_->input().screenHeight = screenHeight;
     }
     world_->LoadSceneNow(scenes::kLoadingScene);
+    if (!importNotice_.empty()) SaveNotice::Show(std::move(importNotice_), false, "transfer");
+    importNotice_.clear();
     paused_ = false;
     quitted_ = false;
     if (listener_) listener_->Booted(*world_);
@@ -53,7 +56,10 @@ void Session::End() {
     const bool ran = world_ != nullptr;
     world_.reset();
     // Progress imported in that world replaces the folder's now that nothing of it can save.
-    if (ran && services_ && services_->storage) savecode::WriteStaged(*services_->storage);
+    if (ran && services_ && services_->storage && savecode::Staged()) {
+        const eng::NamedWrite write = savecode::WriteStaged(*services_->storage);
+        if (!write.ok) importNotice_ = "Could not load the imported progress (" + write.reason + ")";
+    }
     services_ = nullptr;
     clock_ = nullptr;
     timeline_ = nullptr;

@@ -86,6 +86,7 @@ private:
     eng::Services* services_ = nullptr;
     eng::ManualClock* clock_ = nullptr;
     eng::EventTimeline* timeline_ = nullptr;
+    std::string importNotice_; // an import that could not be written, told in the next world
     std::unique_ptr<eng::World> world_;
     bool paused_ = false;
     bool quitted_ = false;

@@ -184,6 +184,24 @@ TEST(SaveCode, StagedSetIsWrittenOnce) {
     EXPECT_TRUE(savecode::WriteStaged(storage).ok);
     EXPECT_FALSE(savecode::Staged());
     EXPECT_EQ(to.Files(), from.Files());
+    EXPECT_TRUE(savecode::LastImportFailure().empty());
+
+    // A storage that refuses every write: the failure is kept for the player to be told.
+    struct FullStorage final : eng::FolderStorage {
+        using eng::FolderStorage::FolderStorage;
+        eng::NamedWrite WriteNamedAtomically(std::string_view, std::string_view) override {
+            return {false, "No space left on device"};
+        }
+    };
+    Folder full;
+    FullStorage refusing(full.path.string());
+    savecode::Stage(*decoded.set);
+    EXPECT_FALSE(savecode::WriteStaged(refusing).ok);
+    EXPECT_NE(savecode::LastImportFailure().find("No space left on device"), std::string::npos);
+    EXPECT_FALSE(savecode::Staged());
+    savecode::Stage(*decoded.set);
+    EXPECT_TRUE(savecode::LastImportFailure().empty());
+    EXPECT_TRUE(savecode::WriteStaged(storage).ok);
 }
 
 // Through the driver: one player's progress exported, another player's folder imports it and plays
