@@ -301,6 +301,17 @@ FolderLock LockFolder(const std::string& folder) {
 #endif
 }
 
+void KeepFolderLocked(FolderLock& lock, const std::string& folder) {
+    if (lock.fd < 0) return;
+    struct stat held {}, now {};
+    if (Retried([&] { return ::fstat(lock.fd, &held); }) != 0 ||
+        Retried([&] { return ::stat(folder.c_str(), &now); }) != 0)
+        return;
+    if (held.st_dev == now.st_dev && held.st_ino == now.st_ino) return;
+    UnlockFolder(lock);
+    lock = LockFolder(folder);
+}
+
 void UnlockFolder(FolderLock& lock) {
     if (lock.fd >= 0) Close(lock.fd); // closing releases the lock
     lock = {};

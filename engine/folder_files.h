@@ -42,6 +42,9 @@ struct FolderLock {
 // folder cannot be opened, it is neither held nor held elsewhere.
 FolderLock LockFolder(const std::string& folder);
 void UnlockFolder(FolderLock& lock);
+// A folder removed and made again while the game ran is another folder: the lock held on the old
+// one is moved to it (without waiting; when another game took it meanwhile, heldElsewhere).
+void KeepFolderLocked(FolderLock& lock, const std::string& folder);
 int RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string_view>& names);
 
 // Whether a name in the folder is one of the temporary files of writes of `base`: the base, the

@@ -56,7 +56,10 @@ bool FolderStorage::HoldsFile(std::string_view name) { return folder_files::Hold
 NamedWrite FolderStorage::WriteNamedAtomically(std::string_view name, std::string_view bytes) {
     if (std::string refused = WritesRefused(); !refused.empty()) return {false, std::move(refused)};
     NamedWrite write = folder_files::WriteNamedAtomically(path_, name, bytes);
-    if (write.ok) FileSaved(name);
+    if (write.ok) {
+        folder_files::KeepFolderLocked(lock_, path_); // the folder may have been made again
+        FileSaved(name);
+    }
     return write;
 }
 

@@ -225,6 +225,19 @@ TEST_F(StorageFaultsTest, ASecondGameOnTheFolderPlaysWithoutSaving) {
     EXPECT_TRUE(next.storage.WriteNamedAtomically("SettingsData.fun", GoodSet().at("SettingsData.fun")).ok);
 }
 
+// The folder removed while the game runs and made again by its next save is still held: a game
+// started on it afterwards is the second one.
+TEST_F(StorageFaultsTest, AFolderMadeAgainIsStillHeld) {
+    eng::HeadlessServices& first = Game();
+    fs::remove_all(folder_);
+    ASSERT_TRUE(first.storage.WriteNamedAtomically("SettingsData.fun", GoodSet().at("SettingsData.fun")).ok);
+    eng::TakeLogLines();
+    eng::HeadlessServices& second = Game();
+    EXPECT_TRUE(second.storage.HeldElsewhere());
+    EXPECT_FALSE(first.storage.HeldElsewhere());
+    EXPECT_TRUE(first.storage.WriteNamedAtomically("lamb.fun", GoodSet().at("lamb.fun")).ok);
+}
+
 // Backups: one after a save of a changed set at most once a minute, three kept in turn; a damaged
 // set at start-up is replaced by the newest backup that reads back whole, its damaged file kept.
 TEST_F(StorageFaultsTest, BackupsRotateAndTheNewestGoodOneReplacesADamagedSet) {
