@@ -8,6 +8,7 @@
 #include "economy/game_manager.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "save/save_backups.h"
 #include "save/save_journal.h"
 #include "save/save_system.h"
 #include "services/audio_manager.h"
@@ -500,12 +501,17 @@ void GameConfig::OnApplicationPause(bool paused) {
         eng::LogLine("paused before the saves were read: nothing is saved");
         return;
     }
-    // The player record and the time of leaving, with whatever earlier saves left unwritten.
-    SaveJournal::Batch set;
-    SavePlayerRecord();
-    eng::LocalClock* clock = eng::CurrentServices().localClock;
-    if (clock) SaveSystem::SaveTimeOffline(clock->Now());
-    ReleaseSet();
+    {
+        // The player record and the time of leaving, with whatever earlier saves left unwritten.
+        SaveJournal::Batch set;
+        SavePlayerRecord();
+        eng::LocalClock* clock = eng::CurrentServices().localClock;
+        if (clock) SaveSystem::SaveTimeOffline(clock->Now());
+        ReleaseSet();
+    }
+    // Leaving the app: the set just saved is kept as a backup even when the last one is recent,
+    // so a save damaged while the player is away costs nothing of this session.
+    SaveBackups::AfterSetSaved(true);
 }
 
 void GameConfig::OnApplicationQuit() {

@@ -177,7 +177,7 @@ std::string ClockText(eng::DateTime time) {
 
 void Forget() { TheNewest() = Newest{}; }
 
-bool AfterSetSaved() {
+bool AfterSetSaved(bool evenIfRecent) {
     if (!eng::HasCurrentServices()) return false;
     eng::Services& services = eng::CurrentServices();
     if (!services.storage || !services.storage->WritesRefused().empty()) return false;
@@ -193,7 +193,8 @@ bool AfterSetSaved() {
     const eng::DateTime now = services.localClock ? services.localClock->Now() : eng::DateTime{};
     const int64_t apart = static_cast<int64_t>(kMinSecondsApart * eng::kTicksPerSecond);
     // A clock set back counts as time gone by.
-    if (newest.slot != 0 && now.ticks >= newest.madeTicks && now.ticks - newest.madeTicks < apart) return false;
+    if (!evenIfRecent && newest.slot != 0 && now.ticks >= newest.madeTicks && now.ticks - newest.madeTicks < apart)
+        return false;
 
     Pack pack;
     pack.sequence = newest.sequence + 1;

@@ -42,9 +42,10 @@ std::optional<Pack> Decode(std::string_view bytes);
 // Whether these bytes read back as the record saved under that file name.
 bool ReadsBackAs(std::string_view fileName, std::string_view bytes);
 
-// After every successful save of the whole set: keeps a backup of it when it is due (see above).
+// After every successful save of the whole set: keeps a backup of it when it is due (see above;
+// evenIfRecent: whatever the time since the last one, as when the player leaves the app).
 // Answers whether one was written.
-bool AfterSetSaved();
+bool AfterSetSaved(bool evenIfRecent = false);
 
 // Start-up, before the saves are read: a damaged save file is replaced, with the rest of its set,
 // by the newest good backup. Answers the time that backup was made when it did.

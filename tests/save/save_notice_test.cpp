@@ -1,6 +1,7 @@
 // save_notice_test.cpp: the player is told on screen when their progress cannot be saved, and when
 // it is saved again: the whole game, its data folder replaced by a file while it runs.
 #include "engine/ui.h"
+#include "platform/host/script_driver.h"
 #include "save/save_journal.h"
 #include "save/save_system.h"
 #include "support/booted_game.h"
@@ -62,6 +63,37 @@ TEST(SaveNoticeOnScreen, AFailedSaveIsToldUntilItWorksAgainAndNothingIsLost) {
     EXPECT_EQ(saved->gold, 4880);
     game.Frames(60 * 5);
     EXPECT_EQ(Shown(game), std::nullopt) << "the good news passes";
+    SaveNotice::Reset();
+}
+
+// Leaving the app keeps the set as a backup even minutes after the last one: a save damaged while
+// the player is away comes back as it was when they left.
+TEST(SaveNoticeOnScreen, ASaveDamagedWhileAwayComesBackAsItWasLeft) {
+    SaveNotice::Reset();
+    TempDir dir;
+    headless::Game game(testing_support::TestOptions(dir));
+    host::ScriptDriver driver(game);
+    auto ok = [&](const std::string& line) {
+        const nlohmann::json reply = driver.Execute(line);
+        EXPECT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
+        return reply.value("result", nlohmann::json());
+    };
+    ok("frames 130");
+    ok("call StartGame Ada Girl");
+    ok("frames 10");
+    ok("set gold 4242");
+    ok("frames 2");
+    ok("pause");
+    std::ofstream(dir.path / "lamb.fun", std::ios::binary | std::ios::trunc) << "damaged while away";
+    ok("restart");
+    ok("frames 130");
+    const nlohmann::json state = ok("state");
+    EXPECT_EQ(state["gold"], 4242) << "the backup made when the player left";
+    EXPECT_EQ(state["name"], "Ada");
+    const std::optional<std::string> told = Shown(game);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->rfind("Your last save was damaged; progress from ", 0), 0u) << *told;
+    EXPECT_TRUE(fs::is_regular_file(dir.path / "lamb.fun.damaged")) << "the damaged copy is kept";
     SaveNotice::Reset();
 }
 
