@@ -311,6 +311,7 @@ void GameConfig::ReleaseSet() {
 
 void GameConfig::SavePlayerRecord() {
     SaveSystem::SavePlayer(gameData);
+    knownGold_ = gameData.Gold();
     autosaveWanted_ = false;
     sinceAutosave_ = 0;
 }
@@ -331,7 +332,12 @@ void GameConfig::Autosave() {
 }
 
 void GameConfig::OnProgressChange() {
-    autosaveWanted_ = true;
+    // A sale pays first and empties the lift points right after (OnLiftChange tells); it is the
+    // commonest change of gold, and the regular autosave keeps it. Every other change of gold (a
+    // purchase, an upgrade, a claim) is saved at the end of its frame.
+    if (gameData.Gold() > knownGold_ && gameData.Lift() > 0) saleCandidate_ = true;
+    else autosaveWanted_ = true;
+    knownGold_ = gameData.Gold();
 }
 
 void GameConfig::ChangeMusicState() {
@@ -399,6 +405,7 @@ float GameConfig::CharScale(int64_t lift) const {
 }
 
 void GameConfig::OnLiftChange() {
+    if (saleCandidate_ && gameData.Lift() == 0) saleCandidate_ = false; // a sale: no save of its own
     const float h = CharScale(gameData.Lift());
     if (!(h > gameData.HighScore())) return;
     gameData.SetHighScore(h);
@@ -477,11 +484,15 @@ void GameConfig::LateUpdate() {
     if (!IsInstance()) return;
     UpdateRanks();
     if (!savesRead_) return;
-    // Autosave: every kAutosaveSeconds of play, and in the frame after gold changed hands (a sale,
-    // an upgrade, a claim, a battle's payout), so a crash loses little. Real seconds count, so a
+    // Autosave: every kAutosaveSeconds of play, and in the frame after gold changed hands (a
+    // purchase, an upgrade, a claim; not a sale), so a crash loses little. Real seconds count, so a
     // boost or an advertisement that slows the game clock does not stretch the gap.
     const float dt = world().clock().unscaledDeltaTime;
     sinceAutosave_ += dt;
+    if (saleCandidate_) { // gold rose and the lift points stayed: a claim, saved now
+        saleCandidate_ = false;
+        autosaveWanted_ = true;
+    }
     if (autosaveWanted_ || sinceAutosave_ >= kAutosaveSeconds)
         Autosave();
     else

@@ -106,5 +106,8 @@ private:
     void ReleaseSet();
     bool holdingSet_ = false;
     bool autosaveWanted_ = false;
+    // Gold rose while lift points were held: a sale, when the lift points are emptied next.
+    bool saleCandidate_ = false;
+    int64_t knownGold_ = 0;
     float sinceAutosave_ = 0;
 };
