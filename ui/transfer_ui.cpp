@@ -25,18 +25,14 @@ void SetShown(eng::Button* button, bool shown) {
 } // namespace
 
 std::string TransferUI::SummaryText(const savecode::Summary& summary) {
-    return summary.name + "\nHeight " + ConvertMoney::ConvertLiftToText(summary.height, 2) + " m   Gold " +
+    return summary.name + "\nHeight " + ConvertMoney::ConvertLiftToText(summary.height, 2) + " ft   Gold " +
            ConvertMoney::ConvertLongNumToMoneyText(summary.gold, 2);
 }
 
-namespace {
-
-eng::Task ExportWhenSaved(TransferUI* transfer) {
+eng::Task TransferUI::ExportWhenSaved() {
     co_await eng::NextFrame{};
-    transfer->ExportNow();
+    ExportNow();
 }
-
-} // namespace
 
 void TransferUI::Export(eng::Component& owner) {
     // What the player sees now is what the code carries: the record and ownership are saved first
@@ -46,7 +42,7 @@ void TransferUI::Export(eng::Component& owner) {
         config->SaveProductData();
     }
     SetText(txtExported, "");
-    if (!owner.StartTask(ExportWhenSaved(this))) ExportNow();
+    if (!owner.StartTask(ExportWhenSaved())) ExportNow();
 }
 
 void TransferUI::ExportNow() {

@@ -38,6 +38,8 @@ public:
     void Export(eng::Component& owner);
     // The code of what the folder holds now, to the file.
     void ExportNow();
+    // ExportNow a frame later, once the saves of this frame are out.
+    eng::Task ExportWhenSaved();
     // The settings panel's IMPORT: the panel opens empty, waiting for a code.
     void Open();
     // The field's text changed. A long code is kept here and the field shows its start and its

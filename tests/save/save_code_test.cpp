@@ -290,7 +290,7 @@ TEST(SaveCode, SettingsPanelExportsAndImportsAfterAsking) {
     const json typed = run("type " + card + "InputCode " + code);
     EXPECT_LT(typed["result"].get<std::string>().size(), 60u);
     run("press " + card + "BtnCheck");
-    EXPECT_EQ(message(), "Ada\nHeight 0 m   Gold 2.5K");
+    EXPECT_EQ(message(), "Ada\nHeight 0 ft   Gold 2.5K");
     ASSERT_TRUE(asking());
     run("press " + card + "BtnNo");
     run("frames 2");

@@ -269,6 +269,42 @@ try {
   state = await waitFor("loaded", true);
   check(state.name === "Ada" && state.lift >= closedAt, "the progress is kept when the tab is closed",
         `lift ${state.lift} (was ${closedAt})`);
+  // EXPORT on the settings panel offers the whole progress as a download; importing that code in a
+  // fresh profile brings the same progress back there.
+  const kept = (await command("state")).result;
+  await command("press Game/Canvas/MainUI/BtnSetting");
+  await page.waitForTimeout(500);
+  const download = page.waitForEvent("download", { timeout: 15000 }).catch(() => null);
+  const pressed = await command("press Game/Canvas/PnlSetting/Card/BtnExport");
+  const saved = await download;
+  const code = saved ? fs.readFileSync(await saved.path(), "utf8").trim() : "";
+  check(pressed.ok && saved !== null && code.startsWith("TALLORDER-SAVE."), "EXPORT offers the progress as a download",
+        saved ? `${saved.suggestedFilename()}, ${code.length} characters` : JSON.stringify(pressed));
+  const other = await chromium.launchPersistentContext(path.join(scratch, "profile-2"), {
+    executablePath: process.env.CHROMIUM || "/usr/lib/chromium/chromium", headless: true,
+    args: ["--enable-unsafe-swiftshader", "--ignore-gpu-blocklist", "--no-sandbox"],
+    viewport: { width: vw, height: vh }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+  });
+  try {
+    const fresh = other.pages()[0] || (await other.newPage());
+    const ask = (line) => fresh.evaluate((l) => window.tallorderCommand(l), line);
+    await fresh.goto(url);
+    await fresh.waitForFunction(() => window.tallorderReady === true, null, { timeout: 60000 });
+    const first = (await ask("state")).result;
+    const imported = await ask(`import ${code}`);
+    let got = null;
+    for (const end = Date.now() + 20000; Date.now() < end; await fresh.waitForTimeout(200)) {
+      const reply = await ask("state").catch(() => null);
+      got = reply && reply.result;
+      if (got && got.loaded === true && got.name === kept.name && got.isFirstTime === false) break;
+    }
+    check(first.isFirstTime === true && imported.ok && got && got.name === kept.name && got.gold === kept.gold &&
+            got.lift === kept.lift && JSON.stringify(got.toolsOwned) === JSON.stringify(kept.toolsOwned),
+          "the exported code restores the progress in a fresh profile",
+          `${JSON.stringify(imported.result ?? imported.error)}; gold ${got && got.gold} (was ${kept.gold}), lift ${got && got.lift} (was ${kept.lift})`);
+  } finally {
+    await other.close();
+  }
   check(errors.length === 0, "no errors on the page", errors.slice(0, 3).join(" | "));
   // A browser without WebGL 2 gets a plain message, not a broken page.
   const plain = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/lib/chromium/chromium", headless: true,
