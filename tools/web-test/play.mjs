@@ -290,7 +290,9 @@ try {
     const ask = (line) => fresh.evaluate((l) => window.tallorderCommand(l), line);
     await fresh.goto(url);
     await fresh.waitForFunction(() => window.tallorderReady === true, null, { timeout: 60000 });
-    const first = (await ask("state")).result;
+    let first = (await ask("state")).result;
+    for (const end = Date.now() + 20000; first.loaded !== true && Date.now() < end; await fresh.waitForTimeout(100))
+      first = (await ask("state")).result;
     const imported = await ask(`import ${code}`);
     let got = null;
     for (const end = Date.now() + 20000; Date.now() < end; await fresh.waitForTimeout(200)) {
@@ -301,7 +303,7 @@ try {
     check(first.isFirstTime === true && imported.ok && got && got.name === kept.name && got.gold === kept.gold &&
             got.lift === kept.lift && JSON.stringify(got.toolsOwned) === JSON.stringify(kept.toolsOwned),
           "the exported code restores the progress in a fresh profile",
-          `${JSON.stringify(imported.result ?? imported.error)}; gold ${got && got.gold} (was ${kept.gold}), lift ${got && got.lift} (was ${kept.lift})`);
+          `${JSON.stringify(imported.result ?? imported.error)}; new player first ${first.isFirstTime}; gold ${got && got.gold} (was ${kept.gold}), lift ${got && got.lift} (was ${kept.lift}), weights ${got && JSON.stringify(got.toolsOwned)} (were ${JSON.stringify(kept.toolsOwned)})`);
   } finally {
     await other.close();
   }
