@@ -282,13 +282,22 @@ void GameConfig::StartGame(const std::string& _playerName, Helper::Gender _gende
     if (UIManager::Instance) UIManager::Instance->BackMain();
 }
 
+namespace {
+
+// The ownership of every lift tool and skin, in catalog order, as the products file holds it.
+void OwnershipRecords(const Tools& catalog, std::vector<LiftToolData>& tools, std::vector<ModelData>& models) {
+    tools.reserve(catalog.liftTools.size());
+    for (const LiftTool& t : catalog.liftTools) tools.emplace_back(t.name, t.Owned, t.Using);
+    models.reserve(catalog.models.size());
+    for (const Model& m : catalog.models) models.emplace_back(m.name, m.Owned, m.Using);
+}
+
+} // namespace
+
 void GameConfig::SaveProductData() {
     std::vector<LiftToolData> tools;
-    tools.reserve(gameTools.liftTools.size());
-    for (const LiftTool& t : gameTools.liftTools) tools.emplace_back(t.name, t.Owned, t.Using);
     std::vector<ModelData> models;
-    models.reserve(gameTools.models.size());
-    for (const Model& m : gameTools.models) models.emplace_back(m.name, m.Owned, m.Using);
+    OwnershipRecords(gameTools, tools, models);
     if (!savesRead_) {
         SaveSystem::SaveProducts(tools, models);
         return;
@@ -322,11 +331,8 @@ void GameConfig::Autosave() {
     SaveJournal::Batch set;
     SavePlayerRecord();
     std::vector<LiftToolData> tools;
-    tools.reserve(gameTools.liftTools.size());
-    for (const LiftTool& t : gameTools.liftTools) tools.emplace_back(t.name, t.Owned, t.Using);
     std::vector<ModelData> models;
-    models.reserve(gameTools.models.size());
-    for (const Model& m : gameTools.models) models.emplace_back(m.name, m.Owned, m.Using);
+    OwnershipRecords(gameTools, tools, models);
     SaveSystem::SaveProductsIfChanged(tools, models);
     ReleaseSet();
 }

@@ -1,6 +1,7 @@
 // mesh.cpp: meshes whose data is made when first drawn.
 #include "engine/mesh.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <utility>
@@ -105,6 +106,16 @@ bool MakeWaitingMeshesUntil(std::chrono::steady_clock::time_point deadline) {
         Fill(*mesh, taken.build);
         if (std::chrono::steady_clock::now() >= deadline) return list.count.load(std::memory_order_acquire) != 0;
     }
+}
+
+Bounds MeshBounds(const Mesh& mesh) {
+    if (mesh.vertices.empty()) return {};
+    Bounds b{mesh.vertices[0].position, mesh.vertices[0].position};
+    for (const MeshVertex& v : mesh.vertices) {
+        b.min = {std::min(b.min.x, v.position.x), std::min(b.min.y, v.position.y), std::min(b.min.z, v.position.z)};
+        b.max = {std::max(b.max.x, v.position.x), std::max(b.max.y, v.position.y), std::max(b.max.z, v.position.z)};
+    }
+    return b;
 }
 
 } // namespace eng

@@ -37,6 +37,14 @@ struct Mesh {
     uint64_t version = 1;
 };
 
+// The box around every vertex of a mesh (all zero for a mesh without vertices).
+struct Bounds {
+    Vec3 min{}, max{};
+    Vec3 Size() const { return max - min; }
+    Vec3 Centre() const { return (min + max) * 0.5f; }
+};
+Bounds MeshBounds(const Mesh& mesh);
+
 // Meshes whose data is only made once something draws them: a game without a renderer never
 // pays for the vertices of its scenery. MeshMadeLater answers an empty mesh of that name at
 // once (or the outline given: a name and the names of its blend shapes, so code that asks which

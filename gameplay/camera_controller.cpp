@@ -133,14 +133,10 @@ void CameraController::AddHeld(HeldBox& box, const eng::GameObject& object, eng:
             if (box.count == 4) continue;
             const eng::Mesh& mesh = *eng::MakeNow(r->mesh);
             if (mesh.vertices.empty()) continue;
-            eng::Vec3 a = mesh.vertices[0].position, b = a;
-            for (const eng::MeshVertex& v : mesh.vertices) {
-                a = {std::min(a.x, v.position.x), std::min(a.y, v.position.y), std::min(a.z, v.position.z)};
-                b = {std::max(b.x, v.position.x), std::max(b.y, v.position.y), std::max(b.z, v.position.z)};
-            }
+            const eng::Bounds bounds = eng::MeshBounds(mesh);
             box.mesh[k] = r->mesh.get();
-            box.lo[k] = a;
-            box.hi[k] = b;
+            box.lo[k] = bounds.min;
+            box.hi[k] = bounds.max;
             ++box.count;
         }
         const eng::Transform& t = r->transform();

@@ -303,13 +303,9 @@ private:
             if (held.mesh != r->mesh.get()) {
                 const eng::Mesh& mesh = *eng::MakeNow(r->mesh);
                 if (mesh.vertices.empty()) continue;
-                eng::Vec3 lo = mesh.vertices[0].position, hi = lo;
-                for (const eng::MeshVertex& v : mesh.vertices) {
-                    lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
-                    hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
-                }
+                const eng::Bounds bounds = eng::MeshBounds(mesh);
                 held.mesh = r->mesh.get();
-                held.lo = lo, held.hi = hi;
+                held.lo = bounds.min, held.hi = bounds.max;
             }
             const eng::Transform& t = r->transform();
             const eng::Vec3 p = t.Position(), scale = t.LossyScale();

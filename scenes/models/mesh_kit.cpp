@@ -486,14 +486,4 @@ Vec3 SwellAround(Vec3 point, Vec3 centre, float gain, float reach) {
     return d * (gain * fade);
 }
 
-Bounds MeshBounds(const eng::Mesh& mesh) {
-    if (mesh.vertices.empty()) return {};
-    Bounds b{mesh.vertices[0].position, mesh.vertices[0].position};
-    for (const eng::MeshVertex& v : mesh.vertices) {
-        b.min = {std::min(b.min.x, v.position.x), std::min(b.min.y, v.position.y), std::min(b.min.z, v.position.z)};
-        b.max = {std::max(b.max.x, v.position.x), std::max(b.max.y, v.position.y), std::max(b.max.z, v.position.z)};
-    }
-    return b;
-}
-
 } // namespace models

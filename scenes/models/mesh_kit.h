@@ -107,11 +107,7 @@ eng::Vec3 SwellAlong(eng::Vec3 point, eng::Vec3 a, eng::Vec3 b, float gain, floa
 eng::Vec3 SwellAround(eng::Vec3 point, eng::Vec3 centre, float gain, float reach);
 
 // Size of the box around every vertex of a mesh.
-struct Bounds {
-    eng::Vec3 min{}, max{};
-    eng::Vec3 Size() const { return max - min; }
-    eng::Vec3 Centre() const { return (min + max) * 0.5f; }
-};
-Bounds MeshBounds(const eng::Mesh& mesh);
+using eng::Bounds;
+using eng::MeshBounds;
 
 } // namespace models
