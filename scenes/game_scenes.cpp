@@ -9,6 +9,7 @@
 #include "gameplay/lift_tools.h"
 #include "gameplay/lifting_controller.h"
 #include "services/audio_manager.h"
+#include "ui/feedback.h"
 #include "gameplay/ais_manager.h"
 #include "gameplay/camera_controller.h"
 #include "gameplay/char_controller.h"
@@ -62,6 +63,7 @@ void SetUpSounds(AudioManager& audio) {
 
 void ResetGameGlobals() {
     GameEvents::ClearAll();
+    fx::SetObserver(nullptr, nullptr);
     eng::ResetAllInstances();
 }
 

@@ -7,6 +7,7 @@
 #include "save/save_code.h"
 #include "scenes/game_scenes.h"
 #include "services/audio_manager.h"
+#include "ui/feedback.h"
 #include "ui/save_notice.h"
 
 #include <ctime>
@@ -28,6 +29,18 @@ eng::DateTime MachineLocalNow() {
 void RecordBusEvents(eng::EventTimeline& timeline) {
     GameEvents::SetRaiseObserver(
         [](void* context, const char* eventName) { static_cast<eng::EventTimeline*>(context)->Add("bus", eventName); },
+        &timeline);
+    fx::SetObserver(
+        [](void* context, const fx::Note& note) {
+            std::vector<eng::AnalyticsParam> params;
+            if (!note.path.empty()) params.push_back({"path", std::string(note.path)});
+            if (note.hasPoint) {
+                params.push_back({"x", static_cast<double>(note.x)});
+                params.push_back({"y", static_cast<double>(note.y)});
+            }
+            if (note.size != 1) params.push_back({"size", static_cast<double>(note.size)});
+            static_cast<eng::EventTimeline*>(context)->Add("fx", note.kind, std::move(params));
+        },
         &timeline);
 }
 
