@@ -57,7 +57,16 @@ void BuildMainScene(eng::World& world) {
 void SetUpSounds(AudioManager& audio) {
     // The clips are the device's (synthesised by the window game); the names are the game's.
     audio.sounds = {{"Lifting", "Lifting", 1.0f}, {"BuyItem", "BuyItem", 1.0f}, {"btnSell", "btnSell", 1.0f},
-                    {"Money", "Money", 1.0f}};
+                    {"Money", "Money", 1.0f},
+                    // The answers to the player's actions besides the rules' own four.
+                    {"Tap", "Tap", 0.5f},        // a tap on the stage that starts nothing
+                    {"Click", "Click", 1.0f},    // a button pressed
+                    {"PanelOpen", "PanelOpen", 1.0f}, {"PanelClose", "PanelClose", 1.0f},
+                    {"Tick", "Tick", 1.0f},      // the battle's count-down: 3, 2, 1
+                    {"Go", "Go", 1.0f},          // ... and go
+                    {"Win", "Win", 1.0f}, {"Lose", "Lose", 1.0f},
+                    {"Claim", "Claim", 1.0f},    // a reward claimed
+                    {"Upgrade", "Upgrade", 1.0f}};
     audio.backgroundSounds = {{"Music", "Music", 0.6f}, {"Music2", "Music2", 0.6f}};
 }
 
