@@ -1,33 +1,17 @@
+// game_events.cpp: what concerns every event at once.
 #include "core/game_events.h"
 
 void GameEvents::ClearAll() {
-    OnFinishLifting.Clear();
-    OnStartLifting.Clear();
-    OnChangeTimeLift.Clear();
-    OnChangeEarning.Clear();
-    OnChangeLiftTool.Clear();
-    OnShowToolInfor.Clear();
-    OnShowSkinInfor.Clear();
-    OnEquipNewTool.Clear();
-    OnEnableButton.Clear();
-    OnEnableSkinNotSelected.Clear();
-    OnRewardAdsReady.Clear();
-    OnCheckGoldState.Clear();
-    OnCheckHighAI.Clear();
-    OnResetAI.Clear();
-    OnHalfLiftingTool.Clear();
-    OnChangeGender.Clear();
-    OnCreateEnemy.Clear();
-    OnDisplayUIBattle.Clear();
-    OnBattle.Clear();
-    OnFinishBattle.Clear();
-    OnShowTutorial.Clear();
-    OnRewardAutoClick.Clear();
-    OnRewardX5AutoClick.Clear();
-    OnRewardDoubleHand.Clear();
-    OnCreateEffect.Clear();
-    OnGoldChange.Clear();
-    OnLiftChange.Clear();
-    OnHighScoreChange.Clear();
+#define TALLORDER_EVENT_CLEAR(Type, Field, Params, Args) Field.Clear();
+    TALLORDER_GAME_EVENTS(TALLORDER_EVENT_CLEAR)
+#undef TALLORDER_EVENT_CLEAR
     SetRaiseObserver(nullptr, nullptr);
+}
+
+size_t GameEvents::HandlerCountOfAll() {
+    size_t count = 0;
+#define TALLORDER_EVENT_COUNT(Type, Field, Params, Args) count += Field.HandlerCount();
+    TALLORDER_GAME_EVENTS(TALLORDER_EVENT_COUNT)
+#undef TALLORDER_EVENT_COUNT
+    return count;
 }

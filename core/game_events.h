@@ -6,120 +6,90 @@
 #include "core/enums.h"
 #include "core/event.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
+
+// The 28 events, in one list: X(callback type, field, its raiser's parameters, the arguments the
+// raiser passes on). The field's name is the event's name ("OnGoldChange"), its raiser the field's
+// name followed by Method. Everything that must name every event expands this list.
+#define TALLORDER_GAME_EVENTS(X)                                                                                  \
+    X(FinishLifting, OnFinishLifting, (), ())                                                                     \
+    X(StartLifting, OnStartLifting, (), ())                                                                       \
+    X(ChangeTimeLift, OnChangeTimeLift, (), ())                                                                   \
+    X(ChangeEarning, OnChangeEarning, (), ())                                                                     \
+    X(ChangeLiftTool, OnChangeLiftTool, (), ())                                                                   \
+    X(ShowToolInfor, OnShowToolInfor, (LiftTool * tool, Callback equip, Callback buy, Callback watchAds),         \
+      (tool, std::move(equip), std::move(buy), std::move(watchAds)))                                              \
+    X(ShowSkinInfor, OnShowSkinInfor, (Model * model, Callback equip, Callback watchAds),                         \
+      (model, std::move(equip), std::move(watchAds)))                                                             \
+    X(EquipNewTool, OnEquipNewTool, (), ())                                                                       \
+    X(EnableButton, OnEnableButton, (), ())                                                                       \
+    X(EnableSkinNotSelected, OnEnableSkinNotSelected, (), ())                                                     \
+    X(RewardedAdReady, OnRewardAdsReady, (bool isReady), (isReady))                                               \
+    X(CheckGoldState, OnCheckGoldState, (), ())                                                                   \
+    X(CheckHighAI, OnCheckHighAI, (float charHigh), (charHigh))                                                   \
+    X(ResetAI, OnResetAI, (), ())                                                                                 \
+    X(HalfLiftingTool, OnHalfLiftingTool, (bool rightHand), (rightHand))                                          \
+    X(ChangeGender, OnChangeGender, (Helper::Gender gender, bool ai), (gender, ai))                               \
+    X(CreateEnemy, OnCreateEnemy, (), ())                                                                         \
+    X(DisplayUIBattle, OnDisplayUIBattle, (LiftTool * aiLift, float timeLift, std::string name),                  \
+      (aiLift, timeLift, std::move(name)))                                                                        \
+    X(Battle, OnBattle, (bool start), (start))                                                                    \
+    X(FinishBattle, OnFinishBattle, (), ())                                                                       \
+    X(ShowTutorial, OnShowTutorial, (Helper::LocationTutorial location), (location))                              \
+    X(RewardAutoClick, OnRewardAutoClick, (bool start), (start))                                                  \
+    X(RewardX5AutoClick, OnRewardX5AutoClick, (bool start), (start))                                              \
+    X(RewardDoubleHand, OnRewardDoubleHand, (bool start), (start))                                                \
+    X(CreateEffect, OnCreateEffect, (Helper::TypeEffect type), (type))                                            \
+    X(GoldChange, OnGoldChange, (), ())                                                                           \
+    X(LiftChange, OnLiftChange, (), ())                                                                           \
+    X(HighScoreChange, OnHighScoreChange, (), ())
+
+namespace game_events_detail {
+// Event<A...> for a raiser's signature void(A...).
+template <class F>
+struct EventFor;
+template <class... A>
+struct EventFor<void(A...)> {
+    using type = Event<A...>;
+};
+} // namespace game_events_detail
 
 class GameEvents {
 public:
     using Callback = std::function<void()>;
 
-    // Callback types, one per event.
-    using FinishLifting = Event<>;
-    using StartLifting = Event<>;
-    using ChangeTimeLift = Event<>;
-    using ChangeEarning = Event<>;
-    using ChangeLiftTool = Event<>;
-    using ShowToolInfor = Event<LiftTool*, Callback, Callback, Callback>;
-    using ShowSkinInfor = Event<Model*, Callback, Callback>;
-    using EquipNewTool = Event<>;
-    using EnableButton = Event<>;
-    using EnableSkinNotSelected = Event<>;
-    using RewardedAdReady = Event<bool>;
-    using CheckGoldState = Event<>;
-    using CheckHighAI = Event<float>;
-    using ResetAI = Event<>;
-    using HalfLiftingTool = Event<bool>;
-    using ChangeGender = Event<Helper::Gender, bool>;
-    using CreateEnemy = Event<>;
-    using DisplayUIBattle = Event<LiftTool*, float, std::string>;
-    using Battle = Event<bool>;
-    using FinishBattle = Event<>;
-    using ShowTutorial = Event<Helper::LocationTutorial>;
-    using RewardAutoClick = Event<bool>;
-    using RewardX5AutoClick = Event<bool>;
-    using RewardDoubleHand = Event<bool>;
-    using CreateEffect = Event<Helper::TypeEffect>;
-    using GoldChange = Event<>;
-    using LiftChange = Event<>;
-    using HighScoreChange = Event<>;
+#define TALLORDER_EVENT_TYPE(Type, Field, Params, Args) using Type = game_events_detail::EventFor<void Params>::type;
+    TALLORDER_GAME_EVENTS(TALLORDER_EVENT_TYPE)
+#undef TALLORDER_EVENT_TYPE
 
-    static inline FinishLifting OnFinishLifting;
-    static inline StartLifting OnStartLifting;
-    static inline ChangeTimeLift OnChangeTimeLift;
-    static inline ChangeEarning OnChangeEarning;
-    static inline ChangeLiftTool OnChangeLiftTool;
-    static inline ShowToolInfor OnShowToolInfor;
-    static inline ShowSkinInfor OnShowSkinInfor;
-    static inline EquipNewTool OnEquipNewTool;
-    static inline EnableButton OnEnableButton;
-    static inline EnableSkinNotSelected OnEnableSkinNotSelected;
-    static inline RewardedAdReady OnRewardAdsReady;
-    static inline CheckGoldState OnCheckGoldState;
-    static inline CheckHighAI OnCheckHighAI;
-    static inline ResetAI OnResetAI;
-    static inline HalfLiftingTool OnHalfLiftingTool;
-    static inline ChangeGender OnChangeGender;
-    static inline CreateEnemy OnCreateEnemy;
-    static inline DisplayUIBattle OnDisplayUIBattle;
-    static inline Battle OnBattle;
-    static inline FinishBattle OnFinishBattle;
-    static inline ShowTutorial OnShowTutorial;
-    static inline RewardAutoClick OnRewardAutoClick;
-    static inline RewardX5AutoClick OnRewardX5AutoClick;
-    static inline RewardDoubleHand OnRewardDoubleHand;
-    static inline CreateEffect OnCreateEffect;
-    static inline GoldChange OnGoldChange;
-    static inline LiftChange OnLiftChange;
-    static inline HighScoreChange OnHighScoreChange;
+#define TALLORDER_EVENT_FIELD(Type, Field, Params, Args) static inline Type Field;
+    TALLORDER_GAME_EVENTS(TALLORDER_EVENT_FIELD)
+#undef TALLORDER_EVENT_FIELD
 
-    static void OnFinishLiftingMethod() { Raise("OnFinishLifting", OnFinishLifting); }
-    static void OnStartLiftingMethod() { Raise("OnStartLifting", OnStartLifting); }
-    static void OnChangeTimeLiftMethod() { Raise("OnChangeTimeLift", OnChangeTimeLift); }
-    static void OnChangeEarningMethod() { Raise("OnChangeEarning", OnChangeEarning); }
-    static void OnChangeLiftToolMethod() { Raise("OnChangeLiftTool", OnChangeLiftTool); }
-    static void OnShowToolInforMethod(LiftTool* tool, Callback equip, Callback buy, Callback watchAds) {
-        Raise("OnShowToolInfor", OnShowToolInfor, tool, std::move(equip), std::move(buy),
-              std::move(watchAds));
-    }
-    static void OnShowSkinInforMethod(Model* model, Callback equip, Callback watchAds) {
-        Raise("OnShowSkinInfor", OnShowSkinInfor, model, std::move(equip), std::move(watchAds));
-    }
-    static void OnEquipNewToolMethod() { Raise("OnEquipNewTool", OnEquipNewTool); }
-    static void OnEnableButtonMethod() { Raise("OnEnableButton", OnEnableButton); }
-    static void OnEnableSkinNotSelectedMethod() { Raise("OnEnableSkinNotSelected", OnEnableSkinNotSelected); }
-    static void OnRewardAdsReadyMethod(bool isReady) { Raise("OnRewardAdsReady", OnRewardAdsReady, isReady); }
-    static void OnCheckGoldStateMethod() { Raise("OnCheckGoldState", OnCheckGoldState); }
-    static void OnCheckHighAIMethod(float charHigh) { Raise("OnCheckHighAI", OnCheckHighAI, charHigh); }
-    static void OnResetAIMethod() { Raise("OnResetAI", OnResetAI); }
-    static void OnHalfLiftingToolMethod(bool rightHand) {
-        Raise("OnHalfLiftingTool", OnHalfLiftingTool, rightHand);
-    }
-    static void OnChangeGenderMethod(Helper::Gender gender, bool ai = false) {
-        Raise("OnChangeGender", OnChangeGender, gender, ai);
-    }
-    static void OnCreateEnemyMethod() { Raise("OnCreateEnemy", OnCreateEnemy); }
-    static void OnDisplayUIBattleMethod(LiftTool* aiLift, float timeLift, std::string name) {
-        Raise("OnDisplayUIBattle", OnDisplayUIBattle, aiLift, timeLift, std::move(name));
-    }
-    static void OnBattleMethod(bool start) { Raise("OnBattle", OnBattle, start); }
-    static void OnFinishBattleMethod() { Raise("OnFinishBattle", OnFinishBattle); }
-    static void OnShowTutorialMethod(Helper::LocationTutorial location) {
-        Raise("OnShowTutorial", OnShowTutorial, location);
-    }
-    static void OnRewardAutoClickMethod(bool start) { Raise("OnRewardAutoClick", OnRewardAutoClick, start); }
-    static void OnRewardX5AutoClickMethod(bool start) {
-        Raise("OnRewardX5AutoClick", OnRewardX5AutoClick, start);
-    }
-    static void OnRewardDoubleHandMethod(bool start) {
-        Raise("OnRewardDoubleHand", OnRewardDoubleHand, start);
-    }
-    static void OnCreateEffectMethod(Helper::TypeEffect type) {
-        Raise("OnCreateEffect", OnCreateEffect, type);
-    }
-    static void OnGoldChangeMethod() { Raise("OnGoldChange", OnGoldChange); }
-    static void OnLiftChangeMethod() { Raise("OnLiftChange", OnLiftChange); }
-    static void OnHighScoreChangeMethod() { Raise("OnHighScoreChange", OnHighScoreChange); }
+#define TALLORDER_EVENT_RAISER(Type, Field, Params, Args)                                                         \
+    static void Field##Method Params { RaiseNamed(#Field, Field TALLORDER_EVENT_ARGS Args); }
+#define TALLORDER_EVENT_ARGS(...) __VA_OPT__(, ) __VA_ARGS__
+    TALLORDER_GAME_EVENTS(TALLORDER_EVENT_RAISER)
+#undef TALLORDER_EVENT_ARGS
+#undef TALLORDER_EVENT_RAISER
+
+    static constexpr size_t kEventCount = 0
+#define TALLORDER_EVENT_ONE(Type, Field, Params, Args) +1
+        TALLORDER_GAME_EVENTS(TALLORDER_EVENT_ONE)
+#undef TALLORDER_EVENT_ONE
+        ;
+    // The events' names in the list's order.
+    static constexpr const char* kEventNames[kEventCount] = {
+#define TALLORDER_EVENT_NAME(Type, Field, Params, Args) #Field,
+        TALLORDER_GAME_EVENTS(TALLORDER_EVENT_NAME)
+#undef TALLORDER_EVENT_NAME
+    };
+
+    // Handlers on every event together (a game world that ended leaves none).
+    static size_t HandlerCountOfAll();
 
     // A watcher told of every raise by the event's name ("OnGoldChange"), before its handlers
     // run, so what the handlers do comes after it. One at a time (nullptr: none); a backend that
@@ -136,7 +106,7 @@ public:
 
 private:
     template <class E, class... A>
-    static void Raise(const char* eventName, E& event, A&&... args) {
+    static void RaiseNamed(const char* eventName, E& event, A&&... args) {
         if (raiseObserver_) raiseObserver_(raiseContext_, eventName);
         event.Raise(std::forward<A>(args)...);
     }

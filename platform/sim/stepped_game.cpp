@@ -65,23 +65,7 @@ host::Options FreshRunOptions(const std::string& dataDir, const std::string& shi
     return g;
 }
 
-size_t BusHandlerCount() {
-    using E = GameEvents;
-    return E::OnFinishLifting.HandlerCount() + E::OnStartLifting.HandlerCount() +
-           E::OnChangeTimeLift.HandlerCount() + E::OnChangeEarning.HandlerCount() +
-           E::OnChangeLiftTool.HandlerCount() + E::OnShowToolInfor.HandlerCount() +
-           E::OnShowSkinInfor.HandlerCount() + E::OnEquipNewTool.HandlerCount() +
-           E::OnEnableButton.HandlerCount() + E::OnEnableSkinNotSelected.HandlerCount() +
-           E::OnRewardAdsReady.HandlerCount() + E::OnCheckGoldState.HandlerCount() +
-           E::OnCheckHighAI.HandlerCount() + E::OnResetAI.HandlerCount() +
-           E::OnHalfLiftingTool.HandlerCount() + E::OnChangeGender.HandlerCount() +
-           E::OnCreateEnemy.HandlerCount() + E::OnDisplayUIBattle.HandlerCount() +
-           E::OnBattle.HandlerCount() + E::OnFinishBattle.HandlerCount() + E::OnShowTutorial.HandlerCount() +
-           E::OnRewardAutoClick.HandlerCount() + E::OnRewardX5AutoClick.HandlerCount() +
-           E::OnRewardDoubleHand.HandlerCount() + E::OnCreateEffect.HandlerCount() +
-           E::OnGoldChange.HandlerCount() + E::OnLiftChange.HandlerCount() +
-           E::OnHighScoreChange.HandlerCount();
-}
+size_t BusHandlerCount() { return GameEvents::HandlerCountOfAll(); }
 
 namespace {
 

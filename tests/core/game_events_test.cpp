@@ -6,6 +6,8 @@
 #include "scenes/game_scenes.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,51 +17,40 @@ using Names = std::vector<std::string>;
 
 void Record(void* context, const char* eventName) { static_cast<Names*>(context)->push_back(eventName); }
 
-// Raises each of the 28 events once, in the order they are declared.
-void RaiseEveryEvent() {
-    GameEvents::OnFinishLiftingMethod();
-    GameEvents::OnStartLiftingMethod();
-    GameEvents::OnChangeTimeLiftMethod();
-    GameEvents::OnChangeEarningMethod();
-    GameEvents::OnChangeLiftToolMethod();
-    GameEvents::OnShowToolInforMethod(nullptr, {}, {}, {});
-    GameEvents::OnShowSkinInforMethod(nullptr, {}, {});
-    GameEvents::OnEquipNewToolMethod();
-    GameEvents::OnEnableButtonMethod();
-    GameEvents::OnEnableSkinNotSelectedMethod();
-    GameEvents::OnRewardAdsReadyMethod(true);
-    GameEvents::OnCheckGoldStateMethod();
-    GameEvents::OnCheckHighAIMethod(4.4f);
-    GameEvents::OnResetAIMethod();
-    GameEvents::OnHalfLiftingToolMethod(true);
-    GameEvents::OnChangeGenderMethod(Helper::Gender::Girl);
-    GameEvents::OnCreateEnemyMethod();
-    GameEvents::OnDisplayUIBattleMethod(nullptr, 1.5f, "Rival");
-    GameEvents::OnBattleMethod(true);
-    GameEvents::OnFinishBattleMethod();
-    GameEvents::OnShowTutorialMethod(Helper::LocationTutorial::SellLift);
-    GameEvents::OnRewardAutoClickMethod(true);
-    GameEvents::OnRewardX5AutoClickMethod(true);
-    GameEvents::OnRewardDoubleHandMethod(true);
-    GameEvents::OnCreateEffectMethod(Helper::TypeEffect::BuyNewItem);
-    GameEvents::OnGoldChangeMethod();
-    GameEvents::OnLiftChangeMethod();
-    GameEvents::OnHighScoreChangeMethod();
+// Raises an event through its raiser with plain arguments (null pointers, zero, empty).
+template <class... A>
+void RaiseWithPlainArguments(void (*raiser)(A...)) {
+    raiser(A{}...);
 }
 
-TEST(GameEventsObserver, EveryRaiserReportsItsOwnEventByName) {
+// Each raiser must reach the handlers of its own event, once, and report that event's name:
+// an event raised under another's name would send the recorded trace and the handlers apart.
+TEST(GameEventsObserver, EveryRaiserReachesItsOwnHandlersUnderItsOwnName) {
     Names seen;
     GameEvents::SetRaiseObserver(&Record, &seen);
-    RaiseEveryEvent();
+    int key = 0;
+#define ADD_HANDLER(Type, Field, Params, Args) \
+    GameEvents::Field.Add(&key, [&seen](auto&&...) { seen.push_back(std::string("handled ") + #Field); });
+    TALLORDER_GAME_EVENTS(ADD_HANDLER)
+#undef ADD_HANDLER
+    EXPECT_EQ(GameEvents::HandlerCountOfAll(), GameEvents::kEventCount);
+
+    Names expected;
+    for (const char* name : GameEvents::kEventNames) {
+        expected.push_back(name);
+        expected.push_back(std::string("handled ") + name);
+    }
+#define RAISE(Type, Field, Params, Args) RaiseWithPlainArguments(&GameEvents::Field##Method);
+    TALLORDER_GAME_EVENTS(RAISE)
+#undef RAISE
     GameEvents::ClearAll();
-    const Names expected = {
-        "OnFinishLifting", "OnStartLifting", "OnChangeTimeLift", "OnChangeEarning", "OnChangeLiftTool",
-        "OnShowToolInfor", "OnShowSkinInfor", "OnEquipNewTool", "OnEnableButton", "OnEnableSkinNotSelected",
-        "OnRewardAdsReady", "OnCheckGoldState", "OnCheckHighAI", "OnResetAI", "OnHalfLiftingTool",
-        "OnChangeGender", "OnCreateEnemy", "OnDisplayUIBattle", "OnBattle", "OnFinishBattle",
-        "OnShowTutorial", "OnRewardAutoClick", "OnRewardX5AutoClick", "OnRewardDoubleHand", "OnCreateEffect",
-        "OnGoldChange", "OnLiftChange", "OnHighScoreChange"};
     EXPECT_EQ(seen, expected);
+    EXPECT_EQ(GameEvents::HandlerCountOfAll(), 0u);
+
+    Names sorted(std::begin(GameEvents::kEventNames), std::end(GameEvents::kEventNames));
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "two events share a name";
+    EXPECT_EQ(GameEvents::kEventCount, 28u);
 }
 
 TEST(GameEventsObserver, SeesARaiseBeforeItsHandlersAndTheirArgumentsArriveWhole) {
