@@ -224,6 +224,24 @@ struct Services {
     Random random;
 };
 
+// Links the devices a backend made into its `services`, seeded. Every backend keeps its devices as
+// members of these names (`events` answers both analytics and attribution), so the three backends
+// wire them the same way, here.
+template <class Devices>
+void LinkDeviceServices(Devices& d, uint64_t seed) {
+    Services& s = d.services;
+    s.shipped = &d.shipped;
+    s.storage = &d.storage;
+    s.localClock = &d.clock;
+    s.reachability = &d.reachability;
+    s.haptics = &d.haptics;
+    s.audio = &d.audio;
+    s.analytics = &d.events;
+    s.attribution = &d.events;
+    s.ads = &d.ads;
+    s.random.Seed(seed);
+}
+
 // The services of the world that exists now. Asserts that a world exists.
 Services& CurrentServices();
 

@@ -150,16 +150,7 @@ void RecordingAudio::Advance(double seconds) {
 HeadlessServices::HeadlessServices(std::string shippedFolder, std::string storageFolder, DateTime now,
                                    uint64_t seed)
     : shipped(std::move(shippedFolder)), storage(std::move(storageFolder)), clock(now) {
-    services.shipped = &shipped;
-    services.storage = &storage;
-    services.localClock = &clock;
-    services.reachability = &reachability;
-    services.haptics = &haptics;
-    services.audio = &audio;
-    services.analytics = &events;
-    services.attribution = &events;
-    services.ads = &ads;
-    services.random.Seed(seed);
+    LinkDeviceServices(*this, seed);
     haptics.timeline = &timeline;
     audio.timeline = &timeline;
     events.timeline = &timeline;

@@ -176,16 +176,7 @@ DesktopServices::DesktopServices(const std::string& shippedFolder, const std::st
       events(storage.PersistentDataPath(), clock, timeline) {
     audio.timeline = &timeline;
     reachability.forcedOffline = offline;
-    services.shipped = &shipped;
-    services.storage = &storage;
-    services.localClock = &clock;
-    services.reachability = &reachability;
-    services.haptics = &haptics;
-    services.audio = &audio;
-    services.analytics = &events;
-    services.attribution = &events;
-    services.ads = &ads;
-    services.random.Seed(seed);
+    eng::LinkDeviceServices(*this, seed);
 }
 
 } // namespace desktop

@@ -142,16 +142,7 @@ WebServices::WebServices(const std::string& shippedFolder, const std::string& da
     reachability.alwaysReachable = rehearsal;
     haptics.vibrate = !rehearsal;
     audio.timeline = &timeline;
-    services.shipped = &shipped;
-    services.storage = &storage;
-    services.localClock = &clock;
-    services.reachability = &reachability;
-    services.haptics = &haptics;
-    services.audio = &audio;
-    services.analytics = &events;
-    services.attribution = &events;
-    services.ads = &ads;
-    services.random.Seed(seed);
+    eng::LinkDeviceServices(*this, seed);
 }
 
 } // namespace web
