@@ -18,7 +18,7 @@
 #include "core/catalog_content.h"
 #include "core/game_data.h"
 #include "engine/services_headless.h"
-#include "engine/utf8.h"
+#include "engine/utf8.h" // ReadUtf8, for checking that messages are printable
 
 #include <fmt/format.h>
 
@@ -159,19 +159,70 @@ Verdict ReadDecimal(std::string_view line, float& value) {
     return Verdict::Ok;
 }
 
-// What is wrong with a tool name: the first malformed byte, byte-order mark or control character,
-// then emptiness or blankness.
+// A tool name's rules, read from the table format rather than from the loader: the name is UTF-8
+// as RFC 3629 writes it (its byte ranges below, which leave out overlong forms, surrogates and
+// anything past U+10FFFF), holds no byte-order mark, no C0 or C1 control character and no DEL, and
+// is neither empty nor made only of white space (Unicode's White_Space property; the controls among
+// it are refused earlier). The first fault found from the left is the one reported.
+
+// The length of the well-formed UTF-8 sequence at the start of `s` and its code point, or 0.
+size_t WellFormedSequence(std::string_view s, uint32_t& cp) {
+    struct Form {
+        unsigned char leadLo, leadHi, secondLo, secondHi;
+        size_t length;
+    };
+    // RFC 3629, section 4: UTF8-2, the four kinds of UTF8-3 and the three of UTF8-4.
+    static constexpr Form kForms[] = {
+        {0xC2, 0xDF, 0x80, 0xBF, 2}, {0xE0, 0xE0, 0xA0, 0xBF, 3}, {0xE1, 0xEC, 0x80, 0xBF, 3},
+        {0xED, 0xED, 0x80, 0x9F, 3}, {0xEE, 0xEF, 0x80, 0xBF, 3}, {0xF0, 0xF0, 0x90, 0xBF, 4},
+        {0xF1, 0xF3, 0x80, 0xBF, 4}, {0xF4, 0xF4, 0x80, 0x8F, 4},
+    };
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    if (byte(0) < 0x80) {
+        cp = byte(0);
+        return 1;
+    }
+    for (const Form& f : kForms) {
+        if (byte(0) < f.leadLo || byte(0) > f.leadHi) continue;
+        if (s.size() < f.length || byte(1) < f.secondLo || byte(1) > f.secondHi) return 0;
+        for (size_t k = 2; k < f.length; ++k)
+            if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
+        static constexpr unsigned char kLeadBits[] = {0, 0, 0x1F, 0x0F, 0x07};
+        cp = byte(0) & kLeadBits[f.length];
+        for (size_t k = 1; k < f.length; ++k)
+            cp = cp * 64 + (byte(k) - 0x80u);
+        return f.length;
+    }
+    return 0;
+}
+
+bool IsControl(uint32_t cp) {
+    return cp <= 0x1F || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F);
+}
+
+// White_Space code points that are not controls.
+bool IsNonControlWhiteSpace(uint32_t cp) {
+    static constexpr uint32_t kSpaces[] = {0x20,   0xA0,   0x1680, 0x2000, 0x2001, 0x2002, 0x2003,
+                                           0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A,
+                                           0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+    for (uint32_t space : kSpaces)
+        if (cp == space) return true;
+    return false;
+}
+
 std::optional<std::string> NameFault(std::string_view name) {
     if (name.empty()) return "is empty: every tool needs a name";
+    bool blank = true;
     for (size_t i = 0; i < name.size();) {
         uint32_t cp = 0;
-        size_t consumed = 0;
-        if (!eng::ReadUtf8(name, i, cp, consumed)) return fmt::format("is not UTF-8 text (byte {})", i + 1);
-        if (cp == 0xfeff) return std::string("holds a byte-order mark");
-        if (cp < 0x20 || (cp >= 0x7f && cp <= 0x9f)) return fmt::format("holds the control character U+{:04X}", cp);
-        i += consumed;
+        const size_t length = WellFormedSequence(name.substr(i), cp);
+        if (length == 0) return fmt::format("is not UTF-8 text (byte {})", i + 1);
+        if (cp == 0xFEFF) return std::string("holds a byte-order mark");
+        if (IsControl(cp)) return fmt::format("holds the control character U+{:04X}", cp);
+        blank = blank && IsNonControlWhiteSpace(cp);
+        i += length;
     }
-    if (IsBlankText(name)) return std::string("is blank: every tool needs a name");
+    if (blank) return std::string("is blank: every tool needs a name");
     return std::nullopt;
 }
 
