@@ -79,6 +79,16 @@ bool DesktopGame::Init(std::string* error) {
     SDL_SetHint(SDL_HINT_APP_NAME, "Tall Order");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0"); // the mouse is touch 0 by our own mapping
+#if defined(__linux__)
+    // With no display to reach, SDL's first try (Wayland) prints a complaint of its own before it
+    // falls back: say ours instead, or, for a script, go straight to the offscreen driver.
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (!(wanted && *wanted) && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+        if (!options_.fixedStep)
+            return fail("no display to open the window on (SDL_VIDEODRIVER=offscreen plays without one)");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("cannot start SDL video: ") + SDL_GetError());
     sdlStarted_ = true;
     // An exported progress code goes on the clipboard too, ready to paste elsewhere.
