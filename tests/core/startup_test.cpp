@@ -348,8 +348,8 @@ void Play(host::ScriptDriver& driver, std::initializer_list<std::string_view> li
     }
 }
 
-// Named pipes at the save paths (the desktop game and the headless one used to wait in `open`
-// for ever, before the first frame): start-up moves them aside and the game goes on.
+// Named pipes at the save paths: opening one to read would wait for a writer for ever, before
+// the first frame. Start-up moves them aside and the game goes on.
 TEST(StartUp, NamedPipesAtTheSavePathsDoNotStopStartUp) {
     TempDir dir;
     std::vector<std::string> pipes;
