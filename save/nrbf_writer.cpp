@@ -18,15 +18,139 @@
 #include <cstring>
 #include <deque>
 #include <optional>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace nrbf {
 namespace {
 
+// Reads of 8, 4 and 1 bytes anywhere (only ever kept in memory, so the machine's byte order does
+// not matter).
+uint64_t Load64(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+uint32_t Load32(const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+uint64_t Load8(const char* p) {
+    return static_cast<unsigned char>(*p);
+}
+
+// The last up to eight bytes of a text of n bytes (n >= 1), in whole reads rather than byte by
+// byte: a text of eight or more takes its last eight (overlapping what came before).
+uint64_t Tail(const char* p, size_t n) {
+    if (n >= 8) return Load64(p + n - 8);
+    if (n >= 4) return Load32(p) | (uint64_t{Load32(p + n - 4)} << 32);
+    return Load8(p) | (Load8(p + n / 2) << 8) | (Load8(p + n - 1) << 16);
+}
+
+// A hash of a short text, eight bytes at a time.
+uint64_t HashOf(std::string_view text) {
+    const auto mix = [](uint64_t x) {
+        x *= 0xBF58476D1CE4E5B9ull;
+        return x ^ (x >> 31);
+    };
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ (text.size() * 0xC2B2AE3D27D4EB4Full);
+    const char* p = text.data();
+    const size_t n = text.size();
+    size_t i = 0;
+    for (; i + 8 < n; i += 8)
+        h = mix(h ^ Load64(p + i));
+    if (n > 0) h = mix(h ^ Tail(p, n));
+    return h ^ (h >> 29);
+}
+
+// Whether two texts of n bytes are the same; names are short, so without a call for them.
+bool SameBytes(const char* a, const char* b, size_t n) {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    if (n > 8) return Load64(a) == Load64(b) && Load64(a + n - 8) == Load64(b + n - 8);
+    return n == 0 || Tail(a, n) == Tail(b, n);
+}
+
+// The texts met so far, matched by value: an open-addressed table made once, at least twice as
+// large as the number of texts the record holds, so that finding a repeat or learning that a text
+// is new costs one hash and mostly one slot, and nothing is allocated per text. A slot holds part of
+// the hash and where the text is kept; the text itself is only compared when those agree.
+class TextTable {
+  public:
+    explicit TextTable(size_t texts) {
+        size_t capacity = 64;
+        while (capacity < 2 * texts) capacity <<= 1;
+        slots_.assign(capacity, Slot{});
+        known_.reserve(texts);
+    }
+
+    // The id of the text if it was met before; otherwise it is kept under `id` and 0 is answered.
+    int32_t FindOrAdd(std::string_view text, int32_t id) {
+        const uint64_t h = HashOf(text);
+        const uint32_t tag = static_cast<uint32_t>(h >> 32) | 1; // 0 marks a free slot
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = static_cast<size_t>(h) & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.tag == 0) {
+                slot = Slot{tag, static_cast<uint32_t>(known_.size())};
+                known_.push_back(Known{text.data(), static_cast<uint32_t>(text.size()), id});
+                if (2 * known_.size() > slots_.size()) Grow();
+                return 0;
+            }
+            if (slot.tag == tag) {
+                const Known& k = known_[slot.index];
+                if (k.size == text.size() && SameBytes(k.data, text.data(), text.size())) return k.id;
+            }
+        }
+    }
+
+  private:
+    struct Slot {
+        uint32_t tag = 0;
+        uint32_t index = 0; // in known_
+    };
+    struct Known {
+        const char* data;
+        uint32_t size;
+        int32_t id;
+    };
+
+    // More texts than the record was counted to hold (never for the game's records): twice the room.
+    [[gnu::noinline]] void Grow() {
+        std::vector<Slot> old(2 * slots_.size());
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (const Slot& s : old) {
+            if (s.tag == 0) continue;
+            const Known& k = known_[s.index];
+            size_t i = static_cast<size_t>(HashOf(std::string_view(k.data, k.size))) & mask;
+            while (slots_[i].tag != 0) i = (i + 1) & mask;
+            slots_[i] = s;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<Known> known_;
+};
+
+// Plain ASCII eight bytes at a time, then the full check for the rest.
+bool IsUtf8(std::string_view text) {
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t block;
+        std::memcpy(&block, text.data() + i, 8);
+        if (block & 0x8080808080808080ull) return eng::IsValidUtf8(text.substr(i));
+    }
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return eng::IsValidUtf8(text.substr(i));
+    return true;
+}
+
 class StreamWriter {
   public:
-    explicit StreamWriter(size_t expectedBytes) : out_(expectedBytes, '\0') {}
+    // expectedBytes: room for the whole file, made once (more is added should it run out);
+    // expectedTexts: how many texts the record holds at most, for the table of texts met.
+    StreamWriter(size_t expectedBytes, size_t expectedTexts) : out_(expectedBytes, '\0'), texts_(expectedTexts) {}
 
     // Header, the game's library record and the start of the root object's class record.
     void Begin(std::string_view assemblyName, SaveClass rootClass) {
@@ -97,15 +221,15 @@ class StreamWriter {
             return;
         }
         const int32_t id = NextId(); // any other repeat moves the counter as well
-        const auto [it, fresh] = texts_.try_emplace(text, id);
-        if (fresh) {
+        const int32_t earlier = texts_.FindOrAdd(text, id);
+        if (earlier == 0) {
             Byte(RecordType::BinaryObjectString);
             Int32(id);
             String(Readable(text));
         } else {
-            Reference(it->second);
+            Reference(earlier);
         }
-        lastText_.emplace(text, it->second);
+        lastText_.emplace(text, earlier == 0 ? id : earlier);
     }
     void Text(const std::optional<std::string>& text) {
         if (text)
@@ -194,7 +318,7 @@ class StreamWriter {
     // The text as the reader accepts it: a malformed text (say a broken catalog name) is written
     // with U+FFFD for its malformed bytes rather than making the whole file unreadable.
     std::string_view Readable(std::string_view text) {
-        if (eng::IsValidUtf8(text)) return text;
+        if (IsUtf8(text)) return text;
         ++repaired_;
         return repairedTexts_.emplace_back(eng::ToValidUtf8(text));
     }
@@ -206,7 +330,7 @@ class StreamWriter {
     int32_t nextId_ = 1;
     int32_t libraryId_ = 0;
     std::array<int32_t, kSaveClassCount> metadataIds_{};
-    std::unordered_map<std::string_view, int32_t> texts_;
+    TextTable texts_;
     std::optional<std::pair<std::string_view, int32_t>> lastText_;
 };
 
@@ -279,8 +403,14 @@ PlayerDataView ViewOf(const PlayerData& data) {
 }
 
 std::string Write(const PlayerDataView& data, std::string_view assemblyName) {
+    // The file's size at most: the fixed records, then each rival's entry record (class id
+    // record, country, name as a text record of its own, height), whether or not its name repeats.
     const size_t rivals = data.leaderBoardScores ? data.leaderBoardScores->size() : 0;
-    StreamWriter w(512 + 24 * rivals);
+    size_t bytes = 2048 + assemblyName.size() + (data.name ? data.name->size() : 0);
+    if (data.leaderBoardScores)
+        for (const Helper::LeaderBoardInfor& entry : *data.leaderBoardScores)
+            bytes += 27 + entry.Name.size();
+    StreamWriter w(bytes, rivals + 1);
     w.Begin(assemblyName, SaveClass::PlayerData);
     PlayerMembers members{w, {}};
 #define TALLORDER_WRITE_MEMBER(type, member, ...) members.Put(data.member);
@@ -297,7 +427,7 @@ std::string Write(const PlayerData& data, std::string_view assemblyName) {
 std::string Write(const ProductDataView& data, std::string_view assemblyName) {
     const size_t tools = data.LiftTools ? data.LiftTools->size() : 0;
     const size_t models = data.Models ? data.Models->size() : 0;
-    StreamWriter w(512 + 32 * (tools + models));
+    StreamWriter w(512 + 32 * (tools + models), tools + models);
     w.Begin(assemblyName, SaveClass::ProductData);
     int32_t toolsId = 0;
     int32_t modelsId = 0;
@@ -328,14 +458,14 @@ std::string Write(const ProductData& data, std::string_view assemblyName) {
 }
 
 std::string Write(const OfflineData& data, std::string_view assemblyName) {
-    StreamWriter w(192);
+    StreamWriter w(192, 0);
     w.Begin(assemblyName, SaveClass::OfflineData);
     w.Date(data.timeOffline);
     return w.Finish();
 }
 
 std::string Write(const StartSessionDay& data, std::string_view assemblyName) {
-    StreamWriter w(192);
+    StreamWriter w(192, 0);
     w.Begin(assemblyName, SaveClass::StartSessionDay);
     w.Date(data.lateDate);
     w.Int32(data.dayPlay);
@@ -343,7 +473,7 @@ std::string Write(const StartSessionDay& data, std::string_view assemblyName) {
 }
 
 std::string Write(const SettingsData& data, std::string_view assemblyName) {
-    StreamWriter w(192);
+    StreamWriter w(192, 0);
     w.Begin(assemblyName, SaveClass::SettingsData);
     w.Bool(data.isMusicOn);
     w.Bool(data.isHapticOn);
