@@ -9,10 +9,13 @@
 #include "scenes/row_layout.h"
 #include "scenes/screen_parts.h"
 #include "scenes/ui_build.h"
+#include "ui/counter_punch.h"
 #include "ui/main_ui.h"
 #include "ui/onboarding_screen.h"
 #include "ui/ui_animation.h"
 #include "ui/ui_manager.h"
+
+#include <utility>
 
 namespace scenes {
 
@@ -55,6 +58,10 @@ void BuildMainHud(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     // Counters and the rank badge.
     main->txtGold = Counter(w, mainObj, "Gold", 0, 250, "ui/coin", &main->iconMoney);
     main->txtLift = Counter(w, mainObj, "Lift", 1, -250, "ui/lift", &main->iconLift);
+    for (auto [text, punch] : {std::pair{main->txtGold, &main->goldPunch}, std::pair{main->txtLift, &main->liftPunch}}) {
+        *punch = text->gameObject().AddComponent<CounterPunch>();
+        (*punch)->label = text;
+    }
     eng::GameObject* badge = ImageObj(w, mainObj, "RankBadge", At(0, 1, 190, 190, 120, -255), "ui/badge", style::kWhite);
     // Inside the star's body: "#999" fits at full size, longer ranks shrink.
     ui.txtRank = TextObj(w, badge, "Rank", Place{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-64, -80}, {0, -6}}, "#999", style::kBody,
@@ -65,6 +72,7 @@ void BuildMainHud(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     eng::Button* sell = ButtonObj(w, mainObj, "BtnSell", At(0.5f, 0, 520, 150, 0, 800), style::kSell, style::kSellLabel,
                                   style::kButton, style::kWhite, "ui/pill");
     sell->onClick.AddListener([main] { main->SellLift(); });
+    main->btnSell = &sell->gameObject();
 
     BuildBattleButton(w, mainObj, ui);
     BuildLiftToolPanel(w, mainObj, ui);

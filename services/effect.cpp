@@ -3,9 +3,11 @@
 
 #include "core/game_events.h"
 #include "core/numeric.h"
+#include "engine/camera.h"
 #include "engine/mesh.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "ui/feedback.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,15 +94,48 @@ void FxCamera::OnCreateEffect(Helper::TypeEffect typeEffect) {
     if (typeEffect == Helper::TypeEffect::OpenBattle) index = Helper::PoolIndex::OpenBattleEffect;
     else if (typeEffect == Helper::TypeEffect::BuyNewItem) index = Helper::PoolIndex::buyNewItemEffect;
     else return;
-    if (!Pool::Instance) return;
+    if (!Throw(index)) return;
+    // Told at the anchor's point on the canvas (over the character's chest).
+    eng::Vec2 at{};
+    if (OnCanvas(at)) fx::TellAt(fx::kBurst, at.x, at.y);
+}
+
+bool FxCamera::OnCanvas(eng::Vec2& at) const {
+    const eng::Camera* cam = eng::Camera::Main(world());
+    if (!cam) return false;
+    const eng::Vec3 p = cam->WorldToCanvasPoint(transform().Position());
+    if (!(p.z > 0)) return false;
+    at = {p.x, p.y};
+    return true;
+}
+
+Effect* FxCamera::Throw(Helper::PoolIndex index, float scale, const eng::Vec2* canvasPoint) {
+    if (!Pool::Instance) return nullptr;
+    // Over a point of the canvas: in the plane of the anchor across the view, moved so that it
+    // shows over the point (across that plane the picture is the plane scaled by one factor).
+    eng::Vec3 offset{};
+    if (canvasPoint) {
+        const eng::Camera* cam = eng::Camera::Main(world());
+        if (!cam) return nullptr;
+        const eng::Vec3 at = cam->WorldToCanvasPoint(transform().Position());
+        const float perUnit = cam->CanvasPixelsPerUnit();
+        if (!(at.z > 0) || !(perUnit > 0)) return nullptr;
+        const float units = at.z / perUnit;
+        offset = cam->transform().Rotation().Rotate(
+            eng::Vec3{(canvasPoint->x - at.x) * units, (canvasPoint->y - at.y) * units, 0});
+    }
     Effect* effect = Pool::Instance->Take<Effect>(index);
-    if (!effect) return;
+    if (!effect) return nullptr;
     eng::GameObject& o = effect->gameObject();
     o.SetParent(&gameObject(), true);
     o.transform().localPosition = {};
     o.transform().SetLocalEulerAngles({});
-    o.transform().localScale = {1, 1, 1};
+    o.transform().localScale = {scale, scale, scale};
+    if (canvasPoint) o.transform().SetPosition(transform().Position() + offset);
+    return effect;
 }
+
+FxCamera* FxCamera::Of(const eng::World& world) { return world.FindComponent<FxCamera>(); }
 
 // ---------------------------------------------------------------- ShowFps
 

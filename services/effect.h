@@ -16,6 +16,7 @@
 namespace eng {
 class ParticleSet;
 class Text;
+class World;
 } // namespace eng
 
 // How a burst looks (scene content): the particles fly out from the anchor, slowed by drag and
@@ -59,6 +60,14 @@ private:
 class FxCamera : public eng::Component {
 public:
     void OnCreateEffect(Helper::TypeEffect typeEffect);
+    // Throws the effect of pool `index` (5 or 6) from the anchor, `scale` times its size; given a
+    // point of the canvas, from in front of the camera over that point instead (a burst over a
+    // control). Answers the effect, or none without a pool or a main camera for the point.
+    Effect* Throw(Helper::PoolIndex index, float scale = 1, const eng::Vec2* canvasPoint = nullptr);
+    // Where the anchor shows on the canvas; false without a main camera or behind it.
+    bool OnCanvas(eng::Vec2& at) const;
+    // The anchor of the world's main scene (none outside it).
+    static FxCamera* Of(const eng::World& world);
     void OnEnable() override;
     void OnDisable() override;
 };

@@ -5,11 +5,14 @@
 #include "core/game_events.h"
 #include "economy/game_manager.h"
 #include "engine/camera.h"
+#include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "gameplay/char_controller.h"
 #include "gameplay/lift_tools.h"
 #include "ui/bag_ui.h"
+#include "ui/counter_punch.h"
+#include "ui/feedback.h"
 #include "ui/offer_ui.h"
 #include "ui/reward_ui.h"
 #include "ui/ui_animation.h"
@@ -378,16 +381,43 @@ void MainUI::SetUpToolUsing() {
 }
 
 void MainUI::OnGoldChange() {
-    if (txtGold && GameConfig::Instance)
-        txtGold->text = ConvertMoney::ConvertLongNumToMoneyText(GameConfig::Instance->Gold(), 2);
+    if (txtGold && GameConfig::Instance) {
+        const int64_t gold = GameConfig::Instance->Gold();
+        txtGold->text = ConvertMoney::ConvertLongNumToMoneyText(gold, 2);
+        if (goldPunch) goldPunch->Changed(gold);
+    }
     RefreshUpgradeBadge();
 }
 
 void MainUI::OnLiftChange() {
     if (!GameConfig::Instance) return;
-    if (txtLift) txtLift->text = ConvertMoney::ConvertLongNumToMoneyText(GameConfig::Instance->Lift(), 2);
+    if (txtLift) {
+        const int64_t lift = GameConfig::Instance->Lift();
+        txtLift->text = ConvertMoney::ConvertLongNumToMoneyText(lift, 2);
+        if (liftPunch) liftPunch->Changed(lift);
+    }
     if (txtHigh && GameManager::Instance)
         txtHigh->text = ConvertMoney::OneDecimal(GameManager::Instance->CharScale(false, -1)) + " ft";
+}
+
+bool MainUI::CoinStart(eng::Vec2 scatter, eng::Vec3& at) const {
+    if (!btnSell || !btnSell->activeInHierarchy()) return false;
+    const eng::Rect button = world().ui().CanvasRect(*btnSell);
+    at = {button.Center().x + scatter.x * kCoinSpreadX, button.max.y + scatter.y * kCoinSpreadY, 0};
+    return true;
+}
+
+void MainUI::CoinLanded() {
+    if (!iconMoney || !iconMoney->activeInHierarchy() || !world().presentation) return;
+    eng::TweenSystem& tweens = world().tweens();
+    eng::GameObject* icon = iconMoney;
+    // Coins land a frame apart: each starts the pulse again from where the last left it.
+    tweens.Kill(*icon);
+    tweens.Scale(icon->transform(), kPulseScale, kPulseUpSeconds).SetEase(eng::Ease::OutQuad).OnComplete([icon] {
+        icon->world().tweens().Scale(icon->transform(), 1.0f, kPulseDownSeconds).SetEase(eng::Ease::InOutFlash);
+    });
+    if (iconMoneyPath_.empty()) iconMoneyPath_ = icon->Path();
+    fx::TellControl(fx::kPulse, iconMoneyPath_);
 }
 
 void MainUI::OnHighScoreChange() {

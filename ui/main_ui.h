@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace eng {
@@ -21,6 +22,7 @@ class UpgradeUI;
 class BagUI;
 class RewardUI;
 class OfferUI;
+class CounterPunch;
 
 // What the main screen's HUD leaves to the scene, on the canvas in reference pixels (canvas
 // space, engine/ui.h). The HUD's layout (scenes/hud_regions.h) writes it each time the screen
@@ -47,6 +49,11 @@ public:
     eng::GameObject* iconLift = nullptr;
     eng::Text* txtGold = nullptr;
     eng::Text* txtLift = nullptr;
+    // How each counter answers a change of its number (on the counter's text; set by the scene).
+    CounterPunch* goldPunch = nullptr;
+    CounterPunch* liftPunch = nullptr;
+    // The sell button: a sale's coins burst out of it.
+    eng::GameObject* btnSell = nullptr;
     eng::Text* txtHigh = nullptr;      // its parent is the label's frame
     eng::Text* txtHighScore = nullptr; // likewise
     GameConfig* gameConfig = nullptr;
@@ -107,6 +114,17 @@ public:
     // Redraws the upgrade badge from the affordable count.
     void RefreshUpgradeBadge();
 
+    // Where a coin of a sale starts, on the canvas: out of the top edge of the sell button, spread
+    // by the burst's scatter (`scatter`, each -100 to 99) along it. False while the button is not
+    // shown.
+    bool CoinStart(eng::Vec2 scatter, eng::Vec3& at) const;
+    static constexpr float kCoinSpreadX = 0.9f, kCoinSpreadY = 0.2f;
+    // A coin of a sale reached the gold counter: its icon pulses.
+    void CoinLanded();
+    static constexpr float kPulseScale = 1.25f;
+    static constexpr float kPulseUpSeconds = 0.05f;
+    static constexpr float kPulseDownSeconds = 0.12f;
+
     // Event handlers.
     void OnGoldChange();
     void OnLiftChange();
@@ -114,6 +132,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    std::string iconMoneyPath_; // found once, for the pulses told
 };
 
 // Places a UI object's origin at the screen point of a world position (through the main camera);

@@ -10,6 +10,9 @@
 #include "engine/services.h"
 #include "engine/ui.h"
 #include "save/save_records.h"
+#include "services/audio_manager.h"
+#include "services/effect.h"
+#include "ui/feedback.h"
 #include "ui/ui_animation.h"
 #include "ui/ui_manager.h"
 
@@ -107,6 +110,9 @@ void OfflineUI::Pay(int64_t amount, eng::Button* from) {
         config->SetLift(lift + (amount > room ? room : amount));
     }
     if (UIManager::Instance && from) UIManager::Instance->LiftsPopup(from->transform().Position(), &gameObject());
+    if (AudioManager::Instance) AudioManager::Instance->Play("Claim");
+    if (from) fx::TellControl(fx::kBurst, from->gameObject().Path());
+    confettiDue_ = true;
     for (eng::Button* b : {btnClaim, btnAds}) {
         if (!b) continue;
         // A new advertisement loading meanwhile must not bring the button back to life.
@@ -114,6 +120,15 @@ void OfflineUI::Pay(int64_t amount, eng::Button* from) {
         b->interactable = false;
     }
     StartTask(Hide());
+}
+
+void OfflineUI::OnDisable() {
+    if (!confettiDue_) return;
+    confettiDue_ = false;
+    FxCamera* anchor = FxCamera::Of(world());
+    if (!anchor || !anchor->Throw(Helper::PoolIndex::buyNewItemEffect)) return;
+    eng::Vec2 at{};
+    if (anchor->OnCanvas(at)) fx::TellAt(fx::kConfetti, at.x, at.y);
 }
 
 eng::Task OfflineUI::Hide() {

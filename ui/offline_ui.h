@@ -2,7 +2,8 @@
 // points for the time away: the lifts the automatic rhythm would have made in that time (at most
 // four hours of it), times the offline-income percentage of the player's level. The player claims
 // the amount, or watches a rewarded advertisement for three times as much; either way both buttons
-// go dead, ten lift icons fly to the lift counter and the panel closes a second later.
+// go dead, ten lift icons fly to the lift counter and the panel closes a second later; confetti
+// bursts over the stage as it goes.
 //
 // A time of leaving later than now (the device clock was set back) counts as no time away: the
 // panel shows 00:00:00 and pays nothing, never a negative amount.
@@ -57,6 +58,10 @@ public:
     double SpanSeconds() const { return spanSeconds_; }
     bool Paid() const { return paid_; }
 
+    // A payment is answered with "Claim" and the burst of lift icons from the pressed button; the
+    // confetti follows once the panel has closed, so that it never covers the card.
+    void OnDisable() override;
+
 private:
     eng::Task Hide();
     // Adds `amount` to the lift (never past the largest amount), sends the burst from `from`,
@@ -64,4 +69,5 @@ private:
     void Pay(int64_t amount, eng::Button* from);
     double spanSeconds_ = 0;
     bool paid_ = true; // nothing to pay until an amount is reckoned
+    bool confettiDue_ = false; // paid: the confetti comes as the panel closes
 };

@@ -214,7 +214,10 @@ void UIManager::SpawnBurstPopup(const Burst& burst) {
     const float dx = static_cast<float>(random.Range(-100, 100));
     const float dy = static_cast<float>(random.Range(-100, 100));
     if (money) {
-        if (!PlaceAtWorldPoint(o, burst.position, {dx, dy})) o.transform().SetPosition({});
+        // The coins burst out of the sell button (from the character when it is not shown).
+        eng::Vec3 start{};
+        if (mainUI && mainUI->CoinStart({dx, dy}, start)) o.transform().SetPosition(start);
+        else if (!PlaceAtWorldPoint(o, burst.position, {dx, dy})) o.transform().SetPosition({});
     } else {
         o.transform().SetPosition({burst.position.x + dx, burst.position.y + dy, burst.position.z});
     }

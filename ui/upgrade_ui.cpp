@@ -9,7 +9,11 @@
 #include "core/game_events.h"
 #include "economy/game_manager.h"
 #include "engine/log.h"
+#include "engine/ui.h"
 #include "engine/world.h"
+#include "services/audio_manager.h"
+#include "services/effect.h"
+#include "ui/feedback.h"
 #include "ui/ui_manager.h"
 
 #include <fmt/format.h>
@@ -244,19 +248,39 @@ void UpgradeUI::Open() {
 
 void UpgradeUI::Exit() { UIAnimation::Close(gameObject()); }
 
+template <class Buy> void UpgradeUI::Upgrade(IndexUpgradeItem _index, Buy buy) {
+    const GameConfig* c = GameConfig::Instance;
+    if (!GameManager::Instance || !c) return;
+    const int32_t before = StandingOf(*c, _index).level;
+    buy(*GameManager::Instance);
+    if (StandingOf(*c, _index).level > before) Celebrate(_index);
+}
+
+void UpgradeUI::Celebrate(IndexUpgradeItem _index) {
+    if (AudioManager::Instance) AudioManager::Instance->Play("Upgrade");
+    const size_t at = static_cast<size_t>(_index);
+    const UpgradeItem* row = at < upgradeItems.size() ? upgradeItems[at] : nullptr;
+    if (!row || !row->gameObject().activeInHierarchy()) return;
+    if (world().presentation) {
+        const eng::Vec2 centre = world().ui().CanvasRect(row->gameObject()).Center();
+        if (FxCamera* anchor = FxCamera::Of(world())) anchor->Throw(Helper::PoolIndex::buyNewItemEffect, kRowBurstScale, &centre);
+    }
+    fx::TellControl(fx::kBurst, row->gameObject().Path());
+}
+
 void UpgradeUI::UpgradeSpeed() {
     SendEvents::CustomEvent("button_update_liftspeed");
-    if (GameManager::Instance) GameManager::Instance->UpgradeItem(IndexUpgradeItem::TimeLift);
+    Upgrade(IndexUpgradeItem::TimeLift, [](GameManager& gm) { gm.UpgradeItem(IndexUpgradeItem::TimeLift); });
 }
 
 void UpgradeUI::UpgradeEarning() {
     SendEvents::CustomEvent("button_update_earning");
-    if (GameManager::Instance) GameManager::Instance->UpgradeItem(IndexUpgradeItem::Earning);
+    Upgrade(IndexUpgradeItem::Earning, [](GameManager& gm) { gm.UpgradeItem(IndexUpgradeItem::Earning); });
 }
 
 void UpgradeUI::UpgradeOfflineIncome() {
     SendEvents::CustomEvent("button_update_offline");
-    if (GameManager::Instance) GameManager::Instance->UpgradeItem(IndexUpgradeItem::OfflineIncome);
+    Upgrade(IndexUpgradeItem::OfflineIncome, [](GameManager& gm) { gm.UpgradeItem(IndexUpgradeItem::OfflineIncome); });
     DisplayOfflineIncome(); // no event tells of this level
 }
 
@@ -278,15 +302,16 @@ void UpgradeUI::AdsToUpgradeOfflineIncome() {
 }
 
 void UpgradeUI::RewardUpgradeSpeed() {
-    if (GameManager::Instance) GameManager::Instance->AdsToUpgradeItem(IndexUpgradeItem::TimeLift);
+    Upgrade(IndexUpgradeItem::TimeLift, [](GameManager& gm) { gm.AdsToUpgradeItem(IndexUpgradeItem::TimeLift); });
 }
 
 void UpgradeUI::RewardUpgradeEarning() {
-    if (GameManager::Instance) GameManager::Instance->AdsToUpgradeItem(IndexUpgradeItem::Earning);
+    Upgrade(IndexUpgradeItem::Earning, [](GameManager& gm) { gm.AdsToUpgradeItem(IndexUpgradeItem::Earning); });
 }
 
 void UpgradeUI::RewardUpgradeOfflineIncome() {
-    if (GameManager::Instance) GameManager::Instance->AdsToUpgradeItem(IndexUpgradeItem::OfflineIncome);
+    Upgrade(IndexUpgradeItem::OfflineIncome,
+            [](GameManager& gm) { gm.AdsToUpgradeItem(IndexUpgradeItem::OfflineIncome); });
     DisplayOfflineIncome();
 }
 

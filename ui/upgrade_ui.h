@@ -134,8 +134,15 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // How much the burst over a bought row is of the purchase confetti's size.
+    static constexpr float kRowBurstScale = 0.35f;
+
 private:
     void Display(Helper::IndexUpgradeItem _index);
+    // Buys (or grants) a level through `buy`; when the level went up, the row answers: a sparkle
+    // bursts over it and "Upgrade" plays.
+    template <class Buy> void Upgrade(Helper::IndexUpgradeItem _index, Buy buy);
+    void Celebrate(Helper::IndexUpgradeItem _index);
 };
 
 // The badge on the main screen's upgrade button: the count of affordable upgrades, hidden at 0.
