@@ -424,7 +424,16 @@ bool UiSystem::TapAt(Vec2 screen) {
 
 void UiSystem::DispatchPointer() {
     const Input& in = world_.input();
-    if (in.pointerDownThisFrame) pressed_ = ButtonAt(in.pointerPosition);
+    const double now = world_.clock().unscaledTime;
+    if (in.pointerDownThisFrame) {
+        pressed_ = ButtonAt(in.pointerPosition);
+        if (pressed_ && pressed_->IsInteractable()) {
+            pressLook_ = pressed_;
+            pressDown_ = now;
+            pressUp_ = -1;
+        }
+    }
+    if (in.pointerUpThisFrame && pressLook_ && pressUp_ < 0) pressUp_ = now;
     if (in.pointerUpThisFrame) {
         Button* pressed = pressed_;
         pressed_ = nullptr;
@@ -434,6 +443,30 @@ void UiSystem::DispatchPointer() {
 
 void UiSystem::ForgetDestroyed() {
     if (pressed_ && pressed_->destroyed()) pressed_ = nullptr;
+    if (pressLook_ && pressLook_->destroyed()) pressLook_ = nullptr;
+}
+
+namespace {
+constexpr double kPressDip = 0.07;     // seconds to the pressed size
+constexpr double kPressSpring = 0.35;  // seconds of the spring back after the release
+constexpr double kSpringPeriod = 0.22; // of its wobble
+constexpr double kSpringDamping = 14;  // per second
+} // namespace
+
+float UiSystem::PressScale(const Button& button) const {
+    if (&button != pressLook_) return 1;
+    const double depth = 1.0 - static_cast<double>(button.pressedScale);
+    const double t = world_.clock().unscaledTime - pressDown_;
+    if (!(t >= 0) || depth == 0) return 1;
+    // A quick tap still shows the whole dip before the spring: the release waits for it.
+    const double release = pressUp_ < 0 ? -1 : std::max(pressUp_ - pressDown_, kPressDip);
+    if (release < 0 || t < release) {
+        const double k = std::min(1.0, t / kPressDip);
+        return static_cast<float>(1.0 - depth * k * (2 - k)); // eased in
+    }
+    const double u = t - release;
+    if (u >= kPressSpring) return 1;
+    return static_cast<float>(1.0 - depth * std::exp(-kSpringDamping * u) * std::cos(u * 2 * kPi / kSpringPeriod));
 }
 
 } // namespace eng

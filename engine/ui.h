@@ -193,6 +193,9 @@ public:
 class Button : public Copyable<Button, Selectable> {
 public:
     UiEvent<> onClick;
+    // How small the button is drawn while a finger holds it (1: not at all); when the finger
+    // lifts it springs back, a little past its size (UiSystem::PressScale).
+    float pressedScale = 0.92f;
     // What a tap on the button does: calls the click listeners, when the button is
     // interactable. Answers whether it did.
     bool Click();
@@ -275,6 +278,12 @@ public:
     void DispatchPointer();
     // The button the held pointer went down on (a release over it will click it), or null.
     Button* PressedButton() const { return pressed_; }
+    // The scale a button is drawn at now, about its centre: pressedScale soon after the pointer
+    // went down on it (an interactable one), then a short spring back once it lifts; 1 for every
+    // other button. Worked out from the real clock, so it costs nothing in frames without a press.
+    float PressScale(const Button& button) const;
+    // The button whose press is shown (or was last shown): the only one PressScale may scale.
+    const Button* PressShownButton() const { return pressLook_; }
     // Called by the world before destroyed components are freed.
     void ForgetDestroyed();
 
@@ -285,6 +294,10 @@ private:
     void FollowScreen() const;
     World& world_;
     Button* pressed_ = nullptr;
+    // The button whose press is being shown, when the pointer went down on it and when it lifted
+    // (real seconds; below 0 while it is held).
+    const Button* pressLook_ = nullptr;
+    double pressDown_ = 0, pressUp_ = -1;
     mutable Rect laidOutFor_{{0, 0}, {kCanvasWidth, kCanvasHeight}}; // the visible canvas the layout is for
 };
 

@@ -5,6 +5,7 @@
 #include "scenes/hud_style.h"
 #include "scenes/screen_parts.h"
 #include "scenes/ui_build.h"
+#include "ui/battle_countdown.h"
 #include "ui/battle_ui.h"
 #include "ui/button_battle_state.h"
 #include "ui/ui_manager.h"
@@ -125,6 +126,10 @@ void BuildBattleScreen(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     play->pnlTapToStart = &TextObj(w, hud, "TapToStart", At(0.5f, 0.5f, 900, 140, 0, -200), "TAP TO START!", style::kHeading,
                                   style::kWhite)
         ->gameObject();
+    // The count-down, large, just above the prompt to tap.
+    auto* countdown = hud->AddComponent<BattleCountdown>();
+    countdown->label = TextObj(w, hud, "Countdown", At(0.5f, 0.5f, 600, 260, 0, 20), "", 2 * style::kTitle, style::kGold);
+    countdown->label->gameObject().SetActive(false);
     ui.battleLiftTool = BattleToolPanel(w, hud);
     root->liftTool = ui.battleLiftTool;
 

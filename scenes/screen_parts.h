@@ -54,6 +54,8 @@ void BuildUpgradePanel(eng::World& w, eng::GameObject* canvas, UIManager& ui);
 void BuildOfflinePanel(eng::World& w, eng::GameObject* canvas, UIManager& ui);
 // settings_panel.cpp (after the main HUD: its open button joins the HUD)
 void BuildSettingsPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui);
+// touch_layer.cpp (first on the canvas: the ripples lie under every screen)
+void BuildTouchLayer(eng::World& w, eng::GameObject* canvas);
 // reward_panel.cpp (after the main HUD: it moves the sell button)
 void BuildRewardPanel(eng::World& w, eng::GameObject* mainObj, UIManager& ui);
 

@@ -67,6 +67,7 @@ void BuildLoadingScreen(eng::World& w) {
 void BuildKeptScreens(eng::World& w, eng::GameObject* parent, UIManager& ui) {
     eng::GameObject* canvas = w.CreateObject("Canvas", parent);
     canvas->AddComponent<eng::Canvas>();
+    BuildTouchLayer(w, canvas); // over the stage, under every screen
     BuildMainHud(w, canvas, ui);
     ui.mainUI->gameObject().SetActive(false);
     BuildBattleScreen(w, canvas, ui);

@@ -12,6 +12,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "gameplay/lift_tools.h"
+#include "services/audio_manager.h"
 #include "ui/ui_manager.h"
 
 #include <algorithm>
@@ -162,6 +163,7 @@ void BattleUI::FinishBattle(bool win) {
         finishBattle->Onfinish(win);
     }
     SendEvents::CustomEvent(win ? "Battle_Win" : "Battle_Lose");
+    if (AudioManager::Instance) AudioManager::Instance->Play(win ? "Win" : "Lose");
 }
 
 void BattleUI::OnEnable() { GameEvents::OnDisplayUIBattle.Add(this, &BattleUI::OnDisplayUIBattle); }

@@ -1,6 +1,7 @@
 // ui_animation.h: the pop-in and pop-out of a panel. Opening a panel shows its object, then
 // ShowUI(true) grows its content from a tenth of its size past full size and settles it; closing
-// shrinks the content back and hides the whole panel when it is small.
+// shrinks the content back and hides the whole panel when it is small. A panel coming plays
+// "PanelOpen", one going "PanelClose", once each however often it is popped on the way.
 #pragma once
 #include "engine/object.h"
 
@@ -23,7 +24,9 @@ public:
     static void Close(eng::GameObject& panel);
 
     void RemapReferences(const eng::CloneMap& map) override;
+    void OnDisable() override;
 
 private:
     eng::Transform& Content() const;
+    bool open_ = false; // popped in and not popped out or hidden since
 };

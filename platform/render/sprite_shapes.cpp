@@ -40,6 +40,7 @@ SpriteInfo ClassifySprite(std::string_view id) {
         {"ui/boost_hands", SpriteShape::BoostHands}, {"ui/boost_x5", SpriteShape::BoostX5},
         {"ui/boost_speed", SpriteShape::BoostSpeed}, {"ui/boost_earning", SpriteShape::BoostEarning},
         {"ui/title_win", SpriteShape::TitleWin}, {"ui/title_loss", SpriteShape::TitleLoss},
+        {"ui/ring", SpriteShape::Ring},
     };
     if (id.size() > 3 && id.substr(0, 3) == "ui/") {
         for (const Named& n : kNamed)
@@ -601,6 +602,13 @@ void PaintTitleLoss(Painter& p) {
     p.Fill(flag, [&](Vec2 q) { return Mix(fold, cloth, 0.5f + 0.5f * std::sin((q.x + 0.5f) * 7.0f + 1.2f)); });
 }
 
+// A touch's ripple: a thin ring reaching the edges, tinted by its image's colour.
+void PaintRing(Painter& p) {
+    p.Fill([](Vec2 q) { return Circle(q, {0, 0}, 0.84f); }, Rgba{1, 1, 1, 0.22f});
+    p.Fill([](Vec2 q) { return std::fabs(Circle(q, {0, 0}, 0.84f)) - 0.14f; }, Rgba{0.1f, 0.12f, 0.2f, 0.45f});
+    p.Fill([](Vec2 q) { return std::fabs(Circle(q, {0, 0}, 0.84f)) - 0.09f; }, kWhite);
+}
+
 } // namespace
 
 void PaintFlag(int index, int size, std::vector<uint8_t>& rgba) {
@@ -631,6 +639,7 @@ void PaintSprite(SpriteShape shape, int size, std::vector<uint8_t>& rgba) {
     case SpriteShape::BoostEarning: PaintBoostEarning(painter); break;
     case SpriteShape::TitleWin: PaintTitleWin(painter); break;
     case SpriteShape::TitleLoss: PaintTitleLoss(painter); break;
+    case SpriteShape::Ring: PaintRing(painter); break;
     default: painter.Fill([](Vec2 q) { return Box(q, {0, 0}, {1, 1}, 0); }, kWhite); break;
     }
     painter.Write(rgba);

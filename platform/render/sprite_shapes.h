@@ -1,7 +1,7 @@
 // sprite_shapes.h: the UI's procedural sprites. Rounded panels, pills and circles are drawn as
 // exact signed-distance shapes by the UI shader (any size, crisp corners); the small icons
 // (coin, lift points, height, lock, video, badge, shadow, pointing hand, gear, music, vibration,
-// the boosts, the battle's win and loss titles) and
+// the boosts, the battle's win and loss titles, the touch ring) and
 // the leaderboard's country flags are painted once on the CPU into premultiplied RGBA images for the
 // UI atlas. "tool/<i>" and "skin/<i>" are 3D icons (icon_cache.h).
 #pragma once
@@ -39,6 +39,7 @@ enum class SpriteShape : uint8_t {
     // The battle's finish titles (own colours): a won battle's gold cup, a lost one's white flag.
     TitleWin,     // "ui/title_win"
     TitleLoss,    // "ui/title_loss"
+    Ring,         // "ui/ring": a thin circle, the ripple of a touch
     ToolIcon,     // "tool/<i>"
     SkinIcon,     // "skin/<i>"
     Flag,         // "flag/<i>", i below kFlagCount (own colours)
@@ -63,7 +64,7 @@ inline constexpr SpriteShape kPaintedSprites[] = {
     SpriteShape::Ad,          SpriteShape::Badge,      SpriteShape::Shadow,  SpriteShape::Hand,
     SpriteShape::Gear,        SpriteShape::Music,      SpriteShape::Vibrate, SpriteShape::BoostAuto,
     SpriteShape::BoostMuscle, SpriteShape::BoostHands, SpriteShape::BoostX5, SpriteShape::BoostSpeed,
-    SpriteShape::BoostEarning, SpriteShape::TitleWin, SpriteShape::TitleLoss};
+    SpriteShape::BoostEarning, SpriteShape::TitleWin, SpriteShape::TitleLoss, SpriteShape::Ring};
 
 // Paints a sprite into a size x size premultiplied RGBA image, rows top to bottom.
 void PaintSprite(SpriteShape shape, int size, std::vector<uint8_t>& rgba);

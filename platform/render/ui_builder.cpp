@@ -73,6 +73,9 @@ void UiBuilder::Build(eng::World& world, const std::vector<const eng::Canvas*>& 
     // exactly the button a release now would click.
     const eng::Button* const held = in.pointerHeld ? world.ui().PressedButton() : nullptr;
     pressed_ = held && world.ui().ButtonAt(in.pointerPosition) == held ? held : nullptr;
+    pressScaled_ = world.ui().PressShownButton();
+    pressScale_ = pressScaled_ ? world.ui().PressScale(*pressScaled_) : 1;
+    if (pressScale_ == 1) pressScaled_ = nullptr;
     caretOn_ = std::fmod(world.clock().unscaledTime, 1.0) < 0.6;
 
     canvases_.assign(canvases.begin(), canvases.end());
@@ -137,6 +140,19 @@ void UiBuilder::Walk(const eng::GameObject& o, const Mat4& toCanvas, const eng::
         fields_.push_back({ownField, false});
     }
     const eng::Rect rect = RectOf(rt, canvas ? &canvasRect_ : nullptr, parentRect);
+    if (button && button == pressScaled_) {
+        // A pressed button, and all it holds, drawn smaller about its middle.
+        const eng::Vec2 c = (rect.min + rect.max) * 0.5f;
+        const Mat4 pressed = toCanvas * TranslationRotationScale({c.x, c.y, 0}, eng::Quat{}, {pressScale_, pressScale_, 1}) *
+                             TranslationRotationScale({-c.x, -c.y, 0}, eng::Quat{}, {1, 1, 1});
+        Draw(o, pressed, rect, context, graphics, ownField);
+        return;
+    }
+    Draw(o, toCanvas, rect, context, graphics, ownField);
+}
+
+void UiBuilder::Draw(const eng::GameObject& o, const Mat4& toCanvas, const eng::Rect& rect, Context context, bool graphics,
+                     const eng::InputField* ownField) {
 
     if (graphics)
         for (const auto& component : o.Components()) {

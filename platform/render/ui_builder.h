@@ -57,6 +57,9 @@ private:
         bool textShown;
     };
     void Walk(const eng::GameObject& o, const Mat4& toCanvas, const eng::Rect& parentRect, Context context);
+    // The second half of Walk: the object's graphics and its children, at the given placement.
+    void Draw(const eng::GameObject& o, const Mat4& toCanvas, const eng::Rect& rect, Context context, bool graphics,
+              const eng::InputField* ownField);
     void EmitImage(const eng::Image& image, const eng::Rect& rect, const Mat4& toCanvas, ButtonLook look);
     void EmitText(std::string_view text, int fontSize, eng::TextAlignment alignment, eng::Color color,
                   const eng::Rect& rect, const Mat4& toCanvas, bool caret, int minFontSize = 0);
@@ -68,6 +71,9 @@ private:
     IconCache& icons_;
     const eng::InputField* focused_ = nullptr;
     const eng::Button* pressed_ = nullptr;
+    // The button drawn at its press animation's scale this frame (engine/ui.h PressScale).
+    const eng::Button* pressScaled_ = nullptr;
+    float pressScale_ = 1;
     bool caretOn_ = false;
     uint64_t frame_ = 0;
     std::vector<UiVertex>* out_ = nullptr;
