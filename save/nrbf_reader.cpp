@@ -79,10 +79,20 @@ struct RawBoard {
 };
 
 enum class EntityKind : uint8_t { None, Text, Array, Object };
+// An object met in the first pass: a text (index: where its length prefix starts in the file), an
+// array or a class object (index: in rawArrays_ or rawObjects_).
 struct Entity {
     EntityKind kind;
     uint32_t index;
 };
+// Packed in four bytes in the table of object ids: the kind in the top two bits (0: no object). A
+// save is far smaller than 2^30 bytes, so every index fits below them.
+constexpr uint32_t Pack(EntityKind kind, uint32_t index) {
+    return (static_cast<uint32_t>(kind) << 30) | index;
+}
+constexpr Entity Unpack(uint32_t packed) {
+    return Entity{static_cast<EntityKind>(packed >> 30), packed & ((uint32_t{1} << 30) - 1)};
+}
 
 std::string_view RecordName(uint8_t type) {
     switch (static_cast<RecordType>(type)) {
@@ -206,6 +216,9 @@ class StreamReader {
         // 1 up, and every object takes at least five bytes.
         denseIdLimit_ = std::max<int64_t>(kDenseIds, static_cast<int64_t>(size / 4));
         entriesAhead_ = size / 18 + 1;
+        // Made once for as many ids as a file of this size usually holds (a leaderboard entry with
+        // a name of its own, two ids, takes about 30 bytes); grown should there be more.
+        denseObjects_.resize(static_cast<size_t>(std::min<int64_t>(denseIdLimit_, static_cast<int64_t>(size / 12 + 64))));
         if (!ReadRecords() || !BuildRoot(result)) {
             result.status = ReadStatus::Refused;
             result.record.reset();
@@ -309,9 +322,9 @@ class StreamReader {
         if (id > 0 && id < denseIdLimit_) {
             if (static_cast<size_t>(id) >= denseObjects_.size())
                 denseObjects_.resize(std::max<size_t>(static_cast<size_t>(id) + 1, 2 * denseObjects_.size()));
-            Entity& slot = denseObjects_[static_cast<size_t>(id)];
-            fresh = slot.kind == EntityKind::None;
-            if (fresh) slot = Entity{kind, index};
+            uint32_t& slot = denseObjects_[static_cast<size_t>(id)];
+            fresh = slot == 0;
+            if (fresh) slot = Pack(kind, index);
         } else {
             fresh = sparseObjects_.try_emplace(id, Entity{kind, index}).second;
         }
@@ -414,7 +427,7 @@ class StreamReader {
         case RecordType::BinaryObjectString: { // written right here
             Value v;
             if (!StringRecord(v)) return false;
-            name = texts_.back();
+            name = TextAtOffset(lastTextAt_);
             board.inlineNameBytes += name.size();
             break;
         }
@@ -423,9 +436,9 @@ class StreamReader {
             if (!ReferenceRecord(v)) return false;
             // A text met before (the usual case: a name shared by several rivals) is taken now;
             // anything else is looked up once the board is built, where it is answered or refused.
-            const Entity* e = Find(v.bits);
+            const std::optional<Entity> e = Find(v.bits);
             if (e && e->kind == EntityKind::Text) {
-                name = texts_[e->index];
+                name = TextAtOffset(e->index);
                 board.inlineNameBytes += name.size();
             } else {
                 nameRef = static_cast<uint32_t>(v.bits);
@@ -471,24 +484,47 @@ class StreamReader {
         return v;
     }
 
-    // The usual entry in one go: a ClassWithId of the class met just before, whose name refers to
-    // a text met before. Answers false, having read nothing, for anything else (BoardEntry reads
-    // it then, with every check).
+    // The usual entries in one go: a ClassWithId of the class met just before, whose name refers to
+    // a text met before or is a text of its own written right here (a name no rival before had,
+    // under a fresh id, shorter than 128 bytes). Answers false, having read nothing, for anything
+    // else (BoardEntry reads it then, with every check).
     bool QuickBoardEntry(RawBoard& board) {
-        // ClassWithId: type, id, metadata id; IndexCountry; MemberReference: type, id; High.
-        constexpr size_t kBytes = 1 + 4 + 4 + 4 + 1 + 4 + 4;
-        if (Remaining() < kBytes || p_[0] != static_cast<uint8_t>(RecordType::ClassWithId) ||
-            p_[13] != static_cast<uint8_t>(RecordType::MemberReference) || !lastMetadata_ ||
-            lastMetadata_->second != SaveClass::LeaderBoardInfor || depth_ >= kMaxDepth ||
+        // ClassWithId: type, id, metadata id; IndexCountry; then the name's record type.
+        constexpr size_t kHead = 1 + 4 + 4 + 4 + 1;
+        if (Remaining() < kHead + 4 + 4 || p_[0] != static_cast<uint8_t>(RecordType::ClassWithId) ||
+            !lastMetadata_ || lastMetadata_->second != SaveClass::LeaderBoardInfor || depth_ >= kMaxDepth ||
             static_cast<int32_t>(Load32(p_ + 5)) != lastMetadata_->first)
             return false;
-        const uint32_t ref = Load32(p_ + 14);
-        const Entity* e = ref == 0 ? nullptr : Find(ref);
-        if (!e || e->kind != EntityKind::Text) return false;
-        const std::string_view name = texts_[e->index];
-        board.inlineNameBytes += name.size();
-        AddEntry(board, static_cast<int32_t>(Load32(p_ + 9)), name, FloatOfBits(Load32(p_ + 18)));
-        p_ += kBytes;
+        const auto country = static_cast<int32_t>(Load32(p_ + 9));
+        const uint8_t nameRecord = p_[13];
+        if (nameRecord == static_cast<uint8_t>(RecordType::MemberReference)) {
+            // MemberReference: type, id; High.
+            const uint32_t ref = Load32(p_ + 14);
+            const std::optional<Entity> e = ref == 0 ? std::nullopt : Find(ref);
+            if (!e || e->kind != EntityKind::Text) return false;
+            const std::string_view name = TextAtOffset(e->index);
+            board.inlineNameBytes += name.size();
+            AddEntry(board, country, name, FloatOfBits(Load32(p_ + kHead + 4)));
+            p_ += kHead + 4 + 4;
+            return true;
+        }
+        if (nameRecord != static_cast<uint8_t>(RecordType::BinaryObjectString)) return false;
+        // BinaryObjectString: type, id, a one-byte length, the text; High.
+        constexpr size_t kText = kHead + 4 + 1;
+        if (Remaining() < kText) return false;
+        const uint8_t length = p_[kText - 1];
+        if (length >= 0x80 || Remaining() < kText + length + 4) return false;
+        const auto id = static_cast<int32_t>(Load32(p_ + kHead));
+        if (id <= 0 || id >= denseIdLimit_ || static_cast<size_t>(id) >= denseObjects_.size() ||
+            denseObjects_[static_cast<size_t>(id)] != 0)
+            return false;
+        const std::string_view name(reinterpret_cast<const char*>(p_ + kText), length);
+        if (!IsUtf8(name)) return false;
+        lastTextAt_ = static_cast<uint32_t>(Offset() + kText - 1);
+        denseObjects_[static_cast<size_t>(id)] = Pack(EntityKind::Text, lastTextAt_);
+        board.inlineNameBytes += length;
+        AddEntry(board, country, name, FloatOfBits(Load32(p_ + kText + length)));
+        p_ += kText + length + 4;
         return true;
     }
 
@@ -646,11 +682,13 @@ class StreamReader {
     bool StringRecord(Value& out) {
         int32_t id;
         std::string_view text;
-        if (!I32(id) || !Text(text)) return false;
+        if (!I32(id)) return false;
+        const auto at = static_cast<uint32_t>(Offset());
+        if (!Text(text)) return false;
         if (!IsUtf8(text)) return Fail("the text of object {} before byte {} is not UTF-8", id, Offset());
         out = Value{static_cast<uint32_t>(id), ValueKind::Ref};
-        texts_.push_back(text);
-        return Register(id, EntityKind::Text, static_cast<uint32_t>(texts_.size() - 1));
+        lastTextAt_ = at;
+        return Register(id, EntityKind::Text, at);
     }
 
     // A single-dimension array of one of the save classes; `expected` as for ClassRecord.
@@ -799,15 +837,29 @@ class StreamReader {
 
     // ---- second pass: the record ----
 
-    const Entity* Find(uint64_t bits) const {
+    std::optional<Entity> Find(uint64_t bits) const {
         const auto id = static_cast<int32_t>(static_cast<uint32_t>(bits));
         if (id > 0 && id < denseIdLimit_) {
-            if (static_cast<size_t>(id) >= denseObjects_.size()) return nullptr;
-            const Entity& slot = denseObjects_[static_cast<size_t>(id)];
-            return slot.kind == EntityKind::None ? nullptr : &slot;
+            if (static_cast<size_t>(id) >= denseObjects_.size()) return std::nullopt;
+            const uint32_t slot = denseObjects_[static_cast<size_t>(id)];
+            if (slot == 0) return std::nullopt;
+            return Unpack(slot);
         }
         const auto it = sparseObjects_.find(id);
-        return it == sparseObjects_.end() ? nullptr : &it->second;
+        if (it == sparseObjects_.end()) return std::nullopt;
+        return it->second;
+    }
+
+    // A text the first pass has read and checked, from where its length prefix starts.
+    std::string_view TextAtOffset(uint32_t at) const {
+        const uint8_t* p = begin_ + at;
+        uint32_t length = 0;
+        for (int shift = 0;; shift += 7) {
+            const uint8_t b = *p++;
+            length |= static_cast<uint32_t>(b & 0x7F) << shift;
+            if (!(b & 0x80)) break;
+        }
+        return std::string_view(reinterpret_cast<const char*>(p), length);
     }
     static int32_t IdOf(const Value& v) { return static_cast<int32_t>(static_cast<uint32_t>(v.bits)); }
 
@@ -819,7 +871,7 @@ class StreamReader {
     }
 
     bool BuildRoot(ReadResult<SaveRecord>& result) {
-        const Entity* entity = Find(static_cast<uint32_t>(rootId_));
+        const std::optional<Entity> entity = Find(static_cast<uint32_t>(rootId_));
         if (!entity) {
             if (!topLevelNull_) return Fail("the root object {} is missing", rootId_);
             result.status = ReadStatus::OtherRoot; // a null root
@@ -932,17 +984,17 @@ class StreamReader {
     }
 
     bool TextAt(const Value& v, std::string_view member, std::string_view& out) {
-        const Entity* e = Find(v.bits);
+        const std::optional<Entity> e = Find(v.bits);
         if (!e) return Fail("{} refers to object {}, which is missing", member, IdOf(v));
         if (e->kind != EntityKind::Text)
             return Fail("{} refers to object {}, which is not a text", member, IdOf(v));
-        out = texts_[e->index];
+        out = TextAtOffset(e->index);
         return Charge(out.size());
     }
 
     // The array a member refers to, of the given element class.
     bool ArrayAt(const Value& v, SaveClass element, std::string_view member, const RawArray*& out) {
-        const Entity* e = Find(v.bits);
+        const std::optional<Entity> e = Find(v.bits);
         if (!e) return Fail("{} refers to object {}, which is missing", member, IdOf(v));
         if (e->kind != EntityKind::Array || rawArrays_[e->index].element != element)
             return Fail("{} refers to object {}, which is not an array of {}", member, IdOf(v),
@@ -1005,7 +1057,7 @@ class StreamReader {
             }
             Record& record = list.emplace_back();
             if (e.kind == ValueKind::Null) continue;
-            const Entity* object = Find(e.bits);
+            const std::optional<Entity> object = Find(e.bits);
             if (!object || object->kind != EntityKind::Object || rawObjects_[object->index].cls != element)
                 return Fail("an element of {} refers to object {}, which is not a {}", member, IdOf(e),
                             Layout(element).name);
@@ -1034,9 +1086,9 @@ class StreamReader {
     std::unordered_set<int32_t> libraries_;
     std::unordered_map<int32_t, SaveClass> metadata_;
     std::optional<std::pair<int32_t, SaveClass>> lastMetadata_;
-    std::vector<Entity> denseObjects_;
+    std::vector<uint32_t> denseObjects_; // by object id: Pack(kind, index), 0 for none
     std::unordered_map<int32_t, Entity> sparseObjects_;
-    std::vector<std::string_view> texts_;
+    uint32_t lastTextAt_ = 0; // where the last text read starts
     std::vector<RawObject> rawObjects_;
     std::vector<Value> memberValues_;
     std::vector<RawArray> rawArrays_;
