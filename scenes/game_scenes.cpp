@@ -67,7 +67,7 @@ void SetUpSounds(AudioManager& audio) {
                     {"Win", "Win", 1.0f}, {"Lose", "Lose", 1.0f},
                     {"Claim", "Claim", 1.0f},    // a reward claimed
                     {"Upgrade", "Upgrade", 1.0f}};
-    audio.backgroundSounds = {{"Music", "Music", 0.6f}, {"Music2", "Music2", 0.6f}};
+    audio.backgroundSounds = {{"Music", "Music", 0.6f}, {"Music2", "Music2", 0.6f}, {"Music3", "Music3", 0.6f}};
 }
 
 void ResetGameGlobals() {

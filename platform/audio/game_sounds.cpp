@@ -1,26 +1,15 @@
-// game_sounds.cpp: the recipes of the game's sounds. Each is built from a few sine, saw and
-// noise voices with simple envelopes; the noise is our own generator, so a clip is the same on
-// every platform and run.
+// game_sounds.cpp: the recipes of the game's effects. Each is built from a few sine and noise
+// voices with simple envelopes; the noise is our own generator, so a clip is the same on every
+// platform and run. Every effect is brought to one loudness, so none stands out of the mix.
 #include "platform/audio/game_sounds.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace audio {
-
-// A clip to be made in parts: silence, the notes and hits to add to it one by one, then its
-// scaling to the loudness `peak` (AddNormalizing).
-struct Score {
-    Clip clip;
-    std::vector<std::function<void(Clip&)>> parts;
-    float peak = 1;
-};
 
 namespace {
 
@@ -43,78 +32,47 @@ float LowPassFactor(double cutoffHz) { return static_cast<float>(1.0 - std::exp(
 
 double MidiToHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
-Clip Silence(double seconds, int channels) {
+Clip Silence(double seconds) {
     Clip c;
-    c.channels = channels;
-    c.samples.assign(static_cast<size_t>(seconds * kRate) * static_cast<size_t>(channels), 0.0f);
+    c.channels = 1;
+    c.samples.assign(static_cast<size_t>(seconds * kRate), 0.0f);
     return c;
 }
 
-// Scales the clip so its loudest sample has this magnitude.
-void Normalize(Clip& clip, float peak) {
+// The loudness every effect is brought to: its RMS over the whole clip, in dBFS.
+constexpr double kEffectLevelDb = -19.0;
+// No effect's sample goes past this.
+constexpr float kEffectPeak = 0.8f;
+
+// Fades the first and last milliseconds (so nothing clicks as it starts or ends) and scales the
+// clip to the effects' loudness, as far as its peak allows; a `trimDb` below 0 leaves it that
+// much quieter (a soft sound meant to sit under the others).
+void Finish(Clip& clip, double trimDb = 0) {
+    const size_t n = clip.samples.size();
+    const size_t in = std::min<size_t>(n / 4, static_cast<size_t>(0.001 * kRate));
+    const size_t out = std::min<size_t>(n / 4, static_cast<size_t>(0.012 * kRate));
+    for (size_t i = 0; i < in; ++i) clip.samples[i] *= static_cast<float>(i) / static_cast<float>(in);
+    for (size_t i = 0; i < out; ++i) clip.samples[n - 1 - i] *= static_cast<float>(i) / static_cast<float>(out);
+    double energy = 0;
     float loudest = 0;
-    for (float s : clip.samples) loudest = std::max(loudest, std::fabs(s));
-    if (loudest <= 0) return;
-    const float k = peak / loudest;
-    for (float& s : clip.samples) s *= k;
+    for (float s : clip.samples) {
+        energy += static_cast<double>(s) * s;
+        loudest = std::max(loudest, std::fabs(s));
+    }
+    if (energy <= 0 || loudest <= 0) return;
+    const double rms = std::sqrt(energy / static_cast<double>(n));
+    double k = std::pow(10.0, (kEffectLevelDb + trimDb) / 20.0) / rms;
+    k = std::min(k, static_cast<double>(kEffectPeak / loudest));
+    for (float& s : clip.samples) s = static_cast<float>(s * k);
 }
 
-// Adds frames [from, to) of a mono voice into a clip from `start` seconds for `seconds`, panned
-// -1 (left) to 1 (right) on a stereo clip. Samples past the end wrap to the start, so a loop stays
-// seamless. A voice with state (a filter, a phase) must be given its frames in order.
+// Adds a mono voice into a clip from `start` seconds for `seconds`.
 template <class Voice>
-void AddVoiceFrames(Clip& clip, double start, float pan, Voice& voice, size_t from, size_t to) {
-    const size_t total = clip.Frames();
+void AddVoice(Clip& clip, double start, double seconds, Voice&& voice) {
     const size_t first = static_cast<size_t>(start * kRate);
-    const float left = clip.channels == 2 ? std::sqrt(0.5f * (1 - pan)) : 1.0f;
-    const float right = std::sqrt(0.5f * (1 + pan));
-    for (size_t i = from; i < to; ++i) {
-        const float s = voice(static_cast<double>(i) / kRate);
-        const size_t at = (first + i) % total;
-        if (clip.channels == 2) {
-            clip.samples[at * 2] += s * left;
-            clip.samples[at * 2 + 1] += s * right;
-        } else {
-            clip.samples[at] += s;
-        }
-    }
-}
-
-// The parts that scale a score's clip so its loudest sample has the score's peak magnitude (as
-// Normalize does), a second of the clip a part. Added once every note is in.
-void AddNormalizing(Score& score) {
-    constexpr size_t kSlice = kSampleRate;
-    const size_t total = score.clip.samples.size();
-    const float peak = score.peak;
-    auto loudest = std::make_shared<float>(0.0f);
-    for (size_t from = 0; from < total; from += kSlice)
-        score.parts.push_back([=](Clip& clip) {
-            for (size_t i = from; i < std::min(total, from + kSlice); ++i) *loudest = std::max(*loudest, std::fabs(clip.samples[i]));
-        });
-    for (size_t from = 0; from < total; from += kSlice)
-        score.parts.push_back([=](Clip& clip) {
-            if (*loudest <= 0) return;
-            const float k = peak / *loudest;
-            for (size_t i = from; i < std::min(total, from + kSlice); ++i) clip.samples[i] *= k;
-        });
-}
-
-// The whole voice at once.
-template <class Voice>
-void AddVoice(Clip& clip, double start, double seconds, float pan, Voice&& voice) {
-    AddVoiceFrames(clip, start, pan, voice, 0, static_cast<size_t>(seconds * kRate));
-}
-
-// The voice as parts of a score, a tenth of a second of it each, so no part takes long.
-template <class Voice>
-void AddVoice(Score& score, double start, double seconds, float pan, Voice&& voice) {
-    constexpr size_t kSlice = kSampleRate / 10;
-    auto shared = std::make_shared<std::decay_t<Voice>>(std::forward<Voice>(voice));
     const size_t count = static_cast<size_t>(seconds * kRate);
-    for (size_t from = 0; from < count; from += kSlice) {
-        const size_t to = std::min(count, from + kSlice);
-        score.parts.push_back([=](Clip& clip) { AddVoiceFrames(clip, start, pan, *shared, from, to); });
-    }
+    for (size_t i = 0; i < count && first + i < clip.samples.size(); ++i)
+        clip.samples[first + i] += voice(static_cast<double>(i) / kRate);
 }
 
 // A struck-metal tone: a few inharmonic partials, each dying away at its own rate.
@@ -131,291 +89,270 @@ struct Bell {
     }
 };
 
-} // namespace
+// A coin's clink: a bright metallic tick.
+float Clink(double t, double frequency) {
+    const double s = std::sin(kTwoPi * frequency * t) + 0.6 * std::sin(kTwoPi * frequency * 1.47 * t) +
+                     0.3 * std::sin(kTwoPi * frequency * 2.09 * t);
+    return static_cast<float>(std::min(1.0, t / 0.0005) * s * std::exp(-45.0 * t));
+}
 
-Clip SynthLifting() {
-    constexpr double kLength = kLiftingSeconds, kPeakAt = 0.2;
-    Clip clip = Silence(kLength, 1);
-    Noise noise{0x1234567u};
+// A soft brassy note: the first harmonics of a saw, rounded off, with a gentle swell.
+float Brass(double t, double hz, double seconds, double vibrato) {
+    const double wobble = vibrato * std::min(1.0, t / 0.25) * std::sin(kTwoPi * 5.5 * t) / (kTwoPi * 5.5);
+    const double phase = hz * (t + wobble);
+    double s = 0;
+    for (int k = 1; k <= 6; ++k) s += std::sin(kTwoPi * k * phase) / (k * (1.0 + 0.3 * k));
+    const double env = std::min(1.0, t / 0.015) * std::min(1.0, (seconds - t) / 0.06);
+    return static_cast<float>(env * s);
+}
+
+// One take of the lift's effort: the pitch of the strain, the moment of its peak, the wobble
+// and the breath's share make each take its own.
+struct LiftTake {
+    double pitch, peakAt, wobbleHz, breath;
+    uint32_t seed;
+};
+
+Clip Lifting(const LiftTake& take) {
+    constexpr double kLength = kLiftingSeconds;
+    Clip clip = Silence(kLength);
+    Noise noise{take.seed};
     float breath = 0, buzzSmooth = 0;
     double phase = 0;
     for (size_t i = 0; i < clip.samples.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
         // Swell: a smooth rise to the peak of the effort, then a slower let-go.
         double env;
-        if (t < kPeakAt) env = std::pow(std::sin(0.5 * 3.14159265358979 * t / kPeakAt), 2.0);
-        else env = std::pow(1.0 - (t - kPeakAt) / (kLength - kPeakAt), 2.0);
+        if (t < take.peakAt) env = std::pow(std::sin(0.5 * 3.14159265358979 * t / take.peakAt), 2.0);
+        else env = std::pow(1.0 - (t - take.peakAt) / (kLength - take.peakAt), 2.0);
         // Breath: noise whose brightness follows the effort.
         breath += LowPassFactor(300.0 + 1800.0 * env) * (noise.Next() - breath);
         // Strain: a low buzzy voice whose pitch rises with the effort, with a slight wobble.
-        const double pitch = 92.0 + 30.0 * env + 3.0 * std::sin(kTwoPi * 6.0 * t);
+        const double pitch = take.pitch + 30.0 * env + 3.0 * std::sin(kTwoPi * take.wobbleHz * t);
         phase += pitch / kRate;
         double buzz = 0;
         for (int k = 1; k <= 6; ++k) buzz += std::sin(kTwoPi * k * phase) * (k >= 3 && k <= 5 ? 0.7 : 1.0) / k;
         buzzSmooth += LowPassFactor(900.0) * (static_cast<float>(buzz) - buzzSmooth);
-        clip.samples[i] = static_cast<float>(env) * (0.65f * buzzSmooth + 0.55f * breath);
+        clip.samples[i] = static_cast<float>(env) * (0.65f * buzzSmooth + static_cast<float>(take.breath) * breath);
     }
-    Normalize(clip, 0.7f);
+    Finish(clip);
     return clip;
 }
 
-Clip SynthBuyItem() {
-    Clip clip = Silence(kBuyItemSeconds, 1);
+Clip BuyItem() {
+    Clip clip = Silence(kBuyItemSeconds);
     // E6 then B6: a bright, rising fifth, with a faint sparkle an octave above the second note.
-    AddVoice(clip, 0.0, 0.6, 0, [](double t) { return Bell{1318.5, 6.0}.Sample(t); });
-    AddVoice(clip, 0.09, 0.66, 0, [](double t) { return Bell{1975.5, 5.0}.Sample(t); });
-    AddVoice(clip, 0.09, 0.3, 0, [](double t) {
-        return 0.2f * static_cast<float>(std::sin(kTwoPi * 3951.0 * t) * std::exp(-14.0 * t));
-    });
-    Normalize(clip, 0.6f);
+    AddVoice(clip, 0.0, 0.6, [](double t) { return Bell{1318.5, 6.0}.Sample(t); });
+    AddVoice(clip, 0.09, 0.66, [](double t) { return Bell{1975.5, 5.0}.Sample(t); });
+    AddVoice(clip, 0.09, 0.3, [](double t) { return 0.2f * static_cast<float>(std::sin(kTwoPi * 3951.0 * t) * std::exp(-14.0 * t)); });
+    Finish(clip);
     return clip;
 }
 
-Clip SynthSell() {
-    Clip clip = Silence(kSellSeconds, 1);
+Clip Sell() {
+    Clip clip = Silence(kSellSeconds);
     // The drawer's two mechanical clicks: short bursts of bright noise.
     for (const double at : {0.0, 0.035}) {
         Noise noise{at == 0.0 ? 0xC0FFEEu : 0xBEEF01u};
         float low = 0;
-        AddVoice(clip, at, 0.012, 0, [&](double t) {
+        AddVoice(clip, at, 0.012, [&](double t) {
             const float n = noise.Next();
             low += LowPassFactor(2500.0) * (n - low);
             return (n - low) * static_cast<float>(std::exp(-t / 0.0015));
         });
     }
     // Then the bell.
-    AddVoice(clip, 0.05, 0.45, 0, [](double t) { return 0.8f * Bell{2349.3, 7.0}.Sample(t); });
-    AddVoice(clip, 0.05, 0.45, 0, [](double t) { return 0.5f * Bell{3136.0, 8.0}.Sample(t); });
-    Normalize(clip, 0.6f);
+    AddVoice(clip, 0.05, 0.45, [](double t) { return 0.8f * Bell{2349.3, 7.0}.Sample(t); });
+    AddVoice(clip, 0.05, 0.45, [](double t) { return 0.5f * Bell{3136.0, 8.0}.Sample(t); });
+    Finish(clip);
     return clip;
 }
 
-Clip SynthMoney() {
-    Clip clip = Silence(kMoneySeconds, 1);
-    struct Clink {
-        double at, frequency;
-        float loudness;
-    };
-    const Clink clinks[] = {{0.0, 3900, 1.0f}, {0.06, 4400, 0.8f}, {0.13, 3600, 0.9f}, {0.21, 4800, 0.7f}, {0.30, 4100, 0.55f}};
-    for (const Clink& c : clinks)
-        AddVoice(clip, c.at, 0.15, 0, [&](double t) {
-            const double s = std::sin(kTwoPi * c.frequency * t) + 0.6 * std::sin(kTwoPi * c.frequency * 1.47 * t) +
-                             0.3 * std::sin(kTwoPi * c.frequency * 2.09 * t);
-            const double attack = std::min(1.0, t / 0.0005);
-            return c.loudness * static_cast<float>(attack * s * std::exp(-45.0 * t));
-        });
-    Normalize(clip, 0.55f);
+Clip Money() {
+    Clip clip = Silence(kMoneySeconds);
+    const double clinks[][3] = {{0.0, 3900, 1.0}, {0.06, 4400, 0.8}, {0.13, 3600, 0.9}, {0.21, 4800, 0.7}, {0.30, 4100, 0.55}};
+    for (const auto& c : clinks)
+        AddVoice(clip, c[0], 0.15, [&](double t) { return static_cast<float>(c[2]) * Clink(t, c[1]); });
+    Finish(clip);
     return clip;
 }
 
-namespace {
-
-// The instruments of the music tracks. Each adds one note or hit to a clip at `at` seconds.
-
-// A soft low-passed saw held for `seconds`, fading in and out.
-template <class Out>
-void AddPad(Out& clip, double at, double seconds, int note, float pan, float loudness) {
-    const double hz = MidiToHz(note);
-    float smooth = 0;
-    AddVoice(clip, at, seconds, pan, [=](double t) mutable {
-        const double p = hz * t;
-        const float saw = static_cast<float>(2.0 * (p - std::floor(p)) - 1.0);
-        smooth += LowPassFactor(1200.0) * (saw - smooth);
-        const double env = std::min(1.0, t / 0.08) * std::min(1.0, (seconds - t) / 0.15);
-        return loudness * static_cast<float>(env) * smooth;
+Clip Tap() {
+    // A soft wooden tock: a low sine falling a little, gone in a tenth of a second.
+    Clip clip = Silence(kTapSeconds);
+    AddVoice(clip, 0.0, kTapSeconds, [](double t) {
+        const double phase = 480.0 * t + 60.0 * (1.0 - std::exp(-40.0 * t)) / 40.0;
+        return static_cast<float>(std::min(1.0, t / 0.0015) * std::exp(-38.0 * t) *
+                                  (std::sin(kTwoPi * phase) + 0.2 * std::sin(2 * kTwoPi * phase)));
     });
+    Finish(clip, -4.0);
+    return clip;
 }
 
-// A plucked note: a sine and its octave, dying away at `decay` per second.
-template <class Out>
-void AddPluck(Out& clip, double at, double seconds, int note, float pan, float loudness, double decay) {
-    const double hz = MidiToHz(note);
-    AddVoice(clip, at, seconds, pan, [=](double t) {
-        const double s = std::sin(kTwoPi * hz * t) + 0.4 * std::sin(kTwoPi * 2 * hz * t);
-        return loudness * static_cast<float>(std::min(1.0, t / 0.003) * s * std::exp(-decay * t));
-    });
-}
-
-template <class Out>
-void AddBass(Out& clip, double at, double seconds, int note, float loudness) {
-    const double hz = MidiToHz(note);
-    AddVoice(clip, at, seconds, 0, [=](double t) {
-        const double s = std::sin(kTwoPi * hz * t) + 0.3 * std::sin(kTwoPi * 2 * hz * t);
-        return loudness * static_cast<float>(std::min(1.0, t / 0.005) * s * std::exp(-4.0 * t));
-    });
-}
-
-// A sine dropping in pitch.
-template <class Out>
-void AddKick(Out& clip, double at, float loudness) {
-    double kickPhase = 0;
-    AddVoice(clip, at, 0.2, 0, [=](double t) mutable {
-        kickPhase += (50.0 + 100.0 * std::exp(-30.0 * t)) / kRate;
-        return loudness * static_cast<float>(std::sin(kTwoPi * kickPhase) * std::exp(-18.0 * t));
-    });
-}
-
-template <class Out>
-void AddSnare(Out& clip, double at, uint32_t seed, float loudness) {
-    Noise noise{seed};
-    AddVoice(clip, at, 0.2, 0.1f, [=](double t) mutable {
-        const double tone = std::sin(kTwoPi * 190.0 * t) * std::exp(-30.0 * t);
-        return loudness * static_cast<float>(0.22 * noise.Next() * std::exp(-20.0 * t) + 0.15 * tone);
-    });
-}
-
-// A closed hi-hat: high-passed noise, very short.
-template <class Out>
-void AddHat(Out& clip, double at, uint32_t seed, float loudness) {
-    Noise hat{seed};
+Clip Click() {
+    // A crisp tick: a bright, very short burst of noise over a high blip.
+    Clip clip = Silence(kClickSeconds);
+    Noise noise{0xC11C4u};
     float low = 0;
-    AddVoice(clip, at, 0.06, 0.3f, [=](double t) mutable {
-        const float n = hat.Next();
-        low += LowPassFactor(6000.0) * (n - low);
-        return loudness * (n - low) * static_cast<float>(std::exp(-60.0 * t));
+    AddVoice(clip, 0.0, kClickSeconds, [&](double t) {
+        const float n = noise.Next();
+        low += LowPassFactor(3000.0) * (n - low);
+        const double blip = std::sin(kTwoPi * 1900.0 * t) * std::exp(-70.0 * t);
+        return static_cast<float>(std::min(1.0, t / 0.0004) * (0.7 * (n - low) * std::exp(-300.0 * t) + 0.6 * blip));
     });
+    Finish(clip);
+    return clip;
 }
 
-// A sung lead: a sine with a little vibrato that comes in after the attack, and a soft second harmonic.
-template <class Out>
-void AddLead(Out& clip, double at, double seconds, int note, float loudness) {
-    const double hz = MidiToHz(note);
+// A swish: noise through a filter sweeping from `fromHz` to `toHz`, with a soft tone gliding along.
+Clip Swish(double seconds, double fromHz, double toHz, double toneFrom, double toneTo, uint32_t seed) {
+    Clip clip = Silence(seconds);
+    Noise noise{seed};
+    float low = 0, lower = 0;
     double phase = 0;
-    AddVoice(clip, at, seconds, -0.1f, [=](double t) mutable {
-        const double vibrato = 1.0 + 0.004 * std::min(1.0, t / 0.3) * std::sin(kTwoPi * 5.5 * t);
-        phase += hz * vibrato / kRate;
-        const double s = std::sin(kTwoPi * phase) + 0.25 * std::sin(2 * kTwoPi * phase);
-        const double env = std::min(1.0, t / 0.02) * std::min(1.0, (seconds - t) / 0.08) * std::exp(-1.2 * t);
-        return loudness * static_cast<float>(env * s);
+    AddVoice(clip, 0.0, seconds, [&](double t) {
+        const double x = t / seconds;
+        const double env = std::pow(std::sin(3.14159265358979 * x), 2.0);
+        const double cutoff = fromHz * std::pow(toHz / fromHz, x);
+        const float n = noise.Next();
+        low += LowPassFactor(cutoff) * (n - low);
+        lower += LowPassFactor(cutoff * 0.35) * (low - lower);
+        phase += (toneFrom * std::pow(toneTo / toneFrom, x)) / kRate;
+        return static_cast<float>(env * (1.6 * (low - lower) + 0.25 * std::sin(kTwoPi * phase)));
     });
+    Finish(clip);
+    return clip;
+}
+
+Clip Beep(double seconds, const std::vector<double>& hz, double decay) {
+    Clip clip = Silence(seconds);
+    for (const double f : hz)
+        AddVoice(clip, 0.0, seconds, [=](double t) {
+            const double s = std::sin(kTwoPi * f * t) + 0.18 * std::sin(kTwoPi * 3 * f * t);
+            return static_cast<float>(std::min(1.0, t / 0.003) * std::exp(-decay * t) * s);
+        });
+    Finish(clip);
+    return clip;
+}
+
+Clip Go() {
+    // Brighter than the count-down's beeps and held longer: A5 and E6 over a quick upward slide.
+    Clip clip = Beep(kGoSeconds, {880.0, 1318.5, 1760.0}, 5.5);
+    AddVoice(clip, 0.0, 0.08, [](double t) {
+        const double phase = 600.0 * t + 0.5 * 2000.0 * t * t;
+        return static_cast<float>(0.1 * std::sin(kTwoPi * phase) * (1.0 - t / 0.08));
+    });
+    Finish(clip);
+    return clip;
+}
+
+Clip Win() {
+    // A short fanfare: C5 E5 G5 climbing to a held C6, a bell on the last note.
+    Clip clip = Silence(kWinSeconds);
+    const double notes[][3] = {{0.0, 72, 0.12}, {0.11, 76, 0.12}, {0.22, 79, 0.12}, {0.34, 84, 0.74}};
+    for (const auto& n : notes) {
+        const double hz = MidiToHz(static_cast<int>(n[1])), len = n[2];
+        AddVoice(clip, n[0], len, [=](double t) { return Brass(t, hz, len, len > 0.5 ? 0.006 : 0.0); });
+        AddVoice(clip, n[0], len, [=](double t) { return 0.5f * Brass(t, hz * 0.5, len, 0.0); });
+    }
+    AddVoice(clip, 0.34, 0.7, [](double t) { return 0.35f * Bell{2093.0, 4.0}.Sample(t); });
+    Finish(clip);
+    return clip;
+}
+
+Clip Lose() {
+    // A gentle falling line, G4 F#4 F4 and a long E4 that wavers: soft, round tones, no buzz.
+    Clip clip = Silence(kLoseSeconds);
+    const double notes[][3] = {{0.0, 67, 0.22}, {0.22, 66, 0.22}, {0.44, 65, 0.22}, {0.66, 64, 0.29}};
+    for (const auto& n : notes) {
+        const double hz = MidiToHz(static_cast<int>(n[1])), len = n[2];
+        const bool last = len > 0.25;
+        AddVoice(clip, n[0], len, [=](double t) {
+            const double wobble = last ? 0.012 * std::sin(kTwoPi * 5.0 * t) / (kTwoPi * 5.0) : 0.0;
+            const double p = hz * (t + wobble);
+            const double s = std::sin(kTwoPi * p) + 0.11 * std::sin(3 * kTwoPi * p) + 0.04 * std::sin(5 * kTwoPi * p);
+            const double env = std::min(1.0, t / 0.02) * std::min(1.0, (len - t) / 0.05) * std::exp(-1.5 * t);
+            return static_cast<float>(env * s);
+        });
+    }
+    Finish(clip);
+    return clip;
+}
+
+Clip Claim() {
+    // A handful of coins, then a chime over them.
+    Clip clip = Silence(kClaimSeconds);
+    const double clinks[][3] = {{0.0, 4100, 0.9}, {0.05, 3700, 0.8}, {0.1, 4600, 0.8}, {0.16, 3900, 0.7}, {0.23, 4300, 0.6}, {0.31, 3800, 0.45}};
+    for (const auto& c : clinks)
+        AddVoice(clip, c[0], 0.15, [&](double t) { return static_cast<float>(c[2]) * Clink(t, c[1]); });
+    AddVoice(clip, 0.12, 0.72, [](double t) { return 0.9f * Bell{1568.0, 4.5}.Sample(t); });
+    AddVoice(clip, 0.2, 0.64, [](double t) { return 0.7f * Bell{2093.0, 4.5}.Sample(t); });
+    Finish(clip);
+    return clip;
+}
+
+Clip Upgrade() {
+    // A rising sparkle: five quick bell notes up a C major arpeggio, a shimmer under them.
+    Clip clip = Silence(kUpgradeSeconds);
+    const int notes[] = {84, 88, 91, 96, 100};
+    for (size_t i = 0; i < std::size(notes); ++i) {
+        const double hz = MidiToHz(notes[i]);
+        const double at = 0.065 * static_cast<double>(i);
+        AddVoice(clip, at, kUpgradeSeconds - at, [=](double t) { return (0.6f + 0.1f * static_cast<float>(i)) * Bell{hz, 6.0}.Sample(t); });
+    }
+    Noise noise{0x5AA4C1Eu};
+    float low = 0;
+    AddVoice(clip, 0.0, 0.45, [&](double t) {
+        const float n = noise.Next();
+        low += LowPassFactor(7000.0) * (n - low);
+        return static_cast<float>(0.12 * (n - low) * std::sin(3.14159265358979 * t / 0.45));
+    });
+    Finish(clip);
+    return clip;
 }
 
 } // namespace
 
-namespace {
-
-// The two tracks' scores: pads, plucks, bass and drums bar by bar (see SynthMusic and SynthMusic2).
-Score MusicScore() {
-    // 120 beats a minute, four bars of four beats: C, G, A minor, F.
-    constexpr double kBeat = 0.5, kBar = 4 * kBeat;
-    static_assert(4 * kBar == kMusicSeconds);
-    // Mono: on a phone speaker the width is lost, and it halves the loop's memory.
-    Score score{Silence(kMusicSeconds, 1), {}, 0.5f};
-    const int chords[4][3] = {{60, 64, 67}, {55, 59, 62}, {57, 60, 64}, {53, 57, 60}};
-    const int bass[4] = {48, 43, 45, 41};
-
-    for (int bar = 0; bar < 4; ++bar) {
-        const double barStart = bar * kBar;
-        // Pad: soft saw chords held through the bar.
-        for (int n = 0; n < 3; ++n) AddPad(score, barStart, kBar, chords[bar][n], -0.3f + 0.3f * static_cast<float>(n), 0.07f);
-        // Plucked arpeggio in eighths, an octave up, bouncing between left and right.
-        const int pattern[8] = {0, 1, 2, 1, 0, 1, 2, 1};
-        for (int e = 0; e < 8; ++e)
-            AddPluck(score, barStart + e * kBeat / 2, 0.3, chords[bar][pattern[e]] + 12, e % 2 == 0 ? -0.4f : 0.4f, 0.11f, 11.0);
-        // Bass on beats one and three, a pickup on the last eighth.
-        for (const double at : {0.0, 2 * kBeat, 3.5 * kBeat}) AddBass(score, barStart + at, 0.45, bass[bar], 0.3f);
-        for (int beat = 0; beat < 4; ++beat) {
-            const double at = barStart + beat * kBeat;
-            const uint32_t hit = static_cast<uint32_t>(bar * 4 + beat);
-            AddKick(score, at, 0.5f); // on every beat
-            if (beat % 2 == 1) AddSnare(score, at, 0x5EED0000u + hit, 1.0f); // on two and four
-            AddHat(score, at + kBeat / 2, 0xA7A7A7u + hit, 0.12f); // on the off-beat
-        }
-    }
-    AddNormalizing(score);
-    return score;
+std::vector<Clip> SynthEffect(std::string_view name) {
+    std::vector<Clip> takes;
+    if (name == "Lifting") {
+        const LiftTake kTakes[kLiftingTakes] = {{92, 0.20, 6.0, 0.55, 0x1234567u},
+                                                {84, 0.17, 5.0, 0.60, 0x7654321u},
+                                                {101, 0.23, 7.0, 0.45, 0x0BADF00Du},
+                                                {88, 0.26, 5.5, 0.70, 0x00C0FFEEu},
+                                                {97, 0.15, 6.5, 0.50, 0x0D15EA5Eu}};
+        for (const LiftTake& take : kTakes) takes.push_back(Lifting(take));
+    } else if (name == "BuyItem") takes.push_back(BuyItem());
+    else if (name == "btnSell") takes.push_back(Sell());
+    else if (name == "Money") takes.push_back(Money());
+    else if (name == "Tap") takes.push_back(Tap());
+    else if (name == "Click") takes.push_back(Click());
+    else if (name == "PanelOpen") takes.push_back(Swish(kPanelOpenSeconds, 500.0, 5000.0, 330.0, 660.0, 0x0FE11u));
+    else if (name == "PanelClose") takes.push_back(Swish(kPanelCloseSeconds, 4000.0, 450.0, 620.0, 310.0, 0xC105Eu));
+    else if (name == "Tick") takes.push_back(Beep(kTickSeconds, {880.0}, 16.0));
+    else if (name == "Go") takes.push_back(Go());
+    else if (name == "Win") takes.push_back(Win());
+    else if (name == "Lose") takes.push_back(Lose());
+    else if (name == "Claim") takes.push_back(Claim());
+    else if (name == "Upgrade") takes.push_back(Upgrade());
+    return takes;
 }
-
-Score Music2Score() {
-    // A laid-back second track: 100 beats a minute, F, D minor, B flat, C, with a sung lead.
-    constexpr double kBeat = 0.6, kBar = 4 * kBeat;
-    static_assert(4 * kBar > kMusic2Seconds - 1e-9 && 4 * kBar < kMusic2Seconds + 1e-9);
-    Score score{Silence(kMusic2Seconds, 1), {}, 0.5f};
-    const int chords[4][3] = {{65, 69, 72}, {62, 65, 69}, {58, 62, 65}, {60, 64, 67}};
-    const int bass[4] = {41, 38, 46, 48};
-    // The lead: (beat within the bar, beats held, note), a small F-major-pentatonic tune that
-    // climbs over the first two bars and settles back down, ending on the fifth to lead round.
-    struct Note {
-        int bar;
-        double beat, length;
-        int note;
-    };
-    const Note lead[] = {{0, 0, 1.5, 77}, {0, 1.5, 0.5, 79}, {0, 2, 2, 81},   {1, 0, 1, 84},   {1, 1, 1, 81},
-                         {1, 2, 2, 77},   {2, 0, 1.5, 74}, {2, 1.5, 0.5, 77}, {2, 2, 1, 79},  {2, 3, 1, 77},
-                         {3, 0, 2, 76},   {3, 2, 1, 74},   {3, 3, 1, 72}};
-    for (int bar = 0; bar < 4; ++bar) {
-        const double barStart = bar * kBar;
-        for (int n = 0; n < 3; ++n) AddPad(score, barStart, kBar, chords[bar][n] - 12, -0.25f + 0.25f * static_cast<float>(n), 0.08f);
-        // Off-beat plucked chords, a gentle skank under the lead.
-        for (int beat = 0; beat < 4; ++beat)
-            for (int n = 0; n < 3; ++n)
-                AddPluck(score, barStart + (beat + 0.5) * kBeat, 0.25, chords[bar][n], n == 1 ? 0.35f : -0.35f, 0.05f, 16.0);
-        for (const double at : {0.0, 1.5 * kBeat, 2 * kBeat}) AddBass(score, barStart + at, 0.55, bass[bar], 0.32f);
-        for (int beat = 0; beat < 4; ++beat) {
-            const double at = barStart + beat * kBeat;
-            const uint32_t hit = static_cast<uint32_t>(bar * 4 + beat);
-            if (beat % 2 == 0) AddKick(score, at, 0.45f);
-            else AddSnare(score, at, 0x51DE0000u + hit, 0.8f);
-            AddHat(score, at + kBeat * 2 / 3, 0xB0B0B0u + hit, 0.09f); // swung
-        }
-    }
-    for (const Note& n : lead) AddLead(score, n.bar * kBar + n.beat * kBeat, n.length * kBeat, n.note, 0.09f);
-    AddNormalizing(score);
-    return score;
-}
-
-Clip Finish(Score score) {
-    for (const auto& part : score.parts) part(score.clip);
-    return std::move(score.clip);
-}
-
-} // namespace
-
-Clip SynthMusic() { return Finish(MusicScore()); }
-Clip SynthMusic2() { return Finish(Music2Score()); }
-
-bool MusicAhead::Step(Mixer& mixer, std::chrono::steady_clock::time_point deadline) {
-    static constexpr struct {
-        std::string_view name;
-        Score (*score)();
-    } kTracks[] = {{"Music", MusicScore}, {"Music2", Music2Score}};
-    for (;;) {
-        if (track_ >= std::size(kTracks)) return false;
-        const auto& track = kTracks[track_];
-        if (!mixer.WaitsToMake(track.name)) { // played already, or never added
-            ++track_;
-            score_.reset();
-            continue;
-        }
-        if (!score_) {
-            // The silence and the list of parts: the largest single piece, a Step of its own.
-            score_ = std::make_unique<Score>(track.score());
-            next_ = 0;
-            return true;
-        }
-        if (next_ < score_->parts.size()) {
-            score_->parts[next_++](score_->clip);
-        } else {
-            mixer.AddMadeClip(std::string(track.name), std::move(score_->clip));
-            score_.reset();
-            ++track_;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) return track_ < std::size(kTracks);
-    }
-}
-
-MusicAhead::MusicAhead() = default;
-MusicAhead::~MusicAhead() = default;
 
 void AddGameSounds(Mixer& mixer) {
-    mixer.AddClip("Lifting", SynthLifting());
-    mixer.AddClip("BuyItem", SynthBuyItem());
-    mixer.AddClip("btnSell", SynthSell());
-    mixer.AddClip("Money", SynthMoney());
-    // The music is made the first time it plays (or before, a part at a time: MusicAhead), so it
-    // costs nothing at start-up.
-    mixer.AddClipMaker("Music", SynthMusic);
-    mixer.AddClipMaker("Music2", SynthMusic2);
+    for (const ClipLength& clip : kGameClips) {
+        std::vector<Clip> takes = SynthEffect(clip.name);
+        if (takes.empty()) continue; // music
+        mixer.AddTakes(std::string(clip.name), std::move(takes), clip.name == "Lifting" ? kLiftingPitchSpread : 0.0f);
+    }
+    // The music plays from two seconds made ahead (see MusicAhead), each track's first two seconds
+    // ready before it starts.
+    for (const MusicTrack& track : kMusicTracks)
+        mixer.AddStream(std::string(track.name), MakeMusic(track.name), 2 * kSampleRate);
+}
+
+bool MusicAhead::Step(Mixer& mixer, std::chrono::steady_clock::time_point deadline) {
+    mixer.FillStreams(deadline);
+    return true;
 }
 
 double ClipSeconds(std::string_view name) {

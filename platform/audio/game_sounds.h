@@ -1,6 +1,6 @@
-// game_sounds.h: the game's sounds, synthesised in code, so no audio file ships with it: the
-// effects when the game starts, each music track the first time it plays. Every clip is 48 kHz
-// float PCM and comes out the same on every run.
+// game_sounds.h: the game's sounds, synthesised in code, so no audio file ships with it. The
+// effects are made when the game starts, as 48 kHz float clips; the music tracks are streams,
+// made a block at a time just ahead of where they play. Every sound comes out the same on every run.
 #pragma once
 #include "platform/audio/mixer.h"
 
@@ -8,51 +8,79 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace audio {
 
-// The clips' lengths, known without making them (the headless device times its voices by them).
+// The effects' lengths, known without making them (the headless device times its voices by them).
 inline constexpr double kLiftingSeconds = 0.55, kBuyItemSeconds = 0.75, kSellSeconds = 0.5, kMoneySeconds = 0.5;
-inline constexpr double kMusicSeconds = 8.0, kMusic2Seconds = 9.6;
+inline constexpr double kTapSeconds = 0.12, kClickSeconds = 0.1, kPanelOpenSeconds = 0.32, kPanelCloseSeconds = 0.28,
+                        kTickSeconds = 0.16, kGoSeconds = 0.5, kWinSeconds = 1.1, kLoseSeconds = 0.95,
+                        kClaimSeconds = 0.85, kUpgradeSeconds = 0.8;
+inline constexpr int kLiftingTakes = 5;
+// A lift's sound plays this much above or below its pitch, at random.
+inline constexpr float kLiftingPitchSpread = 0.04f;
+
+// A music track as its score declares it: a key (the tonic as a MIDI note, major or minor), a
+// tempo and a number of four-beat bars; it lasts bars * 4 beats.
+struct MusicTrack {
+    std::string_view name;
+    int tonic;
+    bool minor;
+    int beatsPerMinute;
+    int bars;
+    constexpr double Seconds() const { return bars * 4 * 60.0 / beatsPerMinute; }
+};
+// The playlist's tracks, in the order the game plays them.
+inline constexpr MusicTrack kMusicTracks[] = {{"Music", 60, false, 120, 52},  // C major, bright and busy
+                                              {"Music2", 65, false, 100, 44}, // F major, laid back and swung
+                                              {"Music3", 64, true, 90, 40}};  // E minor, gentle
+inline constexpr double kMusicSeconds = kMusicTracks[0].Seconds(), kMusic2Seconds = kMusicTracks[1].Seconds(),
+                        kMusic3Seconds = kMusicTracks[2].Seconds();
+
 struct ClipLength {
     std::string_view name;
     double seconds;
 };
-inline constexpr ClipLength kGameClips[] = {{"Lifting", kLiftingSeconds}, {"BuyItem", kBuyItemSeconds},
-                                            {"btnSell", kSellSeconds},    {"Money", kMoneySeconds},
-                                            {"Music", kMusicSeconds},     {"Music2", kMusic2Seconds}};
+inline constexpr ClipLength kGameClips[] = {
+    {"Lifting", kLiftingSeconds}, {"BuyItem", kBuyItemSeconds},     {"btnSell", kSellSeconds},
+    {"Money", kMoneySeconds},     {"Tap", kTapSeconds},             {"Click", kClickSeconds},
+    {"PanelOpen", kPanelOpenSeconds}, {"PanelClose", kPanelCloseSeconds}, {"Tick", kTickSeconds},
+    {"Go", kGoSeconds},           {"Win", kWinSeconds},             {"Lose", kLoseSeconds},
+    {"Claim", kClaimSeconds},     {"Upgrade", kUpgradeSeconds},     {"Music", kMusicSeconds},
+    {"Music2", kMusic2Seconds},   {"Music3", kMusic3Seconds}};
 // The length of a game clip in seconds; 0 for a name that is none of them.
 double ClipSeconds(std::string_view name);
 
-Clip SynthLifting();  // "Lifting": a short effortful swell, breath and strain rising and falling
-Clip SynthBuyItem();  // "BuyItem": a bright rising two-note chime
-Clip SynthSell();     // "btnSell": a cash-register click and bell
-Clip SynthMoney();    // "Money": a few coins clinking
-Clip SynthMusic();    // "Music": a cheerful eight-second track, bright arpeggios at 120 beats a minute
-Clip SynthMusic2();   // "Music2": a laid-back track at 100 beats a minute with a sung lead
+// The takes of an effect by name (one for most, kLiftingTakes for "Lifting"); none for a name that
+// is no effect. "Lifting": an effortful swell of breath and strain, each take its own voice.
+// "BuyItem": a bright rising chime. "btnSell": a register click and bell. "Money": coins
+// clinking. "Tap": a soft tock. "Click": a crisp button click. "PanelOpen"/"PanelClose": a
+// swish rising and falling. "Tick": a count-down beep; "Go": a brighter, longer one. "Win": a
+// short fanfare. "Lose": a gentle falling line. "Claim": coins and a chime. "Upgrade": a rising
+// sparkle.
+std::vector<Clip> SynthEffect(std::string_view name);
 
-// Adds all six under their names; the two music tracks are made when they first play (or
-// before, a part at a time, by a MusicAhead).
+// A track's sections as its score lays them out.
+struct MusicSection {
+    std::string_view name; // "intro", "theme", "variation", ...
+    int firstBar, bars;
+};
+std::vector<MusicSection> MusicSections(std::string_view track);
+// A track of kMusicTracks made at `sampleRate` frames a second (the mixer's, or a lower one to
+// look at it quickly); nullptr for a name that is none.
+std::shared_ptr<const Stream> MakeMusic(std::string_view track, int sampleRate = kSampleRate);
+
+// Adds every effect under its name and the music tracks as streams.
 void AddGameSounds(Mixer& mixer);
 
-struct Score;
-// Makes the music tracks a mixer still waits for a few notes at a time, a frame's share at each
-// Step, so that no frame pays for a whole track when it first plays. The clips are the same as
-// SynthMusic and SynthMusic2 make.
+// Makes the music ahead of where it plays, a frame's share at each Step, so that no frame pays
+// for much of it.
 class MusicAhead {
 public:
-    MusicAhead();
-    ~MusicAhead();
-    MusicAhead(const MusicAhead&) = delete;
-    MusicAhead& operator=(const MusicAhead&) = delete;
-    // Works on the tracks until the deadline has passed (at least one part); answers whether any
-    // track is still to be made.
+    // Works until the deadline has passed (at least one block while a track has room ahead);
+    // answers whether it is to be called again (always: the music plays on).
     bool Step(Mixer& mixer, std::chrono::steady_clock::time_point deadline);
-
-private:
-    size_t track_ = 0;             // the track in hand, in playlist order
-    std::unique_ptr<Score> score_; // its parts, made up to next_
-    size_t next_ = 0;
 };
 
 } // namespace audio

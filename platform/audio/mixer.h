@@ -4,7 +4,9 @@
 // the callback never allocates.
 #pragma once
 #include <array>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +24,16 @@ struct Clip {
     int channels = 1;
     std::vector<float> samples;
     size_t Frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
+};
+
+// A long sound made while it plays rather than held whole (the music): any run of its mono frames
+// on request, the same frames whatever order and size the runs come in.
+class Stream {
+public:
+    virtual ~Stream() = default;
+    virtual size_t Frames() const = 0;
+    // Writes frames [from, from + count) of the sound to out; from + count <= Frames().
+    virtual void Render(size_t from, float* out, size_t count) const = 0;
 };
 
 class Mixer {
@@ -48,6 +60,25 @@ public:
     // the maker is dropped. False, and nothing changes, when no maker waits under the name or
     // AddClip would refuse the clip.
     bool AddMadeClip(std::string name, Clip clip);
+    // Adds a sound of several takes: each play picks one at random (never the one just played
+    // when there are others) at a pitch up to `pitchSpread` above or below the one asked for,
+    // so a sound heard again and again never sounds quite the same. The same refusals as
+    // AddClip, for any take.
+    bool AddTakes(std::string name, std::vector<Clip> takes, float pitchSpread);
+    // The random choices of takes and pitches start from this seed (a fixed one by default): the
+    // same plays give the same sound on every run.
+    void SetSeed(uint32_t seed);
+
+    // Adds a stream under a new name. It plays like a clip (at pitch 1 always), from frames made
+    // ahead into a ring of `aheadFrames` (rounded up to whole blocks) by FillStreams, on the
+    // game's thread: the audio device only copies. While it is not playing its ring holds its
+    // first frames, so it starts at once. Refuses a stream of no frames and a name taken.
+    bool AddStream(std::string name, std::shared_ptr<const Stream> stream, size_t aheadFrames);
+    static constexpr size_t kStreamBlock = 512; // frames made at a time
+    // Makes the streams' frames ahead, a block at a time, the stream that is playing first, until
+    // every ring is full or the deadline has passed (at least one block while one has room).
+    // Answers whether a ring still has room. Call it from the thread that plays the sounds.
+    bool FillStreams(std::chrono::steady_clock::time_point deadline);
 
     // Starts a clip on a free voice and answers the voice's id (never 0), or 0 when the clip is
     // unknown. When every voice is busy the oldest one-shot voice makes room; 0 when all loop.
@@ -74,9 +105,23 @@ public:
     void Advance(int frames);
 
 private:
+    // A stream's ring: frames [readyFrom, readyTo) of the stream, counted on past its end when it
+    // loops, are ready at their index modulo the ring's size.
+    struct StreamRing {
+        std::shared_ptr<const Stream> source;
+        std::vector<float> ring;
+        size_t readyFrom = 0, readyTo = 0;
+    };
+    // A sound by name: one clip, or several takes.
+    struct Sound {
+        std::vector<std::unique_ptr<const Clip>> takes;
+        float pitchSpread = 0;
+        size_t lastTake = 0;
+    };
     struct Voice {
         int id = 0; // 0: free
         const Clip* clip = nullptr;
+        StreamRing* stream = nullptr; // instead of a clip
         double position = 0; // next frame of the clip, between frames at a pitch other than 1
         double step = 1;     // frames of the clip per frame of output: the pitch
         float volume = 1;
@@ -85,13 +130,18 @@ private:
         int fadeLeft = 0; // frames of fade-out still to play while stopping
     };
     void MixVoice(Voice& v, float* out, int frames, int channels);
+    void MixStreamVoice(Voice& v, float* out, int frames, int channels);
+    bool NameTaken(std::string_view name) const;
+    float NextRandom(); // in [0, 1)
     // Makes the clip of that name if it is still waiting for its maker.
     void MakeClip(std::string_view name);
     Voice* FindVoice(int id);
     const Voice* FindVoice(int id) const;
 
     mutable std::mutex mutex_;
-    std::map<std::string, std::unique_ptr<const Clip>, std::less<>> clips_;
+    std::map<std::string, Sound, std::less<>> clips_;
+    std::map<std::string, std::unique_ptr<StreamRing>, std::less<>> streams_;
+    uint32_t random_ = 0x2545F491u;
     std::map<std::string, std::function<Clip()>, std::less<>> makers_;
     std::array<Voice, kMaxVoices> voices_{};
     int nextId_ = 1;

@@ -1,13 +1,14 @@
-// The sound mixer: how voices sum, end, loop, stop and mute, the limiter, and the game's
-// synthesised sounds.
-#include "platform/audio/game_sounds.h"
+// The sound mixer: how voices sum, end, loop, stop and mute, the limiter, takes and streams.
 #include "platform/audio/mixer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -242,42 +243,6 @@ TEST(Mixer, GameThreadAndCallbackShareTheVoices) {
     callback.join();
 }
 
-TEST(GameSounds, AllFiveAreAudibleInRangeAndRepeatable) {
-    audio::Mixer m;
-    audio::AddGameSounds(m);
-    for (const char* name : {"Lifting", "BuyItem", "btnSell", "Money", "Music", "Music2"}) EXPECT_TRUE(m.HasClip(name)) << name;
-
-    struct Case {
-        const char* name;
-        audio::Clip (*make)();
-        int channels;
-        double minSeconds, maxSeconds;
-    };
-    const Case cases[] = {{"Lifting", audio::SynthLifting, 1, 0.2, 1.0}, {"BuyItem", audio::SynthBuyItem, 1, 0.2, 1.0},
-                          {"btnSell", audio::SynthSell, 1, 0.2, 1.0},     {"Money", audio::SynthMoney, 1, 0.2, 1.0},
-                          {"Music", audio::SynthMusic, 1, 4.0, 12.0},     {"Music2", audio::SynthMusic2, 1, 4.0, 12.0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const audio::Clip clip = c.make();
-        EXPECT_EQ(clip.channels, c.channels);
-        const double seconds = static_cast<double>(clip.Frames()) / audio::kSampleRate;
-        // The length the headless device times the sound by is the clip's own, to the frame.
-        EXPECT_NEAR(audio::ClipSeconds(c.name), seconds, 1.0 / audio::kSampleRate);
-        EXPECT_GE(seconds, c.minSeconds);
-        EXPECT_LE(seconds, c.maxSeconds);
-        float peak = 0;
-        double energy = 0;
-        for (float s : clip.samples) {
-            ASSERT_TRUE(std::isfinite(s));
-            peak = std::max(peak, std::fabs(s));
-            energy += static_cast<double>(s) * s;
-        }
-        EXPECT_LE(peak, 0.75f);
-        EXPECT_GT(std::sqrt(energy / static_cast<double>(clip.samples.size())), 0.01);
-        EXPECT_EQ(clip.samples, c.make().samples);
-    }
-}
-
 // A clip with a maker is made once, on its first play, and its name cannot be taken meanwhile.
 TEST(Mixer, AClipMakerRunsAtTheFirstPlayOnly) {
     audio::Mixer m;
@@ -300,43 +265,177 @@ TEST(Mixer, AClipMakerRunsAtTheFirstPlayOnly) {
     EXPECT_EQ(m.Play("Broken", 1, false), 0);
 }
 
-// The first `frames` frames the mixer plays of a clip at full volume (the game's clips stay below
-// the limiter's knee, so these are the clip's own samples).
-std::vector<float> Played(audio::Mixer& m, const char* clip, size_t frames) {
-    m.StopAll();
-    MixFrames(m, audio::Mixer::kFadeFrames + 1, 1);
-    EXPECT_NE(m.Play(clip, 1, false), 0) << clip;
-    return MixFrames(m, static_cast<int>(frames), 1);
+
+// Three takes of one sound: every play picks one, never the one just heard, all of them in time;
+// the same seed picks the same ones; a pitch spread keeps each play within its bounds.
+TEST(Mixer, TakesVaryFromPlayToPlayAndRepeatForASeed) {
+    auto takes = [] {
+        std::vector<audio::Clip> t;
+        for (float level : {0.1f, 0.2f, 0.3f}) t.push_back(Constant(1, {level}, 64));
+        return t;
+    };
+    auto heard = [&](uint32_t seed) {
+        audio::Mixer m;
+        m.SetSeed(seed);
+        EXPECT_TRUE(m.AddTakes("grunt", takes(), 0));
+        std::vector<float> levels;
+        for (int i = 0; i < 40; ++i) {
+            m.Play("grunt", 1, false);
+            levels.push_back(MixFrames(m, 64, 1)[0]);
+        }
+        return levels;
+    };
+    const std::vector<float> levels = heard(7);
+    int seen[3] = {0, 0, 0};
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const int take = static_cast<int>(std::lround(levels[i] * 10)) - 1;
+        ASSERT_TRUE(take >= 0 && take < 3) << levels[i];
+        ++seen[take];
+        if (i > 0) EXPECT_NE(levels[i], levels[i - 1]) << "play " << i << " repeats the take before";
+    }
+    for (int count : seen) EXPECT_GE(count, 5);
+    EXPECT_EQ(heard(7), levels);
+    EXPECT_NE(heard(8), levels);
+
+    // A spread of 10%: a 1000-frame take lasts between 1000/1.1 and 1000/0.9 frames, not always the same.
+    audio::Mixer m;
+    std::vector<audio::Clip> one;
+    one.push_back(Ramp(1000));
+    ASSERT_TRUE(m.AddTakes("ramp", std::move(one), 0.1f));
+    std::vector<int> lengths;
+    for (int i = 0; i < 12; ++i) {
+        const int v = m.Play("ramp", 1, false);
+        int frames = 0;
+        while (m.IsPlaying(v) && frames < 2000) {
+            m.Advance(1);
+            ++frames;
+        }
+        EXPECT_GE(frames, 1000 / 1.1 - 1);
+        EXPECT_LE(frames, 1000 / 0.9 + 1);
+        lengths.push_back(frames);
+    }
+    EXPECT_GT(*std::max_element(lengths.begin(), lengths.end()) - *std::min_element(lengths.begin(), lengths.end()), 20);
+
+    std::vector<audio::Clip> bad = takes();
+    bad[1].channels = 6;
+    EXPECT_FALSE(m.AddTakes("bad", std::move(bad), 0));
+    EXPECT_FALSE(m.AddTakes("none", {}, 0));
+    EXPECT_FALSE(m.AddTakes("ramp", takes(), 0)) << "a name taken";
 }
 
-// The music made a part at a time before it first plays: the same clips as made at once, handed to
-// the mixer's waiting makers; a track that played meanwhile (its maker made it) is left alone.
-TEST(GameSounds, MusicMadeAheadInPartsIsTheMusicMadeAtOnce) {
-    const std::chrono::steady_clock::time_point past{}; // one part a Step
-    const audio::Clip music = audio::SynthMusic(), music2 = audio::SynthMusic2();
-    for (const bool playedMidway : {false, true}) {
-        SCOPED_TRACE(playedMidway ? "Music played while it was being made" : "made ahead");
-        audio::Mixer m;
-        audio::AddGameSounds(m);
-        audio::MusicAhead ahead;
-        int steps = 0;
-        while (ahead.Step(m, past)) {
-            ASSERT_LT(++steps, 100000);
-            if (playedMidway && steps == 10) m.Play("Music", 1, false);
-        }
-        EXPECT_GT(steps, 60) << "a few notes at a time";
-        EXPECT_FALSE(m.WaitsToMake("Music"));
-        EXPECT_FALSE(m.WaitsToMake("Music2"));
-        EXPECT_FALSE(ahead.Step(m, past)) << "nothing more to make";
-        EXPECT_EQ(Played(m, "Music", music.Frames()), music.samples);
-        EXPECT_EQ(Played(m, "Music2", music2.Frames()), music2.samples);
+// A stream whose frame i is ((i % 1000) + 1) / 2000: the frame it came from can be read off the
+// output. It counts the frames asked of it and fails any run outside it.
+class CountingStream final : public audio::Stream {
+public:
+    explicit CountingStream(size_t frames) : frames_(frames) {}
+    size_t Frames() const override { return frames_; }
+    void Render(size_t from, float* out, size_t count) const override {
+        EXPECT_LE(from + count, frames_);
+        for (size_t i = 0; i < count; ++i) out[i] = Value(from + i);
+        rendered += count;
     }
+    static float Value(size_t frame) { return static_cast<float>(frame % 1000 + 1) / 2000.0f; }
+    mutable std::atomic<size_t> rendered{0};
+
+private:
+    size_t frames_;
+};
+
+void Fill(audio::Mixer& m) {
+    while (m.FillStreams(std::chrono::steady_clock::time_point{})) {
+    }
+}
+
+// What a stream voice plays: its frames in order, from a ring filled ahead; its start is ready
+// before it plays; it waits rather than skips when the ring runs dry; it ends, loops, restarts and
+// follows an Advance made without a device.
+TEST(Mixer, AStreamPlaysItsFramesInOrderFromTheRingMadeAhead) {
+    constexpr size_t kFrames = 5000, kAhead = 2048;
     audio::Mixer m;
-    audio::AddGameSounds(m);
-    EXPECT_FALSE(m.AddMadeClip("Lifting", Constant(1, {0.1f}, 10))) << "no maker waits for a clip made already";
-    EXPECT_FALSE(m.AddMadeClip("Unknown", Constant(1, {0.1f}, 10)));
-    EXPECT_FALSE(m.AddMadeClip("Music", audio::Clip{})) << "an unusable clip";
-    EXPECT_TRUE(m.WaitsToMake("Music"));
+    auto stream = std::make_shared<CountingStream>(kFrames);
+    ASSERT_TRUE(m.AddStream("song", stream, kAhead));
+    EXPECT_FALSE(m.AddStream("song", stream, kAhead));
+    EXPECT_FALSE(m.AddClip("song", Constant(1, {0.1f}, 4)));
+    EXPECT_FALSE(m.AddStream("empty", std::make_shared<CountingStream>(0), kAhead));
+    EXPECT_TRUE(m.HasClip("song"));
+
+    Fill(m); // its first frames, ready before it plays
+    EXPECT_EQ(stream->rendered, kAhead);
+    EXPECT_FALSE(m.FillStreams({})) << "a full ring has no room";
+    const int v = m.Play("song", 1, false);
+    ASSERT_NE(v, 0);
+    std::vector<float> out = MixFrames(m, static_cast<int>(kAhead + 100), 1);
+    for (size_t i = 0; i < kAhead; ++i) ASSERT_EQ(out[i], CountingStream::Value(i)) << i;
+    for (size_t i = kAhead; i < out.size(); ++i) ASSERT_EQ(out[i], 0.0f) << "waits for frame " << kAhead;
+    EXPECT_TRUE(m.IsPlaying(v));
+    // Filled as it plays, it goes on where it stopped, to its last frame, and ends there.
+    size_t next = kAhead;
+    while (m.IsPlaying(v)) {
+        Fill(m);
+        out = MixFrames(m, 700, 1);
+        for (float s : out) {
+            if (next >= kFrames) {
+                ASSERT_EQ(s, 0.0f);
+                continue;
+            }
+            ASSERT_EQ(s, CountingStream::Value(next)) << next;
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, kFrames);
+
+    // Played again: from its first frame (made afresh), looping round to it after its last.
+    Fill(m);
+    const int loop = m.Play("song", 1, true);
+    for (size_t played = 0; played < 3 * kFrames; played += 500) {
+        Fill(m);
+        out = MixFrames(m, 500, 1);
+        for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], CountingStream::Value((played + i) % kFrames)) << played + i;
+    }
+    // Moved on without a device, it plays from where it has got to once made there.
+    m.Advance(1234);
+    Fill(m);
+    out = MixFrames(m, 10, 1);
+    EXPECT_EQ(out[0], CountingStream::Value((3 * kFrames + 1234) % kFrames));
+    // Restarted while playing: from its start again.
+    m.Play("song", 1, false);
+    EXPECT_FALSE(m.IsPlaying(loop)) << "one voice a stream";
+    Fill(m);
+    out = MixFrames(m, 10, 1);
+    EXPECT_EQ(out[0], CountingStream::Value(0));
+    EXPECT_EQ(out[9], CountingStream::Value(9));
+}
+
+// The device mixes on its own thread while the game fills the ring: the output is always the
+// stream's next frame or a wait, never a frame out of order or half made.
+TEST(Mixer, AStreamFilledWhileTheDeviceMixesStaysInOrder) {
+    audio::Mixer m;
+    m.AddStream("song", std::make_shared<CountingStream>(1000 * 1000), 4096);
+    Fill(m);
+    m.Play("song", 1, true);
+    std::atomic<bool> done{false};
+    std::atomic<size_t> played{0};
+    std::thread device([&] {
+        std::vector<float> out(256);
+        size_t next = 0;
+        while (!done) {
+            m.Mix(out.data(), 256, 1);
+            for (float s : out) {
+                if (s == 0.0f) continue;
+                ASSERT_EQ(s, CountingStream::Value(next)) << next;
+                ++next;
+            }
+            played = next;
+        }
+    });
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (played < 200000 && std::chrono::steady_clock::now() < giveUp) {
+        m.FillStreams(std::chrono::steady_clock::now() + std::chrono::microseconds(50));
+        std::this_thread::yield();
+    }
+    done = true;
+    device.join();
+    EXPECT_GE(played, 200000u);
 }
 
 } // namespace
