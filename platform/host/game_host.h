@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/services_headless.h"
 #include "engine/world.h"
+#include "platform/host/frame_pacer.h"
 
 #include <cmath>
 
@@ -31,6 +32,9 @@ public:
     virtual eng::ManualClock& localClock() = 0;
     // The simulated advertisement SDK, when the backend runs one.
     virtual eng::SimulatedAdsSdk* SimulatedAds() { return nullptr; }
+    // The frame pacer of a backend that draws (the window, the page): its rate and what its
+    // renderer drew; nullptr for one that draws nothing.
+    virtual const FramePacer* Pacer() const { return nullptr; }
 };
 
 } // namespace host

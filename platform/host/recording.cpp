@@ -145,10 +145,11 @@ json CheckedFields(GameHost& game, bool geometry) {
     json fields = json::object();
     const json state = reader.State();
     // The track playing follows the sound device's own time, and the frame-rate label the wall
-    // clock: a window session and its headless replay need not agree on them. The stage's
+    // clock: a window session and its headless replay need not agree on them, nor on the frames
+    // drawn (only a backend that draws has a frame pacer). The stage's
     // rectangles are projections, kept only where the controls' rectangles are.
     for (auto it = state.begin(); it != state.end(); ++it)
-        if (it.key() != "music" && it.key() != "fps" && it.key() != "saving" && (geometry || it.key() != "stage"))
+        if (it.key() != "music" && it.key() != "fps" && it.key() != "pacing" && it.key() != "saving" && (geometry || it.key() != "stage"))
             fields[it.key()] = Compact(it.value());
     json ui = json::array();
     const eng::UiSystem& system = game.world().ui();

@@ -1,9 +1,11 @@
-// view_state.h: the camera's and the frame-rate label's parts of the script driver's state object.
+// view_state.h: the camera's, the frame-rate label's and the frame pacer's parts of the script
+// driver's state object.
 #pragma once
 #include "engine/camera.h"
 #include "engine/mesh.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "platform/host/frame_pacer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +30,22 @@ inline nlohmann::json FpsLabelJson(eng::World& world) {
     const eng::GameObject* o = world.Find("Game/FpsCanvas/Fps/Text");
     const eng::Text* text = o && o->activeInHierarchy() ? o->GetComponent<eng::Text>() : nullptr;
     return text ? nlohmann::json(text->text) : nlohmann::json(nullptr);
+}
+
+} // namespace host
+
+namespace host {
+
+// The frame pacer's rate and why, and what was drawn: frames drawn, due frames found unchanged
+// (not drawn again), frames not due (a scripted session at 30 a second), and the draw calls and
+// triangles of the last frame drawn; null for a backend that draws nothing.
+inline nlohmann::json PacingStateJson(const FramePacer* pacer) {
+    if (!pacer) return nullptr;
+    const FramePacer::Draws& d = pacer->draws();
+    return {{"rate", pacer->Rate()},       {"reason", PaceReasonName(pacer->Reason())},
+            {"drawn", d.drawn},            {"unchanged", d.unchanged},
+            {"skipped", d.skipped},        {"drawCalls", d.drawCalls},
+            {"triangles", d.triangles}};
 }
 
 } // namespace host

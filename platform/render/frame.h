@@ -73,4 +73,9 @@ struct FrameData {
     size_t UiQuadCount() const { return ui.size() / 4; }
 };
 
+// Whether two built frames put exactly the same picture on the framebuffer, given the same
+// textures and meshes on the GPU: the same size, sky, camera, mesh draws, shadows and UI
+// vertices, compared bit for bit.
+bool SamePicture(const FrameData& a, const FrameData& b);
+
 } // namespace render

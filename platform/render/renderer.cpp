@@ -65,6 +65,8 @@ struct Renderer::State {
     ComponentKinds kinds;
     WorldScan scan;
     FrameData frame;
+    FrameData drawn;         // the frame last submitted, to tell an unchanged one
+    bool haveDrawn = false;  // `drawn` is on the framebuffer
     bool assetsLoaded = false;
     bool modelsAskedFor = false;
     uint64_t frameNumber = 0;
@@ -102,6 +104,8 @@ struct Renderer::State {
     GLuint Compile(const char* vertex, const char* fragment, const char* name, std::string* error);
     bool CreateTargets(std::string* error);
     void EnsureSceneTargets(int width, int height);
+    // Whether `frame` would put exactly the picture of `drawn` on the framebuffer again.
+    bool SameAsDrawn();
     void UploadAtlas();
     void RenderIcons();
     void UploadMeshes();
@@ -241,6 +245,64 @@ void Renderer::Draw(eng::World& world, int framebufferWidth, int framebufferHeig
     // not painted yet.
     if (s.frameNumber >= 2) s.MakeAhead(std::chrono::steady_clock::now() + kAheadPerFrame);
     Submit();
+}
+
+bool Renderer::DrawIfChanged(eng::World& world, int framebufferWidth, int framebufferHeight) {
+    BuildFrame(world, framebufferWidth, framebufferHeight);
+    State& s = *state_;
+    if (s.frameNumber >= 2) s.MakeAhead(std::chrono::steady_clock::now() + kAheadPerFrame);
+    if (s.SameAsDrawn()) {
+        ++s.stats.framesUnchanged;
+        return false;
+    }
+    Submit();
+    return true;
+}
+
+void Renderer::ForgetDrawn() { state_->haveDrawn = false; }
+
+namespace {
+
+template <typename T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+bool SameColor(eng::Color a, eng::Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+bool SameMeshDraw(const MeshDraw& a, const MeshDraw& b) {
+    return a.mesh == b.mesh && a.blended == b.blended && a.model.m == b.model.m && a.normal.m == b.normal.m &&
+           SameColor(a.tint, b.tint) && a.unlit == b.unlit && a.transparent == b.transparent;
+}
+
+} // namespace
+
+bool SamePicture(const FrameData& a, const FrameData& b) {
+    static_assert(sizeof(UiVertex) == 13 * sizeof(float), "UiVertex has no padding: compared byte by byte");
+    static_assert(sizeof(BlobVertex) == 7 * sizeof(float), "BlobVertex has no padding: compared byte by byte");
+    if (a.framebufferWidth != b.framebufferWidth || a.framebufferHeight != b.framebufferHeight ||
+        a.view.width != b.view.width || a.view.height != b.view.height || a.view.canvas.min.x != b.view.canvas.min.x ||
+        a.view.canvas.min.y != b.view.canvas.min.y || a.view.canvas.max.x != b.view.canvas.max.x ||
+        a.view.canvas.max.y != b.view.canvas.max.y || !SameColor(a.skyTop, b.skyTop) ||
+        !SameColor(a.skyHorizon, b.skyHorizon) || a.hasCamera != b.hasCamera || a.viewProjection.m != b.viewProjection.m ||
+        a.cameraPosition.x != b.cameraPosition.x || a.cameraPosition.y != b.cameraPosition.y ||
+        a.cameraPosition.z != b.cameraPosition.z || a.meshes.size() != b.meshes.size())
+        return false;
+    for (size_t i = 0; i < a.meshes.size(); ++i)
+        if (!SameMeshDraw(a.meshes[i], b.meshes[i])) return false;
+    return SameBytes(a.blobs, b.blobs) && SameBytes(a.ui, b.ui);
+}
+
+bool Renderer::State::SameAsDrawn() {
+    // When unsure, draw: anything waiting for the GPU may change the picture by itself.
+    if (!haveDrawn || !glReady || atlas.dirty() || atlas.grown() || !icons.pending().empty()) return false;
+    if (!scene.deadVertexArrays.empty() || !scene.deadBuffers.empty()) return false;
+    for (const MeshDraw& d : frame.meshes) {
+        const MeshEntry& e = scene.meshes[static_cast<size_t>(d.mesh)];
+        if (e.uploadedVersion != e.version || !e.vao) return false;
+        if (d.blended >= 0 && scene.blended[static_cast<size_t>(d.blended)].dirty) return false;
+    }
+    return SamePicture(frame, drawn);
 }
 
 void Renderer::BuildFrame(eng::World& world, int framebufferWidth, int framebufferHeight) {
@@ -577,9 +639,11 @@ void Renderer::Submit() {
     if (!s.glReady) return;
     const Gl& gl = s.gl;
     s.stats.drawCalls = s.stats.meshUploads = s.stats.iconsRendered = 0;
+    s.stats.triangles = 0;
     gl.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &s.target);
     const FrameData& f = s.frame;
     if (f.view.width <= 0 || f.view.height <= 0) return;
+    ++s.stats.framesDrawn;
 
     gl.Disable(GL_SCISSOR_TEST);
     gl.Disable(GL_CULL_FACE); // models may be seen from inside (a giant's hand, a ship's hull)
@@ -599,6 +663,19 @@ void Renderer::Submit() {
     s.DrawUi();
     gl.BindVertexArray(0);
     gl.UseProgram(0);
+    // What is on the framebuffer now (the vectors keep their storage: no allocation once grown).
+    s.drawn.framebufferWidth = f.framebufferWidth;
+    s.drawn.framebufferHeight = f.framebufferHeight;
+    s.drawn.view = f.view;
+    s.drawn.skyTop = f.skyTop;
+    s.drawn.skyHorizon = f.skyHorizon;
+    s.drawn.hasCamera = f.hasCamera;
+    s.drawn.viewProjection = f.viewProjection;
+    s.drawn.cameraPosition = f.cameraPosition;
+    s.drawn.meshes.assign(f.meshes.begin(), f.meshes.end());
+    s.drawn.blobs.assign(f.blobs.begin(), f.blobs.end());
+    s.drawn.ui.assign(f.ui.begin(), f.ui.end());
+    s.haveDrawn = true;
 }
 
 void Renderer::State::UploadAtlas() {
@@ -637,6 +714,7 @@ void Renderer::State::DrawMesh(GLuint vao, int indexCount, const Mat4& model, co
     gl.Uniform1f(mesh.unlit, unlit ? 1.0f : 0.0f);
     gl.DrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
+    stats.triangles += indexCount / 3;
 }
 
 namespace {
@@ -764,6 +842,7 @@ void Renderer::State::DrawScene() {
     gl.BindVertexArray(emptyVao);
     gl.DrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
+    ++stats.triangles;
 
     if (f.hasCamera) {
         gl.Enable(GL_DEPTH_TEST);
@@ -791,6 +870,7 @@ void Renderer::State::DrawScene() {
             gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.blobs.size() * sizeof(BlobVertex)), f.blobs.data(), GL_STREAM_DRAW);
             gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(f.blobs.size()));
             ++stats.drawCalls;
+            stats.triangles += static_cast<int64_t>(f.blobs.size() / 3);
             UseMeshProgram(f.viewProjection, kSceneLight, f.cameraPosition);
         }
         drawAll(true);
@@ -838,6 +918,7 @@ void Renderer::State::DrawUi() {
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.ui.size() * sizeof(UiVertex)), f.ui.data(), GL_STREAM_DRAW);
     gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
+    stats.triangles += static_cast<int64_t>(quads * 2);
     gl.Disable(GL_BLEND);
 }
 

@@ -37,6 +37,13 @@ public:
     // the 3D scene from eng::Camera::Main (every active MeshRenderer with its object's world
     // transform and blend-shape weights), then every canvas of the UI model, filling the framebuffer.
     void Draw(eng::World& world, int framebufferWidth, int framebufferHeight);
+    // The same, but when the frame built is exactly the one last drawn (same size, same vertices,
+    // meshes, matrices, colours and sky) and nothing waits to go up to the GPU (glyphs, icons,
+    // meshes, blend shapes), no GL call is made and it answers false: the picture already on the
+    // framebuffer is the right one, so the backend need not present it again.
+    bool DrawIfChanged(eng::World& world, int framebufferWidth, int framebufferHeight);
+    // The next DrawIfChanged draws whatever it finds (the window was uncovered, the context is new).
+    void ForgetDrawn();
     // The last drawn frame, RGBA, rows top to bottom.
     bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba);
     // Frees every GL object (the context must still be current).
@@ -64,6 +71,9 @@ public:
 
     struct Stats {
         int drawCalls = 0;     // of the last Submit
+        int64_t triangles = 0; // drawn by the last Submit (icons included)
+        uint64_t framesDrawn = 0;     // Submits so far
+        uint64_t framesUnchanged = 0; // frames DrawIfChanged found unchanged and did not draw
         int meshUploads = 0;   // buffers uploaded by the last Submit
         int iconsRendered = 0; // by the last Submit
         size_t glyphs = 0;     // in the text atlas

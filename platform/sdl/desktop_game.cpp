@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "platform/audio/game_sounds.h"
 #include "save/save_code.h"
+#include "scenes/fps_label.h"
 
 #include <algorithm>
 #include <chrono>
@@ -231,7 +232,10 @@ void DesktopGame::PumpEvents() {
 }
 
 void DesktopGame::HandleEvent(const SDL_Event& e) {
-    if (input_.Queue(e)) return;
+    if (input_.Queue(e)) {
+        inputQueued_ = true;
+        return;
+    }
     switch (e.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING:
@@ -270,6 +274,12 @@ void DesktopGame::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             unfocused_ = false;
             break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // What the window shows may be gone: the next frame is drawn whatever it holds.
+            renderer_.ForgetDrawn();
+            pacer_.DrawSoon();
+            break;
         default:
             break;
         }
@@ -300,7 +310,15 @@ void DesktopGame::RunFrame(float seconds) {
     UpdateScreenSize();
     input_.Apply(session_.world(), mapping_);
     if (listener_) services_->reachability.Sample();
+    // The input is read before the frame (the world clears it at the frame's end).
+    host::PaceSignals signals;
+    const eng::Input& in = session_.world().input();
+    signals.touching = in.pointerHeld || in.TouchCount() > 0;
+    signals.input = inputQueued_ || host::PaceWatch::InputSeen(in);
+    inputQueued_ = false;
     session_.Step(seconds, options_.wallClock);
+    paceWatch_.AfterFrame(session_.world(), signals);
+    pacer_.Observe(signals, seconds);
     if (!audioDevice_.IsOpen()) {
         // Nobody pulls the mixer: move its voices on by hand so one-shot sounds still end.
         silentFrames_ += static_cast<double>(seconds) * audio::kSampleRate;
@@ -308,15 +326,27 @@ void DesktopGame::RunFrame(float seconds) {
         mixer_.Advance(whole);
         silentFrames_ -= whole;
     }
-    Present();
+    lastDrawn_ = pacer_.DrawDue() && Present();
+    MakeSoundsAhead();
 }
 
-void DesktopGame::Present() {
+bool DesktopGame::Present() {
     renderer_.SetFocusedInputField(input_.FocusedField());
-    renderer_.Draw(session_.world(), mapping_.drawableWidth, mapping_.drawableHeight);
+    if (!renderer_.DrawIfChanged(session_.world(), mapping_.drawableWidth, mapping_.drawableHeight)) {
+        pacer_.NoteUnchanged();
+        return false;
+    }
+    const render::Renderer::Stats stats = renderer_.stats();
+    pacer_.NoteDrawn(stats.drawCalls, stats.triangles);
+    // The label of --show-fps tells the next frame what this one cost.
+    scenes::ShowDrawCounts(session_.world(), stats.drawCalls, stats.triangles);
     // With no display nothing ever waits for the frame; unfinished frames would pile up.
     if (offscreen_ && glFinish_) glFinish_();
     SDL_GL_SwapWindow(window_);
+    return true;
+}
+
+void DesktopGame::MakeSoundsAhead() {
     if (!soundsAdded_) {
         // Made once the first frame is on screen, long before the game plays any of them (the
         // loading screen runs for two seconds).
@@ -328,9 +358,9 @@ void DesktopGame::Present() {
     }
 }
 
-void DesktopGame::Pace() {
-    const int rate = session_.world().clock().targetFrameRate > 0 ? session_.world().clock().targetFrameRate : 60;
-    const double period = 1.0 / rate;
+void DesktopGame::Pace(int rate) {
+    const int target = session_.world().clock().targetFrameRate > 0 ? session_.world().clock().targetFrameRate : 60;
+    const double period = 1.0 / std::max(1, std::min(rate, target));
     deadline_ += period;
     const double now = Now();
     if (now < deadline_) SDL_Delay(static_cast<Uint32>((deadline_ - now) * 1000.0));
@@ -340,7 +370,8 @@ void DesktopGame::Pace() {
 void DesktopGame::Frames(int count) {
     for (int i = 0; i < count && !quit_; ++i) {
         RunFrame(options_.game.frameTime);
-        if (options_.paced && !offscreen_) Pace();
+        // A watched script keeps its frames' own pace: the pacer only chose which were drawn.
+        if (options_.paced && !offscreen_) Pace(host::FramePacer::kFullRate);
     }
     lastFrameCounter_ = SDL_GetPerformanceCounter();
 }
@@ -360,7 +391,10 @@ void DesktopGame::Run() {
         const double seconds = static_cast<double>(counter - lastFrameCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
         lastFrameCounter_ = counter;
         RunFrame(static_cast<float>(seconds));
-        if (!swapPaced_) Pace();
+        // Vsync holds the full rate by itself, but only for a frame that was presented.
+        const int rate = pacer_.Rate();
+        if (!swapPaced_ || !lastDrawn_ || rate < host::FramePacer::kFullRate) Pace(rate);
+        else deadline_ = Now();
     }
 }
 

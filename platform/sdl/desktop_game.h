@@ -3,12 +3,16 @@
 // become the game's input; the mixer plays through the sound device. It is a GameHost, so the
 // script driver can play a session in the real window.
 //
-// Frames run either in real time (a player at the window: vsync or a sleep holds 60 frames a
-// second, and nothing runs while the window is minimised) or at a fixed step (a script or a
-// screenshot run: each frame advances the game by the same time, so runs repeat exactly).
+// Frames run either in real time (a player at the window: vsync or a sleep holds the frame
+// pacer's rate, 60 frames a second or 30 once the player has left the game alone, and nothing
+// runs while the window is minimised) or at a fixed step (a script or a screenshot run: each
+// frame advances the game by the same time, so runs repeat exactly; the pacer only chooses
+// which of them are drawn). Either way a frame whose picture is already on the screen is not
+// drawn again.
 #pragma once
 #include "platform/audio/game_sounds.h"
 #include "platform/audio/mixer.h"
+#include "platform/host/frame_pacer.h"
 #include "platform/host/game_host.h"
 #include "platform/host/session.h"
 #include "platform/render/renderer.h"
@@ -62,6 +66,7 @@ public:
     void SetNetworkReachable(bool reachable) override { services_->reachability.forcedOffline = !reachable; }
     eng::ManualClock& localClock() override { return services_->clock; }
     eng::SimulatedAdsSdk* SimulatedAds() override { return &services_->ads; }
+    const host::FramePacer* Pacer() const override { return &pacer_; }
 
     // Plays in real time until the window is closed (or the process is asked to quit).
     void Run();
@@ -98,8 +103,10 @@ private:
     void HandleEvent(const SDL_Event& e);
     void UpdatePaused();
     void UpdateScreenSize();
-    void Present();
-    void Pace();
+    // Draws the frame unless its picture is on the screen already; true when it drew.
+    bool Present();
+    void MakeSoundsAhead();
+    void Pace(int rate);
 
     DesktopOptions options_;
     SDL_Window* window_ = nullptr;
@@ -126,6 +133,10 @@ private:
     bool minimised_ = false, background_ = false, unfocused_ = false;
     uint64_t lastFrameCounter_ = 0;
     double deadline_ = 0; // wall-clock seconds by which the next paced frame is due
+    host::FramePacer pacer_;
+    host::PaceWatch paceWatch_;
+    bool inputQueued_ = false; // an input event arrived since the last frame
+    bool lastDrawn_ = false;   // the last frame run was drawn (and presented)
     using FinishFn = void (*)();
     FinishFn glFinish_ = nullptr;
 };
