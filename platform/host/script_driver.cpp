@@ -655,6 +655,7 @@ json ScriptDriver::State() {
     s["camera"] = CameraStateJson(world);
     s["stage"] = StageStateJson(world);
     s["fps"] = FpsLabelJson(world);
+    s["pacing"] = PacingStateJson(game_.Pacer());
     s["saving"] = SavingStateJson();
 
     AddRewardState(s);
