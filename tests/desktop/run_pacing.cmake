@@ -1,0 +1,71 @@
+# Plays pacing.script in the window game offscreen and checks the frame pacer's counts between
+# its `state` replies: frames drawn, found unchanged and not due, the rate and why.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(ENV{SDL_VIDEODRIVER} offscreen)
+set(ENV{SDL_AUDIODRIVER} dummy)
+set(ENV{ASAN_OPTIONS} "detect_leaks=0") # Mesa's EGL driver leaves allocations behind at exit
+execute_process(
+  COMMAND ${GAME} --strict --data-dir ${WORK}/data --seed 1 --now 2026-12-23T10:00:00 --script ${SCRIPT}
+  WORKING_DIRECTORY ${WORK}
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 80)
+file(WRITE ${WORK}/replies.jsonl "${out}")
+if(NOT rc EQUAL 0)
+  string(REGEX MATCHALL "[^\n]*\"ok\":false[^\n]*" failed "${out}")
+  message(FATAL_ERROR "the session failed (exit ${rc}):\n${failed}\n${err}")
+endif()
+
+set(states)
+string(REPLACE "\n" ";" lines "${out}")
+foreach(line IN LISTS lines)
+  if(line STREQUAL "")
+    continue()
+  endif()
+  string(JSON cmd GET "${line}" cmd)
+  if(cmd STREQUAL "state")
+    string(JSON pacing GET "${line}" result pacing)
+    list(APPEND states "${pacing}")
+  endif()
+endforeach()
+list(LENGTH states count)
+if(NOT count EQUAL 7)
+  message(FATAL_ERROR "expected seven state replies, got ${count}:\n${out}")
+endif()
+
+# Between states A and B (1-based): FIELD grew by at least MIN and at most MAX.
+function(grew a b field min max)
+  math(EXPR ia "${a} - 1")
+  math(EXPR ib "${b} - 1")
+  list(GET states ${ia} sa)
+  list(GET states ${ib} sb)
+  string(JSON va GET "${sa}" ${field})
+  string(JSON vb GET "${sb}" ${field})
+  math(EXPR d "${vb} - ${va}")
+  if(d LESS min OR d GREATER max)
+    message(FATAL_ERROR "${field} grew by ${d} from state ${a} to ${b} (${sa} -> ${sb}); expected ${min} to ${max}")
+  endif()
+endfunction()
+function(is n field value)
+  math(EXPR i "${n} - 1")
+  list(GET states ${i} s)
+  string(JSON v GET "${s}" ${field})
+  if(NOT v STREQUAL value)
+    message(FATAL_ERROR "state ${n}: ${field} is ${v}, expected ${value} (${s})")
+  endif()
+endfunction()
+
+# Left alone: 30 of the 120 frames of 1/60 s a second drawn, the rest not due.
+is(2 rate 30)
+is(2 reason idle)
+grew(1 2 drawn 58 61)
+grew(1 2 skipped 59 62)
+# Under a finger and just after: every frame drawn.
+is(3 rate 60)
+is(4 reason input)
+grew(3 4 drawn 60 60)
+grew(3 4 skipped 0 0)
+# A picture that stands still: due at 30 a second, found unchanged, not drawn.
+is(6 rate 30)
+grew(5 6 drawn 0 1)
+grew(5 6 unchanged 58 61)
+message(STATUS "pacing: ${states}")
