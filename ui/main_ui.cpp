@@ -403,7 +403,9 @@ void MainUI::OnLiftChange() {
 bool MainUI::CoinStart(eng::Vec2 scatter, eng::Vec3& at) const {
     if (!btnSell || !btnSell->activeInHierarchy()) return false;
     const eng::Rect button = world().ui().CanvasRect(*btnSell);
-    at = {button.Center().x + scatter.x * kCoinSpreadX, button.max.y + scatter.y * kCoinSpreadY, 0};
+    const eng::Vec2 half = button.Size() * 0.5f;
+    const eng::Vec2 s = scatter * 0.01f; // -1 to 1
+    at = {button.Center().x + s.x * kCoinSpreadX * half.x, button.max.y - (kCoinBelowTop - s.y * kCoinSpreadY) * half.y, 0};
     return true;
 }
 

@@ -114,11 +114,13 @@ public:
     // Redraws the upgrade badge from the affordable count.
     void RefreshUpgradeBadge();
 
-    // Where a coin of a sale starts, on the canvas: out of the top edge of the sell button, spread
-    // by the burst's scatter (`scatter`, each -100 to 99) along it. False while the button is not
-    // shown.
+    // Where a coin of a sale starts, on the canvas: in the sell button's upper band, spread by the
+    // burst's scatter (`scatter`, each -100 to 99) along it, so that the coins spill out over its top
+    // edge as they grow. False while the button is not shown.
     bool CoinStart(eng::Vec2 scatter, eng::Vec3& at) const;
-    static constexpr float kCoinSpreadX = 0.9f, kCoinSpreadY = 0.2f;
+    // The band, in halves of the button's size: across 0.8 either side of its middle; down from
+    // its top edge by 0.4, give or take 0.25.
+    static constexpr float kCoinSpreadX = 0.8f, kCoinBelowTop = 0.4f, kCoinSpreadY = 0.25f;
     // A coin of a sale reached the gold counter: its icon pulses.
     void CoinLanded();
     static constexpr float kPulseScale = 1.25f;
