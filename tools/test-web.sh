@@ -3,7 +3,9 @@
 # touch emulation at a phone's size, a new game started with taps, lifts, a picture that is not
 # blank, the progress kept over a reload, a purchase kept over a reload right after it, a lift
 # kept by a tab closed the moment it counted, and the first session's recording
-# played back on the headless game when TALLORDER_HEADLESS names tallorder-headless. Installs
+# played back on the headless game when TALLORDER_HEADLESS names tallorder-headless; then
+# (tools/web-test/pwa.mjs) the download's size, Chromium's install criteria (manifest, icons, the
+# service worker) and a reload offline that boots from the worker's copy with the save. Installs
 # Debian's chromium and the test's npm packages (tools/web-test/package-lock.json) when they are
 # missing.
 set -euo pipefail
@@ -18,3 +20,5 @@ if [ ! -d tools/web-test/node_modules/playwright-core ]; then
 fi
 bash tools/build-web.sh >/dev/null
 node tools/web-test/play.mjs build/web "${1:-build/web-play.png}"
+# As an installed app: the size, the install criteria, offline play keeping the save.
+node tools/web-test/pwa.mjs build/web

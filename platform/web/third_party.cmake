@@ -29,6 +29,14 @@ foreach(lib GLES3 KHR)
 endforeach()
 set(TALLORDER_GLES3_INCLUDE_DIR ${TALLORDER_WEB_HEADERS} CACHE PATH "GL ES 3.0 headers (as GLES3/...)" FORCE)
 
+# Sized for a phone's download: the game is built for size (-Os) but for the code of every frame
+# (platform/web/CMakeLists.txt gives the engine and the renderer -O2 back), and optimised as one
+# whole at the link (-flto: code no caller reaches goes, small functions fold across files). Most
+# of the code runs once, building the scenes and reading the tables; -O3 without the link's view
+# made the code a quarter larger.
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG -flto")
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG -flto")
+
 # The script driver behind the page's test hook reports a bad command by throwing; emscripten
 # ignores exceptions unless told otherwise. WebAssembly's own exceptions cost nothing until one is
 # thrown (the JavaScript ones route every call that may throw through the page's script, which
