@@ -49,7 +49,7 @@ uint64_t Tail(const char* p, size_t n) {
 }
 
 // A hash of a short text, eight bytes at a time.
-uint64_t HashOf(std::string_view text) {
+[[gnu::always_inline]] inline uint64_t HashOf(std::string_view text) {
     const auto mix = [](uint64_t x) {
         x *= 0xBF58476D1CE4E5B9ull;
         return x ^ (x >> 31);
@@ -65,7 +65,7 @@ uint64_t HashOf(std::string_view text) {
 }
 
 // Whether two texts of n bytes are the same; names are short, so without a call for them.
-bool SameBytes(const char* a, const char* b, size_t n) {
+[[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, size_t n) {
     if (n > 16) return std::memcmp(a, b, n) == 0;
     if (n > 8) return Load64(a) == Load64(b) && Load64(a + n - 8) == Load64(b + n - 8);
     return n == 0 || Tail(a, n) == Tail(b, n);
@@ -85,8 +85,11 @@ class TextTable {
     }
 
     // The id of the text if it was met before; otherwise it is kept under `id` and 0 is answered.
-    int32_t FindOrAdd(std::string_view text, int32_t id) {
-        const uint64_t h = HashOf(text);
+    // Asks for the slot a text of this hash starts at, ahead of looking it up.
+    void Prefetch(uint64_t h) const { __builtin_prefetch(&slots_[static_cast<size_t>(h) & (slots_.size() - 1)]); }
+
+    // h: HashOf(text).
+    int32_t FindOrAdd(std::string_view text, int32_t id, uint64_t h) {
         const uint32_t tag = static_cast<uint32_t>(h >> 32) | 1; // 0 marks a free slot
         const size_t mask = slots_.size() - 1;
         for (size_t i = static_cast<size_t>(h) & mask;; i = (i + 1) & mask) {
@@ -208,6 +211,23 @@ class StreamWriter {
         Int32(libraryId_);
     }
 
+    // A value object in place whose first member is a 32-bit number: its class record (after the
+    // first, a ClassWithId record, written in one go) and that number.
+    void EntryStart(SaveClass cls, int32_t first) {
+        const int32_t id = -NextId();
+        const int32_t metadata = metadataIds_[static_cast<size_t>(cls)];
+        if (metadata == 0 || std::endian::native != std::endian::little) {
+            ClassHeader(cls, id);
+            Int32(first);
+            return;
+        }
+        char* at = Room(13);
+        at[0] = static_cast<char>(RecordType::ClassWithId);
+        std::memcpy(at + 1, &id, 4);
+        std::memcpy(at + 5, &metadata, 4);
+        std::memcpy(at + 9, &first, 4);
+    }
+
     // A boxed enumeration in its member's place.
     void Enum(SaveClass cls, int32_t value) {
         ClassHeader(cls, -NextId());
@@ -215,13 +235,16 @@ class StreamWriter {
     }
 
     // A text member: written in full the first time, referenced by id afterwards.
-    void Text(std::string_view text) {
-        if (lastText_ && lastText_->first == text) { // the same text as the last look-up: no count
+    void Text(std::string_view text) { Text(text, HashOf(text)); }
+    // h: HashOf(text), worked out ahead.
+    void Text(std::string_view text, uint64_t h) {
+        if (lastText_ && lastText_->first.size() == text.size() &&
+            SameBytes(lastText_->first.data(), text.data(), text.size())) { // the last look-up's text: no count
             Reference(lastText_->second);
             return;
         }
         const int32_t id = NextId(); // any other repeat moves the counter as well
-        const int32_t earlier = texts_.FindOrAdd(text, id);
+        const int32_t earlier = texts_.FindOrAdd(text, id, h);
         if (earlier == 0) {
             Byte(RecordType::BinaryObjectString);
             Int32(id);
@@ -237,6 +260,8 @@ class StreamWriter {
         else
             Null();
     }
+
+    void PrefetchText(uint64_t h) const { texts_.Prefetch(h); }
 
     void Null() { Byte(RecordType::ObjectNull); }
     void Reference(int32_t id) {
@@ -382,10 +407,24 @@ struct PlayerMembers {
     void PutPending() {
         for (const PendingBoard& board : boards) {
             w.ArrayHeader(board.id, SaveClass::LeaderBoardInfor, board.rivals->size());
-            for (const Helper::LeaderBoardInfor& entry : *board.rivals) {
-                w.ClassHeader(SaveClass::LeaderBoardInfor, -w.NextId());
-                w.Int32(entry.IndexCountry);
-                w.Text(std::string_view(entry.Name));
+            // Each name's hash is worked out a few rivals ahead and its slot in the table of texts
+            // asked for then, so that it is at hand when the name's turn comes.
+            const std::vector<Helper::LeaderBoardInfor>& rivals = *board.rivals;
+            constexpr size_t kAhead = 8;
+            std::array<uint64_t, kAhead> hashes{};
+            for (size_t i = 0; i < kAhead && i < rivals.size(); ++i) {
+                hashes[i] = HashOf(rivals[i].Name);
+                w.PrefetchText(hashes[i]);
+            }
+            for (size_t i = 0; i < rivals.size(); ++i) {
+                const Helper::LeaderBoardInfor& entry = rivals[i];
+                const uint64_t h = hashes[i % kAhead];
+                if (i + kAhead < rivals.size()) {
+                    hashes[i % kAhead] = HashOf(rivals[i + kAhead].Name);
+                    w.PrefetchText(hashes[i % kAhead]);
+                }
+                w.EntryStart(SaveClass::LeaderBoardInfor, entry.IndexCountry);
+                w.Text(std::string_view(entry.Name), h);
                 w.Single(entry.High);
             }
         }
