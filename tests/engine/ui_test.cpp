@@ -4,6 +4,7 @@
 
 #include "engine/ui.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -315,6 +316,65 @@ TEST(UiButton, APressAndReleaseOverTheButtonClicksItBeforeUpdate) {
     in.PointerUp({450, 470});
     w.Frames(1);
     EXPECT_EQ(clicks, 0);
+}
+
+// A press shows on the button it went down on: it shrinks to its pressed scale, and once the
+// finger lifts (a quick tap only after the whole dip) it springs a little past its size and
+// settles exactly on it. A greyed button, a press beside it and every other button stay as they are.
+TEST(UiButton, APressShrinksTheButtonAndItSpringsBackAfterTheRelease) {
+    struct Case {
+        const char* what;
+        bool interactable;
+        Vec2 down;
+        int heldFrames; // frames between the press and the release (0: both in one frame)
+        float pressedScale;
+        bool shows;
+    } cases[] = {
+        {"a quick tap", true, {450, 470}, 0, 0.92f, true},
+        {"a held press", true, {450, 470}, 20, 0.92f, true},
+        {"a deeper press", true, {450, 470}, 3, 0.8f, true},
+        {"a greyed button", false, {450, 470}, 5, 0.92f, false},
+        {"a press beside it", true, {100, 100}, 5, 0.92f, false},
+        {"a button that does not shrink", true, {450, 470}, 5, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        HudWorld w;
+        w.sellButton->interactable = c.interactable;
+        w.sellButton->pressedScale = c.pressedScale;
+        eng::Input& in = w.world.input();
+        float lowest = 1, highest = 1, whileHeld = 1;
+        auto look = [&] {
+            const float s = w.ui.PressScale(*w.sellButton);
+            lowest = std::min(lowest, s);
+            highest = std::max(highest, s);
+            EXPECT_EQ(w.ui.PressScale(*w.okButton), 1.0f) << c.what << ": another button";
+        };
+        in.PointerDown(c.down);
+        if (c.heldFrames > 0) {
+            for (int i = 0; i < c.heldFrames; ++i) {
+                w.Frames(1);
+                look();
+            }
+            whileHeld = w.ui.PressScale(*w.sellButton);
+        }
+        in.PointerUp(c.down);
+        for (int i = 0; i < 40; ++i) {
+            w.Frames(1);
+            look();
+        }
+        const std::string what = c.what;
+        EXPECT_EQ(w.ui.PressScale(*w.sellButton), 1.0f) << what << ": settled on its size";
+        if (!c.shows) {
+            EXPECT_EQ(lowest, 1.0f) << what;
+            EXPECT_EQ(highest, 1.0f) << what;
+            continue;
+        }
+        const float depth = 1 - c.pressedScale;
+        EXPECT_NEAR(lowest, c.pressedScale, 0.01f * depth) << what << ": the whole dip shows (seen frame by frame)";
+        EXPECT_GT(highest, 1.0f) << what << ": it springs past its size";
+        EXPECT_LT(highest, 1.0f + depth * 0.5f) << what << ": a little";
+        if (c.heldFrames >= 10) EXPECT_NEAR(whileHeld, c.pressedScale, 1e-5f) << what << ": it stays down while held";
+    }
 }
 
 TEST(UiButton, ACopiedButtonStartsWithoutListeners) {
