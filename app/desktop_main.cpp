@@ -2,8 +2,10 @@
 // a fixed number of frames to a screenshot; or plays a script of driver commands in the window.
 #include "core/game_config.h"
 #include "engine/log.h"
+#include "platform/host/memory_report.h"
 #include "platform/host/options.h"
 #include "platform/host/recording.h"
+#include "platform/render/gpu_memory.h"
 #include "platform/sdl/desktop_game.h"
 #include "platform/sdl/desktop_script.h"
 
@@ -47,7 +49,8 @@ constexpr const char* kUsage =
     "  --echo-log           copy the game's debug log to standard error\n"
     "  --window WxH         the window's size in points (default 540x960)\n"
     "  --ads OUTCOME        what advertisement loads do: fill (default), none or fail\n"
-    "  --show-fps           show the frame rate (\"fps: 60\") over every screen\n"
+    "  --show-fps           show the frame rate (\"fps: 60\") over every screen, and the\n"
+    "                       memory used (ours, the GPU's, the process's) at the end\n"
     "  --record FILE        write the session down (tallorder-headless --replay FILE\n"
     "                       plays it back); --check-every N: its states every N frames\n"
     "Without a display, SDL_VIDEODRIVER=offscreen renders through EGL.\n";
@@ -114,6 +117,19 @@ std::string StartupError() {
     return config ? config->startupError : std::string();
 }
 
+// What the window's renderer holds on the GPU, for the memory figures.
+host::GpuUse WindowGpu() {
+    const render::GpuMemory m = render::GpuMemoryUse();
+    host::GpuUse use;
+    use.known = true;
+    use.textureBytes = m.textureBytes;
+    use.renderbufferBytes = m.renderbufferBytes;
+    use.bufferBytes = m.bufferBytes;
+    use.peakBytes = m.peakBytes;
+    use.uploadedBytes = m.uploadedBytes;
+    return use;
+}
+
 // The balance tables: a data/ folder next to the program (an installed copy), else the source
 // tree's.
 std::string ShippedDir() {
@@ -170,6 +186,7 @@ int main(int argc, char** argv) {
     // A recording carries the saves as they were before the game read them.
     host::RecordingHeader header;
     if (!command.common.recordPath.empty()) header.files = host::ReadSaveFiles(options.game.dataDir);
+    host::SetGpuReader(&WindowGpu);
     std::string error;
     std::unique_ptr<desktop::DesktopGame> game = desktop::DesktopGame::Open(options, &error);
     if (!game) {
@@ -224,6 +241,11 @@ int main(int argc, char** argv) {
         status = 1;
     }
     game->Close();
+    // Our heap, our GPU objects and the process's memory at the end, in the log (and on the
+    // terminal with --show-fps).
+    const std::string memory = host::MemoryLine();
+    eng::LogLine(memory);
+    if (options.game.showFps) std::cerr << "tallorder: " << memory << "\n";
     if (recorder) {
         if (!recorder->Finish()) {
             std::cerr << "tallorder: " << recorder->error() << "\n";

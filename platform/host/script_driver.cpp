@@ -2,6 +2,7 @@
 #include "platform/host/audio_state.h"
 #include "platform/host/battle_state.h"
 #include "platform/host/offer_state.h"
+#include "platform/host/memory_report.h"
 #include "platform/host/offline_state.h"
 #include "platform/host/save_state.h"
 #include "platform/host/stage_state.h"
@@ -380,7 +381,7 @@ std::optional<std::string_view> CommandUsage(std::string_view cmd) {
         {"network", "on|off"}, {"ads", "ready|none|fail|reward|close"}, {"press", "PATH"}, {"type", "PATH TEXT"}, {"ui", ""}, {"snapshot", ""},
         {"same", "FIELD..."}, {"quit", ""}, {"set", "FIELD VALUE"}, {"call", "NAME [ARGS...]"},
         {"format", "money|lift N DIGITS"}, {"expect", "FIELD OP VALUE"}, {"result", "OP VALUE"},
-        {"clock", "TIME|SECONDS"}, {"export", ""}, {"import", "TEXT"},
+        {"clock", "TIME|SECONDS"}, {"export", ""}, {"import", "TEXT"}, {"memory", ""},
     };
     const auto it = usages.find(cmd);
     if (it == usages.end()) return std::nullopt;
@@ -783,6 +784,8 @@ json ScriptDriver::Command(const std::string& cmd, const std::vector<Word>& word
         game_.Seconds(seconds);
     } else if (cmd == "state") {
         result = State();
+    } else if (cmd == "memory") {
+        result = MemoryJson();
     } else if (cmd == "log") {
         result = eng::TakeLogLines();
     } else if (cmd == "events") {

@@ -85,6 +85,21 @@ struct Gl {
     PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
 };
 
+// Every function of the table by its name without "gl", for code that goes over them all.
+#define TALLORDER_GL_FUNCTIONS(X) \
+    X(GetError) X(GetIntegerv) X(GetString) X(Enable) X(Disable) X(Viewport) X(Scissor) X(ClearColor) \
+    X(ClearDepthf) X(Clear) X(BlendFuncSeparate) X(DepthMask) X(DepthFunc) X(PixelStorei) X(ReadPixels) \
+    X(CreateShader) X(ShaderSource) X(CompileShader) X(GetShaderiv) X(GetShaderInfoLog) X(DeleteShader) \
+    X(CreateProgram) X(AttachShader) X(LinkProgram) X(GetProgramiv) X(GetProgramInfoLog) X(DeleteProgram) \
+    X(UseProgram) X(GetUniformLocation) X(Uniform1i) X(Uniform1f) X(Uniform2f) X(Uniform3f) \
+    X(Uniform4f) X(UniformMatrix3fv) X(UniformMatrix4fv) X(GenBuffers) X(DeleteBuffers) X(BindBuffer) \
+    X(BufferData) X(BufferSubData) X(GenVertexArrays) X(DeleteVertexArrays) X(BindVertexArray) \
+    X(EnableVertexAttribArray) X(VertexAttribPointer) X(DrawArrays) X(DrawElements) X(GenTextures) \
+    X(DeleteTextures) X(BindTexture) X(ActiveTexture) X(TexImage2D) X(TexSubImage2D) X(TexParameteri) \
+    X(GenFramebuffers) X(DeleteFramebuffers) X(BindFramebuffer) X(FramebufferTexture2D) X(FramebufferRenderbuffer) \
+    X(CheckFramebufferStatus) X(GenRenderbuffers) X(DeleteRenderbuffers) X(BindRenderbuffer) \
+    X(RenderbufferStorageMultisample) X(BlitFramebuffer)
+
 // Fills the table through getProc. false, with the missing names in *error, when any is absent.
 bool LoadGl(GlProc getProc, Gl& gl, std::string* error);
 

@@ -560,24 +560,42 @@ bool Renderer::State::CreateTargets(std::string* error) {
     return ok;
 }
 
+namespace {
+// What the 3D picture's targets may hold. Every sample costs the picture's size again in colour
+// and in depth: on a phone's full-resolution screen (1170 x 2532) four samples would be 95 MB.
+// A large picture gets fewer samples, down to none.
+constexpr int64_t kSceneTargetBudget = 24 * 1024 * 1024;
+
+int SamplesFor(int most, int width, int height) {
+    const int64_t pixels = int64_t{width} * height;
+    int samples = most;
+    while (samples > 1 && pixels * 8 * samples + pixels * 4 > kSceneTargetBudget) samples /= 2;
+    return samples > 1 ? samples : 0;
+}
+} // namespace
+
 void Renderer::State::EnsureSceneTargets(int width, int height) {
     if (sceneFbo && width == sceneWidth && height == sceneHeight) return;
     if (sceneFbo) {
         gl.DeleteFramebuffers(1, &sceneFbo);
-        gl.DeleteFramebuffers(1, &resolveFbo);
+        if (resolveFbo) gl.DeleteFramebuffers(1, &resolveFbo);
         const GLuint rbs[3] = {sceneColor, sceneDepth, resolveColor};
         gl.DeleteRenderbuffers(3, rbs);
+        resolveFbo = resolveColor = 0;
     }
     sceneWidth = width;
     sceneHeight = height;
-    sceneColor = NewRenderbuffer(gl, samples, GL_RGBA8, width, height);
-    sceneDepth = NewRenderbuffer(gl, samples, GL_DEPTH_COMPONENT24, width, height);
+    const int sceneSamples = SamplesFor(samples, width, height);
+    sceneColor = NewRenderbuffer(gl, sceneSamples, GL_RGBA8, width, height);
+    sceneDepth = NewRenderbuffer(gl, sceneSamples, GL_DEPTH_COMPONENT24, width, height);
     gl.GenFramebuffers(1, &sceneFbo);
     gl.BindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
     std::string error;
     if (!Complete(gl, sceneFbo, "scene", &error)) eng::LogLine("renderer: " + error);
+    // A single-sampled picture is copied out as it is: no resolved copy of it to keep.
+    if (sceneSamples == 0) return;
     resolveColor = NewRenderbuffer(gl, 0, GL_RGBA8, width, height);
     gl.GenFramebuffers(1, &resolveFbo);
     gl.BindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
@@ -656,7 +674,7 @@ void Renderer::Submit() {
     // The 3D picture copied over the whole framebuffer, then the UI on it.
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(s.target));
     gl.Viewport(0, 0, f.view.width, f.view.height);
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo ? s.resolveFbo : s.sceneFbo);
     gl.BlitFramebuffer(0, 0, f.view.width, f.view.height, 0, 0, f.view.width, f.view.height, GL_COLOR_BUFFER_BIT,
                        GL_NEAREST);
     gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.target));
@@ -877,6 +895,7 @@ void Renderer::State::DrawScene() {
         gl.DepthMask(GL_TRUE);
         gl.Disable(GL_DEPTH_TEST);
     }
+    if (!resolveFbo) return; // single-sampled: the picture is read from where it was drawn
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
     gl.BlitFramebuffer(0, 0, f.view.width, f.view.height, 0, 0, f.view.width, f.view.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
