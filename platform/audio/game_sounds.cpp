@@ -2,10 +2,12 @@
 // voices with simple envelopes; the noise is our own generator, so a clip is the same on every
 // platform and run. Every effect is brought to one loudness, so none stands out of the mix.
 #include "platform/audio/game_sounds.h"
+#include "platform/audio/synth.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,9 @@ struct Noise {
 
 // One-pole low-pass: the cutoff in Hz as a smoothing factor.
 float LowPassFactor(double cutoffHz) { return static_cast<float>(1.0 - std::exp(-kTwoPi * cutoffHz / kRate)); }
+
+// sin(2 pi cycles).
+inline double Sin(double cycles) { return synth::Sine(cycles); }
 
 double MidiToHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
@@ -84,24 +89,24 @@ struct Bell {
         const double partials[3][2] = {{1.0, 1.0}, {2.76, 0.35}, {5.40, 0.18}};
         double s = 0;
         for (const auto& p : partials)
-            s += p[1] * std::sin(kTwoPi * frequency * p[0] * t) * std::exp(-decay * p[0] * 0.7 * t);
+            s += p[1] * Sin(frequency * p[0] * t) * std::exp(-decay * p[0] * 0.7 * t);
         return attack * static_cast<float>(s);
     }
 };
 
 // A coin's clink: a bright metallic tick.
 float Clink(double t, double frequency) {
-    const double s = std::sin(kTwoPi * frequency * t) + 0.6 * std::sin(kTwoPi * frequency * 1.47 * t) +
-                     0.3 * std::sin(kTwoPi * frequency * 2.09 * t);
+    const double s = Sin(frequency * t) + 0.6 * Sin(frequency * 1.47 * t) +
+                     0.3 * Sin(frequency * 2.09 * t);
     return static_cast<float>(std::min(1.0, t / 0.0005) * s * std::exp(-45.0 * t));
 }
 
 // A soft brassy note: the first harmonics of a saw, rounded off, with a gentle swell.
 float Brass(double t, double hz, double seconds, double vibrato) {
-    const double wobble = vibrato * std::min(1.0, t / 0.25) * std::sin(kTwoPi * 5.5 * t) / (kTwoPi * 5.5);
+    const double wobble = vibrato * std::min(1.0, t / 0.25) * Sin(5.5 * t) / (kTwoPi * 5.5);
     const double phase = hz * (t + wobble);
     double s = 0;
-    for (int k = 1; k <= 6; ++k) s += std::sin(kTwoPi * k * phase) / (k * (1.0 + 0.3 * k));
+    for (int k = 1; k <= 6; ++k) s += Sin(k * phase) / (k * (1.0 + 0.3 * k));
     const double env = std::min(1.0, t / 0.015) * std::min(1.0, (seconds - t) / 0.06);
     return static_cast<float>(env * s);
 }
@@ -119,6 +124,7 @@ Clip Lifting(const LiftTake& take) {
     Noise noise{take.seed};
     float breath = 0, buzzSmooth = 0;
     double phase = 0;
+    const float buzzFactor = LowPassFactor(900.0);
     for (size_t i = 0; i < clip.samples.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
         // Swell: a smooth rise to the peak of the effort, then a slower let-go.
@@ -128,11 +134,11 @@ Clip Lifting(const LiftTake& take) {
         // Breath: noise whose brightness follows the effort.
         breath += LowPassFactor(300.0 + 1800.0 * env) * (noise.Next() - breath);
         // Strain: a low buzzy voice whose pitch rises with the effort, with a slight wobble.
-        const double pitch = take.pitch + 30.0 * env + 3.0 * std::sin(kTwoPi * take.wobbleHz * t);
+        const double pitch = take.pitch + 30.0 * env + 3.0 * Sin(take.wobbleHz * t);
         phase += pitch / kRate;
         double buzz = 0;
-        for (int k = 1; k <= 6; ++k) buzz += std::sin(kTwoPi * k * phase) * (k >= 3 && k <= 5 ? 0.7 : 1.0) / k;
-        buzzSmooth += LowPassFactor(900.0) * (static_cast<float>(buzz) - buzzSmooth);
+        for (int k = 1; k <= 6; ++k) buzz += Sin(k * phase) * (k >= 3 && k <= 5 ? 0.7 : 1.0) / k;
+        buzzSmooth += buzzFactor * (static_cast<float>(buzz) - buzzSmooth);
         clip.samples[i] = static_cast<float>(env) * (0.65f * buzzSmooth + static_cast<float>(take.breath) * breath);
     }
     Finish(clip);
@@ -144,7 +150,7 @@ Clip BuyItem() {
     // E6 then B6: a bright, rising fifth, with a faint sparkle an octave above the second note.
     AddVoice(clip, 0.0, 0.6, [](double t) { return Bell{1318.5, 6.0}.Sample(t); });
     AddVoice(clip, 0.09, 0.66, [](double t) { return Bell{1975.5, 5.0}.Sample(t); });
-    AddVoice(clip, 0.09, 0.3, [](double t) { return 0.2f * static_cast<float>(std::sin(kTwoPi * 3951.0 * t) * std::exp(-14.0 * t)); });
+    AddVoice(clip, 0.09, 0.3, [](double t) { return 0.2f * static_cast<float>(Sin(3951.0 * t) * std::exp(-14.0 * t)); });
     Finish(clip);
     return clip;
 }
@@ -183,7 +189,7 @@ Clip Tap() {
     AddVoice(clip, 0.0, kTapSeconds, [](double t) {
         const double phase = 480.0 * t + 60.0 * (1.0 - std::exp(-40.0 * t)) / 40.0;
         return static_cast<float>(std::min(1.0, t / 0.0015) * std::exp(-38.0 * t) *
-                                  (std::sin(kTwoPi * phase) + 0.2 * std::sin(2 * kTwoPi * phase)));
+                                  (Sin(phase) + 0.2 * Sin(2 * phase)));
     });
     Finish(clip, -4.0);
     return clip;
@@ -197,7 +203,7 @@ Clip Click() {
     AddVoice(clip, 0.0, kClickSeconds, [&](double t) {
         const float n = noise.Next();
         low += LowPassFactor(3000.0) * (n - low);
-        const double blip = std::sin(kTwoPi * 1900.0 * t) * std::exp(-70.0 * t);
+        const double blip = Sin(1900.0 * t) * std::exp(-70.0 * t);
         return static_cast<float>(std::min(1.0, t / 0.0004) * (0.7 * (n - low) * std::exp(-300.0 * t) + 0.6 * blip));
     });
     Finish(clip);
@@ -218,7 +224,7 @@ Clip Swish(double seconds, double fromHz, double toHz, double toneFrom, double t
         low += LowPassFactor(cutoff) * (n - low);
         lower += LowPassFactor(cutoff * 0.35) * (low - lower);
         phase += (toneFrom * std::pow(toneTo / toneFrom, x)) / kRate;
-        return static_cast<float>(env * (1.6 * (low - lower) + 0.25 * std::sin(kTwoPi * phase)));
+        return static_cast<float>(env * (1.6 * (low - lower) + 0.25 * Sin(phase)));
     });
     Finish(clip);
     return clip;
@@ -228,7 +234,7 @@ Clip Beep(double seconds, const std::vector<double>& hz, double decay) {
     Clip clip = Silence(seconds);
     for (const double f : hz)
         AddVoice(clip, 0.0, seconds, [=](double t) {
-            const double s = std::sin(kTwoPi * f * t) + 0.18 * std::sin(kTwoPi * 3 * f * t);
+            const double s = Sin(f * t) + 0.18 * Sin(3 * f * t);
             return static_cast<float>(std::min(1.0, t / 0.003) * std::exp(-decay * t) * s);
         });
     Finish(clip);
@@ -240,7 +246,7 @@ Clip Go() {
     Clip clip = Beep(kGoSeconds, {880.0, 1318.5, 1760.0}, 5.5);
     AddVoice(clip, 0.0, 0.08, [](double t) {
         const double phase = 600.0 * t + 0.5 * 2000.0 * t * t;
-        return static_cast<float>(0.1 * std::sin(kTwoPi * phase) * (1.0 - t / 0.08));
+        return static_cast<float>(0.1 * Sin(phase) * (1.0 - t / 0.08));
     });
     Finish(clip);
     return clip;
@@ -268,9 +274,9 @@ Clip Lose() {
         const double hz = MidiToHz(static_cast<int>(n[1])), len = n[2];
         const bool last = len > 0.25;
         AddVoice(clip, n[0], len, [=](double t) {
-            const double wobble = last ? 0.012 * std::sin(kTwoPi * 5.0 * t) / (kTwoPi * 5.0) : 0.0;
+            const double wobble = last ? 0.012 * Sin(5.0 * t) / (kTwoPi * 5.0) : 0.0;
             const double p = hz * (t + wobble);
-            const double s = std::sin(kTwoPi * p) + 0.11 * std::sin(3 * kTwoPi * p) + 0.04 * std::sin(5 * kTwoPi * p);
+            const double s = Sin(p) + 0.11 * Sin(3 * p) + 0.04 * Sin(5 * p);
             const double env = std::min(1.0, t / 0.02) * std::min(1.0, (len - t) / 0.05) * std::exp(-1.5 * t);
             return static_cast<float>(env * s);
         });
@@ -313,36 +319,53 @@ Clip Upgrade() {
 
 } // namespace
 
+int EffectTakes(std::string_view name) {
+    if (name == "Lifting") return kLiftingTakes;
+    static constexpr std::string_view kOneTake[] = {"BuyItem", "btnSell", "Money", "Tap",  "Click", "PanelOpen", "PanelClose",
+                                                    "Tick",    "Go",      "Win",   "Lose", "Claim", "Upgrade"};
+    for (std::string_view n : kOneTake)
+        if (n == name) return 1;
+    return 0;
+}
+
+Clip SynthTake(std::string_view name, int take) {
+    if (take < 0 || take >= EffectTakes(name)) return {};
+    if (name == "Lifting") {
+        static constexpr LiftTake kTakes[kLiftingTakes] = {{92, 0.20, 6.0, 0.55, 0x1234567u},
+                                                           {84, 0.17, 5.0, 0.60, 0x7654321u},
+                                                           {101, 0.23, 7.0, 0.45, 0x0BADF00Du},
+                                                           {88, 0.26, 5.5, 0.70, 0x00C0FFEEu},
+                                                           {97, 0.15, 6.5, 0.50, 0x0D15EA5Eu}};
+        return Lifting(kTakes[take]);
+    }
+    if (name == "BuyItem") return BuyItem();
+    if (name == "btnSell") return Sell();
+    if (name == "Money") return Money();
+    if (name == "Tap") return Tap();
+    if (name == "Click") return Click();
+    if (name == "PanelOpen") return Swish(kPanelOpenSeconds, 500.0, 5000.0, 330.0, 660.0, 0x0FE11u);
+    if (name == "PanelClose") return Swish(kPanelCloseSeconds, 4000.0, 450.0, 620.0, 310.0, 0xC105Eu);
+    if (name == "Tick") return Beep(kTickSeconds, {880.0}, 16.0);
+    if (name == "Go") return Go();
+    if (name == "Win") return Win();
+    if (name == "Lose") return Lose();
+    if (name == "Claim") return Claim();
+    return Upgrade();
+}
+
 std::vector<Clip> SynthEffect(std::string_view name) {
     std::vector<Clip> takes;
-    if (name == "Lifting") {
-        const LiftTake kTakes[kLiftingTakes] = {{92, 0.20, 6.0, 0.55, 0x1234567u},
-                                                {84, 0.17, 5.0, 0.60, 0x7654321u},
-                                                {101, 0.23, 7.0, 0.45, 0x0BADF00Du},
-                                                {88, 0.26, 5.5, 0.70, 0x00C0FFEEu},
-                                                {97, 0.15, 6.5, 0.50, 0x0D15EA5Eu}};
-        for (const LiftTake& take : kTakes) takes.push_back(Lifting(take));
-    } else if (name == "BuyItem") takes.push_back(BuyItem());
-    else if (name == "btnSell") takes.push_back(Sell());
-    else if (name == "Money") takes.push_back(Money());
-    else if (name == "Tap") takes.push_back(Tap());
-    else if (name == "Click") takes.push_back(Click());
-    else if (name == "PanelOpen") takes.push_back(Swish(kPanelOpenSeconds, 500.0, 5000.0, 330.0, 660.0, 0x0FE11u));
-    else if (name == "PanelClose") takes.push_back(Swish(kPanelCloseSeconds, 4000.0, 450.0, 620.0, 310.0, 0xC105Eu));
-    else if (name == "Tick") takes.push_back(Beep(kTickSeconds, {880.0}, 16.0));
-    else if (name == "Go") takes.push_back(Go());
-    else if (name == "Win") takes.push_back(Win());
-    else if (name == "Lose") takes.push_back(Lose());
-    else if (name == "Claim") takes.push_back(Claim());
-    else if (name == "Upgrade") takes.push_back(Upgrade());
+    for (int i = 0; i < EffectTakes(name); ++i) takes.push_back(SynthTake(name, i));
     return takes;
 }
 
 void AddGameSounds(Mixer& mixer) {
+    // The effects are made one a Step by MusicAhead (or at their first play, if sooner): making
+    // them all at once would hold one frame up for tens of milliseconds.
     for (const ClipLength& clip : kGameClips) {
-        std::vector<Clip> takes = SynthEffect(clip.name);
-        if (takes.empty()) continue; // music
-        mixer.AddTakes(std::string(clip.name), std::move(takes), clip.name == "Lifting" ? kLiftingPitchSpread : 0.0f);
+        if (EffectTakes(clip.name) == 0) continue; // music
+        const std::string_view name = clip.name;
+        mixer.AddTakesMaker(std::string(name), [name] { return SynthEffect(name); }, name == "Lifting" ? kLiftingPitchSpread : 0.0f);
     }
     // The music plays from two seconds made ahead (see MusicAhead), each track's first two seconds
     // ready before it starts.
@@ -351,6 +374,22 @@ void AddGameSounds(Mixer& mixer) {
 }
 
 bool MusicAhead::Step(Mixer& mixer, std::chrono::steady_clock::time_point deadline) {
+    // The effects still to be made first, a take at a time.
+    while (effect_ < std::size(kGameClips)) {
+        const std::string_view name = kGameClips[effect_].name;
+        if (EffectTakes(name) == 0 || !mixer.WaitsToMake(name)) { // music, or played already
+            takes_.clear();
+            ++effect_;
+            continue;
+        }
+        takes_.push_back(SynthTake(name, static_cast<int>(takes_.size())));
+        if (takes_.size() == static_cast<size_t>(EffectTakes(name))) {
+            mixer.AddMadeTakes(std::string(name), std::move(takes_));
+            takes_.clear();
+            ++effect_;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return true;
+    }
     mixer.FillStreams(deadline);
     return true;
 }

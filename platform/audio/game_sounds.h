@@ -60,6 +60,9 @@ double ClipSeconds(std::string_view name);
 // short fanfare. "Lose": a gentle falling line. "Claim": coins and a chime. "Upgrade": a rising
 // sparkle.
 std::vector<Clip> SynthEffect(std::string_view name);
+// How many takes an effect has (0: no effect of that name), and one of them by its number.
+int EffectTakes(std::string_view name);
+Clip SynthTake(std::string_view name, int take);
 
 // A track's sections as its score lays them out.
 struct MusicSection {
@@ -71,16 +74,21 @@ std::vector<MusicSection> MusicSections(std::string_view track);
 // look at it quickly); nullptr for a name that is none.
 std::shared_ptr<const Stream> MakeMusic(std::string_view track, int sampleRate = kSampleRate);
 
-// Adds every effect under its name and the music tracks as streams.
+// Adds every effect under its name, to be made at its first play or ahead by MusicAhead, and the
+// music tracks as streams.
 void AddGameSounds(Mixer& mixer);
 
-// Makes the music ahead of where it plays, a frame's share at each Step, so that no frame pays
-// for much of it.
+// Makes the sounds ahead of their use, a frame's share at each Step, so that no frame pays for
+// much: first the effects still waiting, a take at a time, then the music ahead of where it plays.
 class MusicAhead {
 public:
-    // Works until the deadline has passed (at least one block while a track has room ahead);
-    // answers whether it is to be called again (always: the music plays on).
+    // Works until the deadline has passed (at least one take or one block of music while a
+    // track has room ahead); answers whether it is to be called again (always: the music plays on).
     bool Step(Mixer& mixer, std::chrono::steady_clock::time_point deadline);
+
+private:
+    size_t effect_ = 0;       // the one of kGameClips in hand
+    std::vector<Clip> takes_; // its takes made so far
 };
 
 } // namespace audio

@@ -43,6 +43,12 @@ bool Mixer::AddClip(std::string name, Clip clip) {
 }
 
 bool Mixer::AddTakes(std::string name, std::vector<Clip> takes, float pitchSpread) {
+    std::lock_guard lock(mutex_);
+    if (NameTaken(name)) return false;
+    return AddTakesLocked(std::move(name), std::move(takes), pitchSpread);
+}
+
+bool Mixer::AddTakesLocked(std::string name, std::vector<Clip> takes, float pitchSpread) {
     if (takes.empty()) return false;
     Sound sound;
     for (Clip& take : takes) {
@@ -51,8 +57,6 @@ bool Mixer::AddTakes(std::string name, std::vector<Clip> takes, float pitchSprea
         sound.takes.push_back(std::move(stored));
     }
     sound.pitchSpread = std::isfinite(pitchSpread) ? std::clamp(pitchSpread, 0.0f, 0.5f) : 0.0f;
-    std::lock_guard lock(mutex_);
-    if (NameTaken(name)) return false;
     return clips_.emplace(std::move(name), std::move(sound)).second;
 }
 
@@ -70,24 +74,36 @@ float Mixer::NextRandom() {
 
 bool Mixer::AddClipMaker(std::string name, std::function<Clip()> make) {
     if (!make) return false;
+    return AddTakesMaker(
+        std::move(name),
+        [make = std::move(make)] {
+            std::vector<Clip> one;
+            one.push_back(make());
+            return one;
+        },
+        0);
+}
+
+bool Mixer::AddTakesMaker(std::string name, std::function<std::vector<Clip>()> make, float pitchSpread) {
+    if (!make) return false;
     std::lock_guard lock(mutex_);
     if (NameTaken(name)) return false;
-    return makers_.emplace(std::move(name), std::move(make)).second;
+    return makers_.emplace(std::move(name), Maker{std::move(make), pitchSpread}).second;
 }
 
 void Mixer::MakeClip(std::string_view name) {
-    std::function<Clip()> make;
+    Maker maker;
     std::string key;
     {
         std::lock_guard lock(mutex_);
         auto it = makers_.find(name);
         if (it == makers_.end()) return;
         key = it->first;
-        make = std::move(it->second);
+        maker = std::move(it->second);
         makers_.erase(it);
     }
     // Made outside the lock: the audio device keeps mixing meanwhile.
-    AddClip(std::move(key), make());
+    AddTakes(std::move(key), maker.make(), maker.pitchSpread);
 }
 
 bool Mixer::WaitsToMake(std::string_view name) const {
@@ -96,15 +112,20 @@ bool Mixer::WaitsToMake(std::string_view name) const {
 }
 
 bool Mixer::AddMadeClip(std::string name, Clip clip) {
-    auto stored = Stored(std::move(clip));
-    if (!stored) return false;
+    std::vector<Clip> one;
+    one.push_back(std::move(clip));
+    return AddMadeTakes(std::move(name), std::move(one));
+}
+
+bool Mixer::AddMadeTakes(std::string name, std::vector<Clip> takes) {
+    for (const Clip& take : takes)
+        if (!UsableClip(take)) return false;
     std::lock_guard lock(mutex_);
     auto maker = makers_.find(name);
-    if (maker == makers_.end()) return false;
+    if (maker == makers_.end() || takes.empty()) return false;
+    const float spread = maker->second.pitchSpread;
     makers_.erase(maker);
-    Sound sound;
-    sound.takes.push_back(std::move(stored));
-    return clips_.emplace(std::move(name), std::move(sound)).second;
+    return AddTakesLocked(std::move(name), std::move(takes), spread);
 }
 
 bool Mixer::HasClip(std::string_view name) const {

@@ -60,6 +60,10 @@ public:
     // the maker is dropped. False, and nothing changes, when no maker waits under the name or
     // AddClip would refuse the clip.
     bool AddMadeClip(std::string name, Clip clip);
+    // The same for a sound of several takes (AddTakes), made the first time it is played or
+    // given made elsewhere by AddMadeTakes.
+    bool AddTakesMaker(std::string name, std::function<std::vector<Clip>()> make, float pitchSpread);
+    bool AddMadeTakes(std::string name, std::vector<Clip> takes);
     // Adds a sound of several takes: each play picks one at random (never the one just played
     // when there are others) at a pitch up to `pitchSpread` above or below the one asked for,
     // so a sound heard again and again never sounds quite the same. The same refusals as
@@ -142,7 +146,13 @@ private:
     std::map<std::string, Sound, std::less<>> clips_;
     std::map<std::string, std::unique_ptr<StreamRing>, std::less<>> streams_;
     uint32_t random_ = 0x2545F491u;
-    std::map<std::string, std::function<Clip()>, std::less<>> makers_;
+    struct Maker {
+        std::function<std::vector<Clip>()> make;
+        float pitchSpread = 0;
+    };
+    std::map<std::string, Maker, std::less<>> makers_;
+    // Adds takes under a name a maker held; under the lock.
+    bool AddTakesLocked(std::string name, std::vector<Clip> takes, float pitchSpread);
     std::array<Voice, kMaxVoices> voices_{};
     int nextId_ = 1;
     bool muted_ = false;

@@ -4,6 +4,7 @@
 // made into sound as the track plays, a block at a time; every instrument's sound is a function
 // of the time since its note began, so any block can be made on its own.
 #include "platform/audio/game_sounds.h"
+#include "platform/audio/synth.h"
 
 #include <algorithm>
 #include <array>
@@ -18,34 +19,9 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-// A sine by table: cheap enough for a dozen voices a frame in the browser.
-constexpr size_t kTableSize = 4096;
-const std::array<float, kTableSize + 1>& SineTable() {
-    static const std::array<float, kTableSize + 1> table = [] {
-        std::array<float, kTableSize + 1> t{};
-        for (size_t i = 0; i <= kTableSize; ++i) t[i] = static_cast<float>(std::sin(kTwoPi * static_cast<double>(i) / kTableSize));
-        return t;
-    }();
-    return table;
-}
-
-// sin(2 pi cycles).
-inline float Sine(const float* table, double cycles) {
-    const double x = (cycles - std::floor(cycles)) * static_cast<double>(kTableSize);
-    const size_t i = static_cast<size_t>(x);
-    const float f = static_cast<float>(x - static_cast<double>(i));
-    return table[i] + (table[i + 1] - table[i]) * f;
-}
-
-// Noise by position: the same value for the same seed and frame, whatever was made before.
-inline float Hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7FEB352Du;
-    x ^= x >> 15;
-    x *= 0x846CA68Bu;
-    x ^= x >> 16;
-    return static_cast<float>(x >> 8) * (1.0f / 8388608.0f) - 1.0f;
-}
+using synth::Hash;
+using synth::Sine;
+using synth::SineTable;
 
 double MidiToHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
 

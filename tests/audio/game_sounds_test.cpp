@@ -205,7 +205,7 @@ TEST(GameMusic, ThePlaylistRunsFiveMinutesBeforeAnythingRepeats) {
 }
 
 // A track made in runs of any size is the track made at once (each note is a function of its
-// time), and the mixer plays exactly those frames.
+// time); the sounds are made ahead, the effects a take a Step, and the mixer plays the track's frames.
 TEST(GameMusic, MadeInAnyRunsAndPlayedAsMade) {
     const auto stream = audio::MakeMusic("Music2");
     ASSERT_NE(stream, nullptr);
@@ -221,6 +221,26 @@ TEST(GameMusic, MadeInAnyRunsAndPlayedAsMade) {
     audio::Mixer mixer;
     audio::AddGameSounds(mixer);
     audio::MusicAhead ahead;
+    // First the effects, a take a Step (a deadline passed), then the music; Step goes on answering true.
+    std::vector<std::string_view> effects;
+    size_t takes = 0;
+    for (const audio::ClipLength& clip : audio::kGameClips)
+        if (!IsMusic(clip.name)) {
+            EXPECT_TRUE(mixer.WaitsToMake(clip.name)) << clip.name;
+            effects.push_back(clip.name);
+            takes += static_cast<size_t>(audio::EffectTakes(clip.name));
+        }
+    size_t steps = 0, waiting = effects.size();
+    while (waiting > 0) {
+        ASSERT_LT(steps, 1000u);
+        EXPECT_TRUE(ahead.Step(mixer, std::chrono::steady_clock::time_point{}));
+        ++steps;
+        size_t now = 0;
+        for (std::string_view name : effects) now += mixer.WaitsToMake(name);
+        ASSERT_LE(waiting - now, 1u) << "one effect at most a Step";
+        waiting = now;
+    }
+    EXPECT_EQ(steps, takes);
     EXPECT_TRUE(ahead.Step(mixer, std::chrono::steady_clock::time_point{}));
     while (mixer.FillStreams(std::chrono::steady_clock::time_point{})) {
     }

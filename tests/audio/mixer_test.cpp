@@ -260,6 +260,20 @@ TEST(Mixer, AClipMakerRunsAtTheFirstPlayOnly) {
     m.Play("Later", 1, false);
     EXPECT_EQ(made, 1);
     EXPECT_FLOAT_EQ(MixFrames(m, 1, 1)[0], audio::SoftClip(1.0f));
+    // A maker of takes: made at the first play, or given made (not an unusable take) beforehand.
+    ASSERT_TRUE(m.AddTakesMaker("Takes", [] { return std::vector<audio::Clip>{Constant(1, {0.1f}, 10), Constant(1, {0.2f}, 10)}; }, 0));
+    ASSERT_TRUE(m.AddTakesMaker("Given", [] { return std::vector<audio::Clip>{}; }, 0));
+    EXPECT_FALSE(m.AddMadeTakes("Given", {audio::Clip{}}));
+    EXPECT_TRUE(m.WaitsToMake("Given"));
+    EXPECT_TRUE(m.AddMadeTakes("Given", {Constant(1, {0.3f}, 10)}));
+    EXPECT_FALSE(m.WaitsToMake("Given"));
+    EXPECT_FALSE(m.AddMadeTakes("Given", {Constant(1, {0.3f}, 10)})) << "made already";
+    m.StopAll();
+    MixFrames(m, audio::Mixer::kFadeFrames + 1, 1);
+    m.Play("Given", 1, false);
+    EXPECT_FLOAT_EQ(MixFrames(m, 1, 1)[0], 0.3f);
+    m.Play("Takes", 1, false);
+    EXPECT_FALSE(m.WaitsToMake("Takes"));
     // A maker that gives an unusable clip leaves the name silent.
     ASSERT_TRUE(m.AddClipMaker("Broken", [] { return audio::Clip{}; }));
     EXPECT_EQ(m.Play("Broken", 1, false), 0);
