@@ -11,6 +11,7 @@
 #include "support/booted_game.h"
 #include "ui/main_ui.h"
 #include "ui/button_battle_state.h"
+#include "ui/feedback.h"
 #include "ui/ui_manager.h"
 
 #include "ui/ui_animation.h"
@@ -244,6 +245,7 @@ TEST(WarmPools, ALiftAndASaleDoNotAllocate) {
     b.game.services().services.audio = &quiet;
     b.game.services().services.haptics = &quiet;
     GameEvents::SetRaiseObserver(nullptr, nullptr);
+    fx::SetObserver(nullptr, nullptr); // the headless record of the screen's answers keeps texts
     const eng::Vec3 hand = GameManager::Instance->playerCharacter->transform().Position();
     auto round = [&] {
         b.ui().LiftPopup(GameManager::Instance->LiftReward(), hand);
