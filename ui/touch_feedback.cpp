@@ -32,8 +32,9 @@ void TouchFeedback::OnDisable() {
         if (waves_[i].age >= 0 && rings[i]) rings[i]->gameObject().SetActive(false);
     waves_.fill(Wave{});
     showing_ = 0;
-    if (squashAge_ >= 0 && body) body->transform().localScale = bodyRest_;
+    // The layer goes only with the world, the body perhaps before it: it is left alone.
     squashAge_ = -1;
+    body = nullptr;
 }
 
 int TouchFeedback::RipplesShowing() const { return showing_; }
