@@ -1,5 +1,5 @@
-// settings_panel.cpp: the settings panel (a card over a dimmed screen with the music and haptics
-// switches, and the export and import of the progress), the import's own small panel, and the
+// settings_panel.cpp: the settings panel (a card over a dimmed screen with the music, haptics and
+// battery saver switches, and the export and import of the progress), the import's own small panel, and the
 // main screen's settings button that opens the settings.
 #include "scenes/hud_style.h"
 #include "scenes/panel_fit.h"
@@ -38,13 +38,14 @@ struct Switch {
 Switch BuildSwitchRow(eng::World& w, eng::GameObject* card, const std::string& name, float y, const char* icon,
                       const char* title, const char* hint) {
     Switch s;
-    s.row = ButtonObj(w, card, name, At(0.5f, 1, 840, 210, 0, y), style::kPanelLight, "", 0, style::kWhite,
+    s.row = ButtonObj(w, card, name, At(0.5f, 1, 840, 170, 0, y), style::kPanelLight, "", 0, style::kWhite,
                       "ui/rounded_small");
     eng::GameObject* row = &s.row->gameObject();
     ImageObj(w, row, "IconBack", At(0, 0.5f, 140, 140, 100, 0), "ui/circle", style::kIconBack);
     ImageObj(w, row, "Icon", At(0, 0.5f, 96, 96, 100, 0), icon, style::kPanel);
-    TextObj(w, row, "Title", Place{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {360, 70}, {200, 30}}, title, style::kBody,
-            style::kWhite, TextAlignment::MiddleLeft);
+    eng::Text* heading = TextObj(w, row, "Title", Place{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {370, 70}, {200, 30}}, title,
+                                 style::kBody, style::kWhite, TextAlignment::MiddleLeft);
+    heading->minFontSize = style::kSmall; // a long name shrinks a little rather than wrap
     eng::Text* about = TextObj(w, row, "About", Place{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {380, 60}, {200, -35}}, hint,
                                style::kMinText, style::kSoftWhite, TextAlignment::MiddleLeft);
     about->minFontSize = style::kMinText;
@@ -112,28 +113,33 @@ void BuildSettingsPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     TextObj(w, card, "Title", At(0.5f, 1, 700, 110, 0, -90), kTitleText, style::kHeading, style::kGold);
     CloseButton(w, card)->onClick.AddListener([setting] { setting->Exit(); });
 
-    const Switch music = BuildSwitchRow(w, card, "BtnMusic", -290, "ui/music", "MUSIC", "Music and sound effects");
+    const Switch music = BuildSwitchRow(w, card, "BtnMusic", -240, "ui/music", "MUSIC", "Music and sound effects");
     music.row->onClick.AddListener([setting] { setting->ChangeMusicState(); });
     setting->backgroundMusic = music.track;
     setting->iconMusic = music.knob;
     setting->txtMusicState = music.word;
-    const Switch haptic = BuildSwitchRow(w, card, "BtnHaptic", -530, "ui/vibrate", "HAPTICS", "Vibration as you lift");
+    const Switch haptic = BuildSwitchRow(w, card, "BtnHaptic", -420, "ui/vibrate", "HAPTICS", "Vibration as you lift");
     haptic.row->onClick.AddListener([setting] { setting->ChangeHapticState(); });
     setting->backgroundHaptic = haptic.track;
     setting->iconHaptic = haptic.knob;
     setting->txtHapticState = haptic.word;
+    const Switch saver = BuildSwitchRow(w, card, "BtnBatterySaver", -600, "ui/boost_speed", "BATTERY", "Saver: 30 frames a second");
+    saver.row->onClick.AddListener([setting] { setting->ChangeBatterySaver(); });
+    setting->backgroundSaver = saver.track;
+    setting->iconSaver = saver.knob;
+    setting->txtSaverState = saver.word;
 
     // The progress, out as one code and back in: two buttons under the switches, and a line that
     // says where the export went. The import opens its own panel over this one.
     TransferUI* transfer = BuildTransferPanel(w, canvas);
-    TextObj(w, card, "Progress", At(0.5f, 1, 840, 60, 0, -700), "YOUR PROGRESS", style::kSmall, style::kSoftWhite);
-    eng::Button* exportCode = ButtonObj(w, card, "BtnExport", At(0.5f, 1, 400, 140, -220, -810), style::kPanelLight,
+    TextObj(w, card, "Progress", At(0.5f, 1, 840, 60, 0, -740), "YOUR PROGRESS", style::kSmall, style::kSoftWhite);
+    eng::Button* exportCode = ButtonObj(w, card, "BtnExport", At(0.5f, 1, 400, 130, -220, -850), style::kPanelLight,
                                         "EXPORT", style::kButtonSmall, style::kWhite, "ui/pill");
     exportCode->onClick.AddListener([transfer, setting] { transfer->Export(*setting); });
-    eng::Button* importCode = ButtonObj(w, card, "BtnImport", At(0.5f, 1, 400, 140, 220, -810), style::kPanelLight,
+    eng::Button* importCode = ButtonObj(w, card, "BtnImport", At(0.5f, 1, 400, 130, 220, -850), style::kPanelLight,
                                         "IMPORT", style::kButtonSmall, style::kWhite, "ui/pill");
     importCode->onClick.AddListener([transfer] { transfer->Open(); });
-    transfer->txtExported = TextObj(w, card, "Exported", At(0.5f, 1, 880, 110, 0, -940), "", style::kMinText,
+    transfer->txtExported = TextObj(w, card, "Exported", At(0.5f, 1, 880, 90, 0, -965), "", style::kMinText,
                                     style::kSoftWhite);
     transfer->txtExported->minFontSize = style::kMinText;
 

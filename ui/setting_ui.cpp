@@ -4,11 +4,13 @@
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "ui/battery_saver.h"
 #include "ui/ui_animation.h"
 
 void SettingUI::OnStart() {
     DisplayMusicState();
     DisplayHapticState();
+    DisplayBatterySaver();
     gameObject().SetActive(false);
 }
 
@@ -22,6 +24,11 @@ void SettingUI::ChangeHapticState() {
     DisplayHapticState();
 }
 
+void SettingUI::ChangeBatterySaver() {
+    BatterySaver::Set(!BatterySaver::On());
+    DisplayBatterySaver();
+}
+
 void SettingUI::Exit() { UIAnimation::Close(gameObject()); }
 
 void SettingUI::DisplayMusicState() {
@@ -32,6 +39,10 @@ void SettingUI::DisplayMusicState() {
 void SettingUI::DisplayHapticState() {
     const bool on = !GameConfig::Instance || GameConfig::Instance->IsHapticOn;
     DisplaySwitch(on, backgroundHaptic, iconHaptic, txtHapticState, hapticSlide_);
+}
+
+void SettingUI::DisplayBatterySaver() {
+    DisplaySwitch(BatterySaver::On(), backgroundSaver, iconSaver, txtSaverState, saverSlide_);
 }
 
 void SettingUI::DisplaySwitch(bool on, eng::Image* track, eng::Image* knob, eng::Text* word, eng::Tween& slide) {

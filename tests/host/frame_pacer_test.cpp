@@ -2,6 +2,7 @@
 // reads of the real game, the battery saver kept over a relaunch, and the same progress from the
 // same play whether the frames are paced or not.
 #include "core/game_config.h"
+#include "engine/ui.h"
 #include "platform/headless/headless_game.h"
 #include "platform/host/frame_pacer.h"
 #include "platform/host/script_driver.h"
@@ -202,7 +203,15 @@ TEST(BatterySaver, IsKeptInItsOwnFileOverARelaunchAndLeavesTheSaveFilesAlone) {
         return bytes.str();
     };
     const std::string settings = settingsBytes();
-    BatterySaver::Set(true);
+    // The settings panel's switch turns it on and says so.
+    p.Run("press Game/Canvas/MainUI/BtnSetting");
+    p.Run("frames 30");
+    p.Run("press Game/Canvas/PnlSetting/Card/BtnBatterySaver");
+    p.Run("frames 2");
+    EXPECT_TRUE(BatterySaver::On());
+    const eng::GameObject* shown = p.game.world().Find("Game/Canvas/PnlSetting/Card/BtnBatterySaver/Track/State");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetComponent<eng::Text>()->text, "ON");
     p.Run("pause");
     p.Run("restart");
     p.Run("frames 130");
@@ -212,7 +221,12 @@ TEST(BatterySaver, IsKeptInItsOwnFileOverARelaunchAndLeavesTheSaveFilesAlone) {
     in >> word;
     EXPECT_EQ(word, "on");
     EXPECT_EQ(settingsBytes(), settings);
-    BatterySaver::Set(false);
+    // A relaunched panel shows it on; turned off, it stays off.
+    p.Run("press Game/Canvas/MainUI/BtnSetting");
+    p.Run("frames 30");
+    EXPECT_EQ(p.game.world().Find("Game/Canvas/PnlSetting/Card/BtnBatterySaver/Track/State")->GetComponent<eng::Text>()->text,
+              "ON");
+    p.Run("press Game/Canvas/PnlSetting/Card/BtnBatterySaver");
     p.Run("restart");
     p.Run("frames 10");
     EXPECT_FALSE(BatterySaver::On());
