@@ -180,8 +180,10 @@ template <class Work> double Warm(Work&& work) {
     return ok ? std::chrono::duration<double>(Clock::now() - start).count() : -1.0;
 }
 
+// reading: the .NET time to compare with is the reading one (the same for warm and cold: .NET was
+// timed once); `compared`: false for a shape .NET was not timed on.
 template <class Work, class Prime>
-void Measure(benchmark::State& state, bool cold, bool reading, Work&& work, Prime&& prime) {
+void Measure(benchmark::State& state, bool cold, bool reading, bool compared, Work&& work, Prime&& prime) {
     double total = 0;
     double faults = 0;
     for (auto _ : state) {
@@ -200,7 +202,7 @@ void Measure(benchmark::State& state, bool cold, bool reading, Work&& work, Prim
     if (state.iterations() == 0) return;
     const auto n = static_cast<double>(state.iterations());
     if (cold) state.counters["page_faults"] = faults / n;
-    const double dotnet = DotNetUs(rivals, reading);
+    const double dotnet = compared ? DotNetUs(rivals, reading) : 0.0;
     if (dotnet > 0) state.counters["x_dotnet"] = dotnet / (1e6 * total / n);
 }
 
@@ -214,7 +216,7 @@ void WriteRivals(benchmark::State& state, bool ownNames, bool cold) {
         benchmark::DoNotOptimize(file.data());
         return !file.empty();
     };
-    Measure(state, cold, false, [&] { return write(player); }, [&] { return write(small); });
+    Measure(state, cold, false, ownNames, [&] { return write(player); }, [&] { return write(small); });
     state.counters["file_bytes"] = static_cast<double>(
         nrbf::Write(SaveSystem::PlayerView(player), SaveSystem::AssemblyName()).size());
 }
@@ -230,7 +232,7 @@ void ReadRivals(benchmark::State& state, bool cold) {
         benchmark::DoNotOptimize(r);
         return r.status == nrbf::ReadStatus::Ok;
     };
-    Measure(state, cold, true, [&] { return read(file); }, [&] { return read(small); });
+    Measure(state, cold, true, true, [&] { return read(file); }, [&] { return read(small); });
     state.counters["file_bytes"] = static_cast<double>(file.size());
 }
 

@@ -8,13 +8,15 @@
 
 namespace Helper {
 
+// The two numbers side by side ahead of the name: 40 bytes an entry rather than 48 with padding
+// (a board may hold many thousands; the save file's member order is its own, see save/).
 struct LeaderBoardInfor {
     int32_t IndexCountry = 0;
-    std::string Name;
     float High = 0;
+    std::string Name;
     LeaderBoardInfor() = default;
     LeaderBoardInfor(int32_t indexCountry, std::string name, float high)
-        : IndexCountry(indexCountry), Name(std::move(name)), High(high) {}
+        : IndexCountry(indexCountry), High(high), Name(std::move(name)) {}
     friend bool operator==(const LeaderBoardInfor&, const LeaderBoardInfor&) = default;
 };
 

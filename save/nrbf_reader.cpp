@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
@@ -198,6 +199,37 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
+// A table of 32-bit numbers, all 0 at first, taken from the allocator as zeroed memory: memory the
+// system hands out fresh is zero already, so only the pages the reader writes to are ever touched
+// (a table sized for the whole file costs only the ids it holds).
+class ZeroedTable {
+  public:
+    ZeroedTable() = default;
+    ZeroedTable(const ZeroedTable&) = delete;
+    ZeroedTable& operator=(const ZeroedTable&) = delete;
+    ~ZeroedTable() { std::free(data_); }
+
+    size_t size() const { return size_; }
+    uint32_t& operator[](size_t i) { return data_[i]; }
+    uint32_t operator[](size_t i) const { return data_[i]; }
+
+    // At least n entries, the new ones 0; the old ones kept. Out of memory ends the game, as
+    // everywhere else.
+    void Grow(size_t n) {
+        if (n <= size_) return;
+        auto* bigger = static_cast<uint32_t*>(std::calloc(n, sizeof(uint32_t)));
+        if (!bigger) std::abort();
+        if (size_ > 0) std::memcpy(bigger, data_, size_ * sizeof(uint32_t));
+        std::free(data_);
+        data_ = bigger;
+        size_ = n;
+    }
+
+  private:
+    uint32_t* data_ = nullptr;
+    size_t size_ = 0;
+};
+
 class StreamReader {
   public:
     explicit StreamReader(std::string_view bytes)
@@ -217,8 +249,8 @@ class StreamReader {
         denseIdLimit_ = std::max<int64_t>(kDenseIds, static_cast<int64_t>(size / 4));
         entriesAhead_ = size / 18 + 1;
         // Made once for as many ids as a file of this size usually holds (a leaderboard entry with
-        // a name of its own, two ids, takes about 30 bytes); grown should there be more.
-        denseObjects_.resize(static_cast<size_t>(std::min<int64_t>(denseIdLimit_, static_cast<int64_t>(size / 12 + 64))));
+        // a name of its own, two ids, takes 32 bytes or more); grown should there be more.
+        denseObjects_.Grow(static_cast<size_t>(std::min<int64_t>(denseIdLimit_, static_cast<int64_t>(size / 16 + 64))));
         if (!ReadRecords() || !BuildRoot(result)) {
             result.status = ReadStatus::Refused;
             result.record.reset();
@@ -321,7 +353,7 @@ class StreamReader {
         bool fresh;
         if (id > 0 && id < denseIdLimit_) {
             if (static_cast<size_t>(id) >= denseObjects_.size())
-                denseObjects_.resize(std::max<size_t>(static_cast<size_t>(id) + 1, 2 * denseObjects_.size()));
+                denseObjects_.Grow(std::max<size_t>(static_cast<size_t>(id) + 1, 2 * denseObjects_.size()));
             uint32_t& slot = denseObjects_[static_cast<size_t>(id)];
             fresh = slot == 0;
             if (fresh) slot = Pack(kind, index);
@@ -1086,7 +1118,7 @@ class StreamReader {
     std::unordered_set<int32_t> libraries_;
     std::unordered_map<int32_t, SaveClass> metadata_;
     std::optional<std::pair<int32_t, SaveClass>> lastMetadata_;
-    std::vector<uint32_t> denseObjects_; // by object id: Pack(kind, index), 0 for none
+    ZeroedTable denseObjects_; // by object id: Pack(kind, index), 0 for none
     std::unordered_map<int32_t, Entity> sparseObjects_;
     uint32_t lastTextAt_ = 0; // where the last text read starts
     std::vector<RawObject> rawObjects_;
