@@ -17,6 +17,7 @@ public:
     void SetNetworkReachable(bool reachable) override { game_.services().reachability.forcedOffline = !reachable; }
     eng::SimulatedAdsSdk* SimulatedAds() override { return &game_.services().ads; }
     eng::ManualClock& localClock() override { return game_.services().clock; }
+    const host::FramePacer* Pacer() const override { return &game_.pacer(); }
 
 private:
     WebGame& game_;

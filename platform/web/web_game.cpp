@@ -321,6 +321,7 @@ void WebGame::EndRehearsal() {
     std::filesystem::remove_all(kRehearsalFolder, ignored);
     rehearsalMs_ = emscripten_get_now() - rehearsal_->startMs;
     rehearsal_.reset();
+    pacer_ = host::FramePacer{};
     frameNumber_ = 0;
     playFrames_ = PlayFrames{};
     lastMs_ = -1;
@@ -413,7 +414,12 @@ void WebGame::RunFrame(float seconds, bool wallClock) {
     UpdateCanvasSize();
     input_.Apply(session_.world());
     if (listener_) services_->reachability.Sample();
+    host::PaceSignals signals; // the input is read before the frame clears it
+    signals.touching = session_.world().input().pointerHeld || session_.world().input().TouchCount() > 0;
+    signals.input = host::PaceWatch::InputSeen(session_.world().input());
     session_.Step(seconds, wallClock);
+    paceWatch_.AfterFrame(session_.world(), signals);
+    pacer_.Observe(signals, seconds);
     if (input_.TakeFocusChange() && !rehearsal_) tallorder_keyboard(input_.FocusedField() != nullptr);
     const double updated = emscripten_get_now();
     if (!tallorder_audio_running()) {
@@ -424,7 +430,7 @@ void WebGame::RunFrame(float seconds, bool wallClock) {
         silentFrames_ -= whole;
     }
     const double sounded = emscripten_get_now();
-    if (!rehearsal_) Draw(); // the rehearsal draws once a slice of its lines (Rehearse)
+    if (!rehearsal_ && pacer_.DrawDue()) Draw(); // the rehearsal draws once a slice of its lines (Rehearse)
     if (musicToMake_ && frameNumber_ >= 1) {
         // The music, a few of its notes a frame, before it first plays.
         musicToMake_ = musicAhead_.Step(mixer_, std::chrono::steady_clock::now() + session_.AheadShare());
@@ -457,7 +463,11 @@ void WebGame::Draw() {
         renderer_->Draw(session_.world(), RehearsalSide(width_), RehearsalSide(height_));
         return;
     }
-    renderer_->Draw(session_.world(), width_, height_);
+    // A picture already on the canvas is not drawn again: the page then shows it as it is.
+    if (renderer_->DrawIfChanged(session_.world(), width_, height_))
+        pacer_.NoteDrawn(renderer_->stats().drawCalls, renderer_->stats().triangles);
+    else
+        pacer_.NoteUnchanged();
 }
 
 void WebGame::Frame(double nowMs) {
@@ -471,6 +481,8 @@ void WebGame::Frame(double nowMs) {
     }
     // A long gap (the tab was in the background, a debugger stop) counts as one short frame: the
     // pause notice already told the game about the time away.
+    // At the pacer's 30 a second, every other animation frame of a 60 Hz screen runs nothing.
+    if (lastMs_ >= 0 && nowMs - lastMs_ < 1000.0 / pacer_.Rate() - 4.0) return;
     double seconds = lastMs_ < 0 ? 1.0 / 60.0 : (nowMs - lastMs_) / 1000.0;
     if (!(seconds > 0)) seconds = 1.0 / 240.0;
     seconds = std::min(seconds, 0.25);
@@ -488,6 +500,7 @@ void WebGame::SetHidden(bool hidden) {
     tallorder_audio_pause(hidden ? 1 : 0);
     if (!session_.Running() || rehearsal_) return; // the rehearsal waits; it has nothing to save
     if (hidden) input_.CancelHeld(session_.world().input());
+    if (!hidden && renderer_) renderer_->ForgetDrawn(); // drawn afresh on coming back
     session_.SetPaused(hidden);
     if (hidden) SaveNow();
     lastMs_ = -1;

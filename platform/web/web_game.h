@@ -13,6 +13,7 @@
 #pragma once
 #include "platform/audio/game_sounds.h"
 #include "platform/audio/mixer.h"
+#include "platform/host/frame_pacer.h"
 #include "platform/host/session.h"
 #include "platform/render/renderer.h"
 #include "platform/host/input_queue.h"
@@ -92,6 +93,9 @@ public:
 
     // Frames of the player's game so far.
     uint64_t FramesRun() const { return frameNumber_; }
+    // How often frames run and which are drawn (30 a second once the player leaves the page alone,
+    // an unchanged picture not drawn again).
+    const host::FramePacer& pacer() const { return pacer_; }
     // How long the rehearsal took, from its boot to the player's game's boot (milliseconds).
     double RehearsalMs() const { return rehearsalMs_; }
 
@@ -136,6 +140,8 @@ private:
     PlayFrames playFrames_;
     void NoteFrame(const SlowFrame& frame);
     bool hidden_ = false;
+    host::FramePacer pacer_;
+    host::PaceWatch paceWatch_;
     std::unique_ptr<Rehearsal> rehearsal_;
     double rehearsalMs_ = 0;
     std::unique_ptr<TabHost> recordHost_;
