@@ -80,19 +80,41 @@ void AddVoice(Clip& clip, double start, double seconds, Voice&& voice) {
         clip.samples[first + i] += voice(static_cast<double>(i) / kRate);
 }
 
-// A struck-metal tone: a few inharmonic partials, each dying away at its own rate.
+// A struck-metal tone: a few inharmonic partials, each dying away at its own rate. A voice for
+// AddVoice, which asks for its samples in order: the decays are running products.
 struct Bell {
     double frequency;
     double decay; // per second, of the lowest partial
-    float Sample(double t) const {
+    float loudness = 1;
+    double fade[3] = {1, 1, 1}, step[3] = {0, 0, 0};
+    float operator()(double t) {
+        static constexpr double kPartials[3][2] = {{1.0, 1.0}, {2.76, 0.35}, {5.40, 0.18}};
+        if (step[0] == 0)
+            for (int i = 0; i < 3; ++i) step[i] = std::exp(-decay * kPartials[i][0] * 0.7 / kRate);
         const float attack = static_cast<float>(std::min(1.0, t / 0.002));
-        const double partials[3][2] = {{1.0, 1.0}, {2.76, 0.35}, {5.40, 0.18}};
         double s = 0;
-        for (const auto& p : partials)
-            s += p[1] * Sin(frequency * p[0] * t) * std::exp(-decay * p[0] * 0.7 * t);
-        return attack * static_cast<float>(s);
+        for (int i = 0; i < 3; ++i) {
+            s += kPartials[i][1] * Sin(frequency * kPartials[i][0] * t) * fade[i];
+            fade[i] *= step[i];
+        }
+        return loudness * attack * static_cast<float>(s);
     }
 };
+
+// The sum of the first harmonics of a tone at `cycles`, each at its weight: sin(k x) by the
+// recurrence sin((k + 1) x) = 2 cos x sin(k x) - sin((k - 1) x), two table reads for them all.
+template <size_t N>
+double Harmonics(double cycles, const double (&weights)[N]) {
+    const double c2 = 2.0 * Sin(cycles + 0.25);
+    double previous = 0, current = Sin(cycles), sum = weights[0] * current;
+    for (size_t k = 1; k < N; ++k) {
+        const double next = c2 * current - previous;
+        previous = current;
+        current = next;
+        sum += weights[k] * current;
+    }
+    return sum;
+}
 
 // A coin's clink: a bright metallic tick.
 float Clink(double t, double frequency) {
@@ -104,9 +126,8 @@ float Clink(double t, double frequency) {
 // A soft brassy note: the first harmonics of a saw, rounded off, with a gentle swell.
 float Brass(double t, double hz, double seconds, double vibrato) {
     const double wobble = vibrato * std::min(1.0, t / 0.25) * Sin(5.5 * t) / (kTwoPi * 5.5);
-    const double phase = hz * (t + wobble);
-    double s = 0;
-    for (int k = 1; k <= 6; ++k) s += Sin(k * phase) / (k * (1.0 + 0.3 * k));
+    static constexpr double kWeights[6] = {1 / 1.3, 1 / 3.2, 1 / 5.7, 1 / 8.8, 1 / 12.5, 1 / 16.8}; // 1 / (k (1 + 0.3 k))
+    const double s = Harmonics(hz * (t + wobble), kWeights);
     const double env = std::min(1.0, t / 0.015) * std::min(1.0, (seconds - t) / 0.06);
     return static_cast<float>(env * s);
 }
@@ -136,8 +157,8 @@ Clip Lifting(const LiftTake& take) {
         // Strain: a low buzzy voice whose pitch rises with the effort, with a slight wobble.
         const double pitch = take.pitch + 30.0 * env + 3.0 * Sin(take.wobbleHz * t);
         phase += pitch / kRate;
-        double buzz = 0;
-        for (int k = 1; k <= 6; ++k) buzz += Sin(k * phase) * (k >= 3 && k <= 5 ? 0.7 : 1.0) / k;
+        static constexpr double kBuzz[6] = {1.0, 1.0 / 2, 0.7 / 3, 0.7 / 4, 0.7 / 5, 1.0 / 6};
+        const double buzz = Harmonics(phase, kBuzz);
         buzzSmooth += buzzFactor * (static_cast<float>(buzz) - buzzSmooth);
         clip.samples[i] = static_cast<float>(env) * (0.65f * buzzSmooth + static_cast<float>(take.breath) * breath);
     }
@@ -148,8 +169,8 @@ Clip Lifting(const LiftTake& take) {
 Clip BuyItem() {
     Clip clip = Silence(kBuyItemSeconds);
     // E6 then B6: a bright, rising fifth, with a faint sparkle an octave above the second note.
-    AddVoice(clip, 0.0, 0.6, [](double t) { return Bell{1318.5, 6.0}.Sample(t); });
-    AddVoice(clip, 0.09, 0.66, [](double t) { return Bell{1975.5, 5.0}.Sample(t); });
+    AddVoice(clip, 0.0, 0.6, Bell{1318.5, 6.0});
+    AddVoice(clip, 0.09, 0.66, Bell{1975.5, 5.0});
     AddVoice(clip, 0.09, 0.3, [](double t) { return 0.2f * static_cast<float>(Sin(3951.0 * t) * std::exp(-14.0 * t)); });
     Finish(clip);
     return clip;
@@ -168,8 +189,8 @@ Clip Sell() {
         });
     }
     // Then the bell.
-    AddVoice(clip, 0.05, 0.45, [](double t) { return 0.8f * Bell{2349.3, 7.0}.Sample(t); });
-    AddVoice(clip, 0.05, 0.45, [](double t) { return 0.5f * Bell{3136.0, 8.0}.Sample(t); });
+    AddVoice(clip, 0.05, 0.45, Bell{2349.3, 7.0, 0.8f});
+    AddVoice(clip, 0.05, 0.45, Bell{3136.0, 8.0, 0.5f});
     Finish(clip);
     return clip;
 }
@@ -261,7 +282,7 @@ Clip Win() {
         AddVoice(clip, n[0], len, [=](double t) { return Brass(t, hz, len, len > 0.5 ? 0.006 : 0.0); });
         AddVoice(clip, n[0], len, [=](double t) { return 0.5f * Brass(t, hz * 0.5, len, 0.0); });
     }
-    AddVoice(clip, 0.34, 0.7, [](double t) { return 0.35f * Bell{2093.0, 4.0}.Sample(t); });
+    AddVoice(clip, 0.34, 0.7, Bell{2093.0, 4.0, 0.35f});
     Finish(clip);
     return clip;
 }
@@ -291,8 +312,8 @@ Clip Claim() {
     const double clinks[][3] = {{0.0, 4100, 0.9}, {0.05, 3700, 0.8}, {0.1, 4600, 0.8}, {0.16, 3900, 0.7}, {0.23, 4300, 0.6}, {0.31, 3800, 0.45}};
     for (const auto& c : clinks)
         AddVoice(clip, c[0], 0.15, [&](double t) { return static_cast<float>(c[2]) * Clink(t, c[1]); });
-    AddVoice(clip, 0.12, 0.72, [](double t) { return 0.9f * Bell{1568.0, 4.5}.Sample(t); });
-    AddVoice(clip, 0.2, 0.64, [](double t) { return 0.7f * Bell{2093.0, 4.5}.Sample(t); });
+    AddVoice(clip, 0.12, 0.72, Bell{1568.0, 4.5, 0.9f});
+    AddVoice(clip, 0.2, 0.64, Bell{2093.0, 4.5, 0.7f});
     Finish(clip);
     return clip;
 }
@@ -304,7 +325,7 @@ Clip Upgrade() {
     for (size_t i = 0; i < std::size(notes); ++i) {
         const double hz = MidiToHz(notes[i]);
         const double at = 0.065 * static_cast<double>(i);
-        AddVoice(clip, at, kUpgradeSeconds - at, [=](double t) { return (0.6f + 0.1f * static_cast<float>(i)) * Bell{hz, 6.0}.Sample(t); });
+        AddVoice(clip, at, kUpgradeSeconds - at, Bell{hz, 6.0, 0.6f + 0.1f * static_cast<float>(i)});
     }
     Noise noise{0x5AA4C1Eu};
     float low = 0;
