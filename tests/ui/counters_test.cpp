@@ -261,6 +261,27 @@ TEST(UpgradeAnswer, ABoughtLevelBurstsOverItsRowWithItsSound) {
     }
 }
 
+// A weight bought: the rules' "BuyItem" and the confetti burst over the character, told at its
+// point on the canvas, inside the scene.
+TEST(PurchaseAnswer, ABoughtWeightBurstsOverTheCharacter) {
+    Game g;
+    g.Ok("set gold 100000");
+    g.Ok("frames 1");
+    g.Ok("events");
+    const size_t effectsBefore = EffectsOnCanvas(g.game.world()).size();
+    g.Ok("press Game/Canvas/MainUI/LiftingTool/BtnBuy");
+    const json told = g.Ok("events");
+    EXPECT_EQ(Game::Paths(told, "sound", "BuyItem").size(), 1u);
+    std::vector<json> bursts;
+    for (const json& e : told)
+        if (e.at("sink") == "fx" && e.at("name") == "burst") bursts.push_back(e.at("params"));
+    ASSERT_EQ(bursts.size(), 1u);
+    const eng::Rect visible = g.game.world().ui().VisibleCanvas();
+    const double x = bursts[0].at("x").get<double>(), y = bursts[0].at("y").get<double>();
+    EXPECT_TRUE(x > visible.min.x && x < visible.max.x && y > visible.min.y && y < visible.max.y) << bursts[0].dump();
+    EXPECT_EQ(EffectsOnCanvas(g.game.world()).size(), effectsBefore + 1);
+}
+
 // The welcome-back claim chimes and bursts from its button; its confetti waits until the panel is
 // gone, so it is never drawn over the card.
 TEST(ClaimAnswer, TheClaimChimesAndItsConfettiComesOnceThePanelIsGone) {
