@@ -12,7 +12,6 @@
 #include <cmath>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -33,6 +32,24 @@ double Unlike(const float* a, const float* b, size_t n) {
         energy += static_cast<double>(a[i]) * a[i] + static_cast<double>(b[i]) * b[i];
     }
     return energy > 0 ? diff / energy : 0;
+}
+
+// The loudest tenth of a second of a clip, as an RMS level: what a short, sharp sound is heard at.
+double LoudestRms(const std::vector<float>& samples, float volume) {
+    const size_t window = std::min<size_t>(samples.size(), audio::kSampleRate / 10);
+    double best = 0;
+    for (size_t from = 0; from + window <= samples.size(); from += window / 20) {
+        double energy = 0;
+        for (size_t i = from; i < from + window; ++i) energy += static_cast<double>(samples[i]) * samples[i];
+        best = std::max(best, energy / static_cast<double>(window));
+    }
+    return volume * std::sqrt(best);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
 bool IsMusic(std::string_view name) {
@@ -70,23 +87,33 @@ TEST(GameSounds, EveryEffectIsShortCleanAndRepeatable) {
     EXPECT_EQ(audio::ClipSeconds("Nothing"), 0);
 }
 
-// Each effect the game plays, at its volume, is no more than 3 dB above the median effect; and the
-// game's sound list plays every effect made for it.
+// Each effect the game plays, at its volume, is no more than 3 dB above the median effect, over the
+// whole clip and over its loudest moment; and the game's sound list plays every effect made for it.
 TEST(GameSounds, NoEffectStandsAboveTheMix) {
     AudioManager manager;
     scenes::SetUpSounds(manager);
-    std::vector<std::pair<std::string, double>> levels;
+    // Each take's level over the whole clip and over its loudest tenth of a second.
+    struct Level {
+        std::string name;
+        double whole, loudest;
+    };
+    std::vector<Level> levels;
     for (const Sound& sound : manager.sounds) {
         const std::vector<audio::Clip> takes = audio::SynthEffect(sound.clip);
         ASSERT_FALSE(takes.empty()) << sound.clip << " is made by no recipe";
-        for (const audio::Clip& take : takes) levels.emplace_back(sound.name, Db(Rms(take.samples, sound.volume)));
+        for (const audio::Clip& take : takes)
+            levels.push_back({sound.name, Db(Rms(take.samples, sound.volume)), Db(LoudestRms(take.samples, sound.volume))});
     }
-    std::vector<double> sorted;
-    for (const auto& l : levels) sorted.push_back(l.second);
-    std::sort(sorted.begin(), sorted.end());
-    const size_t n = sorted.size();
-    const double median = n % 2 ? sorted[n / 2] : 0.5 * (sorted[n / 2 - 1] + sorted[n / 2]);
-    for (const auto& l : levels) EXPECT_LE(l.second, median + 3.0) << l.first << " at " << l.second << " dB, the median " << median;
+    std::vector<double> whole, loudest;
+    for (const Level& l : levels) {
+        whole.push_back(l.whole);
+        loudest.push_back(l.loudest);
+    }
+    const double medianWhole = Median(whole), medianLoudest = Median(loudest);
+    for (const Level& l : levels) {
+        EXPECT_LE(l.whole, medianWhole + 3.0) << l.name << " at " << l.whole << " dB, the median " << medianWhole;
+        EXPECT_LE(l.loudest, medianLoudest + 3.0) << l.name << " peaks at " << l.loudest << " dB, the median " << medianLoudest;
+    }
     for (const audio::ClipLength& clip : audio::kGameClips) {
         if (IsMusic(clip.name)) continue;
         bool listed = false;
