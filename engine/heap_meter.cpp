@@ -149,8 +149,7 @@ void* Allocate(std::size_t size, std::size_t align, bool nothrow) {
         if (lead == sizeof(Header)) {
             base = std::malloc(size + lead);
         } else {
-            const std::size_t total = (size + lead + align - 1) / align * align; // aligned_alloc wants a multiple
-            base = std::aligned_alloc(align, total);
+            if (::posix_memalign(&base, align, size + lead) != 0) base = nullptr;
         }
         if (base) {
             auto* block = static_cast<unsigned char*>(base) + lead;

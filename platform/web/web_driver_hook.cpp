@@ -1,7 +1,9 @@
 // web_driver_hook.cpp: the page's test hook. Module.tallorderCommand(line) plays one command of
 // the script driver (docs/headless.md) on the running game and answers its JSON reply as text, so
 // a browser test reads the same `state` as a headless run and can drive the same commands.
+#include "platform/host/memory_report.h"
 #include "platform/host/script_driver.h"
+#include "platform/render/gpu_memory.h"
 #include "platform/web/tab_host.h"
 #include "platform/web/web_game.h"
 
@@ -18,6 +20,19 @@ std::unique_ptr<web::TabHost> tabHost;
 std::unique_ptr<host::ScriptDriver> driver;
 std::string reply;
 
+// What the page's renderer holds in WebGL, for the driver's `memory`.
+host::GpuUse PageGpu() {
+    const render::GpuMemory m = render::GpuMemoryUse();
+    host::GpuUse use;
+    use.known = true;
+    use.textureBytes = m.textureBytes;
+    use.renderbufferBytes = m.renderbufferBytes;
+    use.bufferBytes = m.bufferBytes;
+    use.peakBytes = m.peakBytes;
+    use.uploadedBytes = m.uploadedBytes;
+    return use;
+}
+
 } // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tallorder_web_command(const char* line) {
@@ -25,6 +40,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tallorder_web_command(const char* li
     if (!game || !line) return "{\"ok\":false,\"error\":\"the game is not running\"}";
     if (game->Rehearsing()) return "{\"ok\":false,\"error\":\"the game is still starting\"}";
     if (!driver) {
+        host::SetGpuReader(&PageGpu);
         tabHost = std::make_unique<web::TabHost>(*game);
         driver = std::make_unique<host::ScriptDriver>(*tabHost);
     }

@@ -83,7 +83,8 @@ void BuildHips(MeshKit& k, const Outfit& o) {
         return d;
     };
     k.RoundedBox({0.29f, 0.13f, 0.19f}, 0.06f, o.shorts, At(0, 0, 0));
-    k.RoundedBox({0.296f, 0.032f, 0.196f}, 0.016f, o.shortsTrim, At(0, 0.05f, 0));
+    // The trim and the soles never swell: their flat sides need no more than their corners.
+    k.RoundedBox({0.296f, 0.032f, 0.196f}, 0.016f, o.shortsTrim, At(0, 0.05f, 0), 3, 0.1f);
     for (float side : {-1.0f, 1.0f}) {
         const float x = side * 0.08f;
         k.Frustum(0.079f, 0.085f, 0.13f, o.shorts, At(x, -0.07f, 0), 16);
@@ -92,7 +93,7 @@ void BuildHips(MeshKit& k, const Outfit& o) {
         k.Capsule(0.047f, 0.15f, pal::kSkin, At(x, -0.275f, 0), 12, 3);
         k.Cylinder(0.05f, 0.05f, pal::kWhite, At(x, -0.34f, 0), 12);
         k.RoundedBox({0.1f, 0.07f, 0.17f}, 0.032f, o.shoe, At(x, -0.38f, -0.025f));
-        k.RoundedBox({0.106f, 0.022f, 0.176f}, 0.01f, o.sole, At(x, -0.409f, -0.025f));
+        k.RoundedBox({0.106f, 0.022f, 0.176f}, 0.01f, o.sole, At(x, -0.409f, -0.025f), 3, 0.1f);
     }
     k.swell = nullptr;
 }

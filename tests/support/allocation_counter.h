@@ -1,9 +1,13 @@
 // allocation_counter.h: counts the heap allocations a stretch of a test makes, to hold the promise
-// that an idle frame does not allocate. Counting needs the sanitizer build (its allocator hooks);
-// elsewhere Available() is false and the test skips.
+// that an idle frame does not allocate. The sanitizer build counts through its allocator's hooks
+// (every allocation of the process), the others through the program's own count of its blocks
+// (engine/heap_meter.h: the game's thread's allocations).
 #pragma once
+#include "engine/heap_meter.h"
+
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
@@ -30,18 +34,26 @@ public:
             __sanitizer_install_malloc_and_free_hooks(allocation_detail::OnMalloc, allocation_detail::OnFree) != 0;
         return installed;
 #else
-        return false;
+        return eng::heap::Counted();
 #endif
     }
     void Start() {
         allocation_detail::count = 0;
         allocation_detail::counting = true;
+        startedAt_ = eng::heap::Allocations();
     }
     // The allocations since Start.
     int Stop() {
         allocation_detail::counting = false;
+#if defined(__SANITIZE_ADDRESS__)
         return allocation_detail::count.load();
+#else
+        return static_cast<int>(eng::heap::Allocations() - startedAt_);
+#endif
     }
+
+private:
+    uint64_t startedAt_ = 0;
 };
 
 } // namespace testing_support
