@@ -183,6 +183,64 @@ TEST(NrbfReader, BoardEntriesInEveryFormAmongNullsWithNamesSharedOrGivenLater) {
     }
 }
 
+// Rivals with names of their own: each name a text record written inside its entry. Names of every
+// length (the one-byte length prefix ends at 127) and non-ASCII ones read back; an entry whose name
+// breaks a rule is refused with its reason whatever entry it is, first or among many.
+TEST(NrbfReader, BoardEntriesWithNamesOfTheirOwnAreReadOrRefusedLikeAnyText) {
+    const auto board = [](const std::vector<std::string>& names, int32_t firstId,
+                          const std::function<void(StreamBytes&, size_t)>& damage = nullptr) {
+        return PlayerWithBoard([&](StreamBytes& b) {
+            b.ArrayHeader(5, "Helper.LeaderBoardInfor", static_cast<int32_t>(names.size()) + 1)
+                .Entry(4, 8, "Kim", 0x3FC00000);
+            for (size_t i = 0; i < names.size(); ++i) {
+                b.U8(1).I32(-firstId - 2 * static_cast<int32_t>(i) - 1).I32(-7).I32(static_cast<int32_t>(i));
+                b.String(firstId + 2 * static_cast<int32_t>(i), names[i]).I32(FloatBits(static_cast<float>(i)));
+                if (damage) damage(b, i);
+            }
+            b.End();
+        });
+    };
+    std::vector<std::string> names = {"Ana", "", "Zo\xC3\xAB", std::string(127, 'a'), std::string(128, 'b'),
+                                      "\xF0\x9F\x92\xAA", std::string(300, 'c')};
+    for (int i = 0; i < 200; ++i)
+        names.push_back("Rival" + std::to_string(i));
+    const nrbf::ReadResult<PlayerData> r = nrbf::Parse<PlayerData>(board(names, 10));
+    ASSERT_EQ(r.status, nrbf::ReadStatus::Ok) << r.reason;
+    ASSERT_EQ(r.record->leaderBoardScores->size(), names.size() + 1);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const Helper::LeaderBoardInfor& e = (*r.record->leaderBoardScores)[i + 1];
+        EXPECT_EQ(e.Name, names[i]);
+        EXPECT_EQ(e.IndexCountry, static_cast<int32_t>(i));
+        EXPECT_EQ(e.High, static_cast<float>(i));
+    }
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const std::vector<std::string> few = {"Ana", "Bo", "Cy"};
+    const std::vector<Case> cases = {
+        {"a name not UTF-8", board({"Ana", "B\xFF", "Cy"}, 10)},
+        {"a name cut short in UTF-8", board({"Ana", "Bo", "\xC3"}, 10)},
+        {"a name under the id of the text before it", board(few, 10, [](StreamBytes& b, size_t i) {
+             if (i == 1) b.bytes[b.bytes.size() - 4 - 1 - 2 - 4] = 10; // Bo's id becomes Ana's
+         })},
+        {"a name under the board's own id", board(few, 5)},
+        {"a name under the root's id", board(few, 1)},
+        {"a name under id 0", board(few, 0)},
+        {"a name longer than the file", board(few, 10, [](StreamBytes& b, size_t i) {
+             if (i == 2) b.bytes.resize(b.bytes.size() - 4 - 2 - 1), b.U8(0x7F).Raw("Cy");
+         })},
+    };
+    for (const Case& c : cases)
+        ExpectRefused<PlayerData>(c.bytes, c.what);
+
+    // Cut anywhere through the entries, the file is refused.
+    const std::string whole = board(few, 10);
+    for (size_t n = whole.size() - 60; n < whole.size(); ++n)
+        ExpectRefused<PlayerData>(whole.substr(0, n), "board of own names cut at " + std::to_string(n));
+}
+
 TEST(NrbfReader, BoardsThatClaimHugeLengthsCostOnlyWhatTheFileHolds) {
     // Thousands of boards nobody refers to, each claiming two billion entries, all null.
     const std::string bytes = PlayerWithBoard([](StreamBytes& b) {
