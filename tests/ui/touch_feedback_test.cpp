@@ -10,7 +10,9 @@
 #include "support/booted_game.h"
 #include "support/quiet_device.h"
 #include "ui/feedback.h"
+#include "gameplay/lift_tools.h"
 #include "ui/touch_feedback.h"
+#include "ui/ui_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -186,9 +188,15 @@ TEST(TouchAnswers, TapsDuringALiftAllocateNothingOnceWarm) {
         game.Frames(1);
     };
     for (int i = 0; i < 2 * TouchFeedback::kRings; ++i) tap(200 + 20.0f * static_cast<float>(i));
+    // Counted from the start of a lift to before its reward mark: only the taps' answers run.
+    const LiftProgress& p = UIManager::Instance->liftingTool->progress;
+    int guard = 0;
+    while (!(p.IsLifting && p.fillAmount < 0.1f) && guard++ < 2000) game.Frames(1);
+    ASSERT_LT(guard, 2000);
     counter.Start();
     for (int i = 0; i < TouchFeedback::kRings; ++i) tap(300 + 20.0f * static_cast<float>(i));
     const int allocations = counter.Stop();
+    ASSERT_LT(p.fillAmount, 0.5f);
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(quiet.plays, 0);
 }
