@@ -24,11 +24,13 @@ public:
 void AddFrameRateLabel(eng::World& world, eng::GameObject* parent) {
     eng::GameObject* root = world.CreateObject("FpsCanvas", parent);
     root->AddComponent<eng::Canvas>()->sortingOrder = 100; // over advertisements too
-    eng::GameObject* pill = ImageObj(world, root, "Fps", At(0.5f, 1, 330, 100, 0, -150), "ui/rounded_small", style::kPanel);
+    eng::GameObject* pill = ImageObj(world, root, "Fps", At(0.5f, 1, 150, 52, 0, -150), "ui/pill", style::kPanel);
     auto* fps = pill->AddComponent<ShowFps>();
-    fps->txtFps = TextObj(world, pill, "Text", At(0.5f, 1, 310, 48, 0, -26), "fps: ", style::kMinText, style::kWhite);
-    auto* counts = pill->AddComponent<DrawCounts>();
-    counts->text = TextObj(world, pill, "Draws", At(0.5f, 0, 310, 44, 0, 26), "", style::kMinText, style::kSoftWhite);
+    fps->txtFps = TextObj(world, pill, "Text", Fill(), "fps: ", style::kMinText, style::kWhite);
+    // Under the height readout, where the stage leaves room.
+    eng::GameObject* costs = ImageObj(world, root, "Draws", At(0.5f, 1, 330, 52, 0, -300), "ui/pill", style::kPanel);
+    auto* counts = costs->AddComponent<DrawCounts>();
+    counts->text = TextObj(world, costs, "Text", Fill(), "", style::kMinText, style::kSoftWhite);
 }
 
 void ShowDrawCounts(eng::World& world, int drawCalls, int64_t triangles) {

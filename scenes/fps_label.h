@@ -10,8 +10,9 @@ class GameObject;
 namespace scenes {
 
 // Puts "FpsCanvas/Fps" under `parent` (the kept object): a small "fps: N" over every screen,
-// in the top middle between the two counters, taking no taps; under it, what the renderer's last
-// frame cost ("Fps/Draws": "41 draws 18.4k tris"), told by the backend that draws.
+// in the top middle between the two counters, taking no taps; lower down, under the height
+// readout, what the renderer's last frame cost ("FpsCanvas/Draws": "41 draws 18.4k tris"), told
+// by the backend that draws.
 void AddFrameRateLabel(eng::World& world, eng::GameObject* parent);
 
 // The backend drew a frame with that many draw calls and triangles: the label shows them (its
