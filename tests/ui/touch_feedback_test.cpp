@@ -87,6 +87,8 @@ TEST(TouchAnswers, EachTapIsAnsweredByWhatItStartsOrTouches) {
          "tap Game/Canvas/MainUI/LiftingTool/BtnBuy", {"sound Tap"}},
         {"a card's face, off its buttons: nothing", {"press Game/Canvas/MainUI/BtnSetting", "frames 20"},
          "tap Game/Canvas/PnlSetting/Card/Title", {}},
+        {"two fingers: the first (the pointer) starts a lift, the second leaves a lesser ring, silently", {},
+         "pinch 540 1000 200 400 10", {"fx squash", "fx ripple", "fx ripple<1"}},
         {"the sound switched off: the ring still shows, nothing is heard",
          {"press Game/Canvas/MainUI/BtnSetting", "frames 20", "press Game/Canvas/PnlSetting/Card/BtnMusic",
           "press Game/Canvas/PnlSetting/Card/BtnClose", "frames 20", "tap"},
