@@ -423,9 +423,10 @@ private:
                 if (n.eighth / 8 != phraseBar) continue;
                 const double start = at + Eighth(n.eighth % 8);
                 const double length = n.eighths * beat_ / 2;
-                const int note = DegreeNote(track_, n.degree) + 12 + shift - (track_.tonic > 62 ? 12 : 0);
-                if (section.parts & kLead) Add(start, length * 0.92, note, 0.09f, Instrument::Lead);
-                if (section.parts & kFlute) Add(start, length * 0.95, note, 0.1f, Instrument::Flute);
+                // The tune around the octave over the tonic (C5 to E5); the bells an octave over it.
+                const int note = DegreeNote(track_, n.degree);
+                if (section.parts & kLead) Add(start, length * 0.92, note + shift, 0.09f, Instrument::Lead);
+                if (section.parts & kFlute) Add(start, length * 0.95, note + shift, 0.1f, Instrument::Flute);
                 if (section.parts & kBell) Add(start, std::max(length, 0.8), note + 12, 0.085f, Instrument::Bell);
                 if (section.parts & kEcho) Add(start + beat_ / 2, std::max(length, 0.6), note + 12, 0.04f, Instrument::Bell);
             }
