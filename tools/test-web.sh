@@ -22,3 +22,5 @@ bash tools/build-web.sh >/dev/null
 node tools/web-test/play.mjs build/web "${1:-build/web-play.png}"
 # As an installed app: the size, the install criteria, offline play keeping the save.
 node tools/web-test/pwa.mjs build/web
+# The frame pacer: 30 frames a second left alone, a still picture not drawn again.
+node tools/web-test/pacing.mjs build/web
