@@ -305,7 +305,9 @@ TEST(Mixer, TakesVaryFromPlayToPlayAndRepeatForASeed) {
         const int take = static_cast<int>(std::lround(levels[i] * 10)) - 1;
         ASSERT_TRUE(take >= 0 && take < 3) << levels[i];
         ++seen[take];
-        if (i > 0) EXPECT_NE(levels[i], levels[i - 1]) << "play " << i << " repeats the take before";
+        if (i > 0) {
+            EXPECT_NE(levels[i], levels[i - 1]) << "play " << i << " repeats the take before";
+        }
     }
     for (int count : seen) EXPECT_GE(count, 5);
     EXPECT_EQ(heard(7), levels);
