@@ -30,10 +30,9 @@ endforeach()
 set(TALLORDER_GLES3_INCLUDE_DIR ${TALLORDER_WEB_HEADERS} CACHE PATH "GL ES 3.0 headers (as GLES3/...)" FORCE)
 
 # Sized for a phone's download: the game is built for size (-Os) but for the code of every frame
-# (platform/web/CMakeLists.txt gives the engine and the renderer -O2 back), and optimised as one
-# whole at the link (-flto: code no caller reaches goes, small functions fold across files). Most
-# of the code runs once, building the scenes and reading the tables; -O3 without the link's view
-# made the code a quarter larger.
+# (platform/web/CMakeLists.txt gives it -O2 back), and optimised as one whole at the link (-flto:
+# code no caller reaches goes, small functions fold across files). -O3 without the link's view
+# made the code a third larger; everything at -O2 with it, a quarter.
 set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG -flto")
 set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG -flto")
 
