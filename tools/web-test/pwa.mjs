@@ -1,6 +1,6 @@
 // The web build as an installed app (build/web) in headless Chromium: the download's size, the
 // install criteria (Chromium's own view of the manifest and its icons, the service worker
-// controlling the page), a little play, then the network gone and the server stopped: the
+// controlling the page), the canvas within a notched phone's safe area, a little play, then the network gone and the server stopped: the
 // reloaded page boots from the service worker's copy and keeps the save. A folder holding a file
 // of another build is not taken for the offline copy. Exits 1 on a failed check.
 //   node tools/web-test/pwa.mjs [SITE_DIR]
@@ -116,13 +116,24 @@ try {
   watch(page);
   const types = new Map();
   page.on("response", (r) => types.set(new URL(r.url()).pathname, r.headers()["content-type"]));
+  // A notched phone: the canvas keeps to the safe area, the game drawing all of it.
+  const insets = { top: 47, bottom: 34, left: 0, right: 0 };
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets });
   let ask = await boot(page, server.url() + "?test");
+  await page.waitForTimeout(300);
+  const area = await page.evaluate(() => {
+    const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
+    return { top: r.top, left: r.left, width: r.width, height: r.height, pixels: [c.width, c.height], ratio: devicePixelRatio, inner: [innerWidth, innerHeight] };
+  });
+  check(area.top === insets.top && area.left === 0 && area.height === area.inner[1] - insets.top - insets.bottom &&
+          area.pixels[1] === Math.round(area.height * area.ratio) && area.pixels[0] === Math.round(area.width * area.ratio),
+        "the canvas keeps to a notched phone's safe area and the game draws all of it", JSON.stringify(area));
   check(types.get("/tallorder.wasm") === "application/wasm", "the code is served as application/wasm, so it compiles as it streams",
         String(types.get("/tallorder.wasm")));
 
   // Chromium's own view: the manifest read without errors, with the app's fields, and nothing
   // between the page and its installation.
-  const cdp = await page.context().newCDPSession(page);
   const got = await cdp.send("Page.getAppManifest");
   const manifest = got.data ? JSON.parse(got.data) : {};
   check(got.url.endsWith("/manifest.webmanifest") && got.errors.length === 0, "the page's manifest is found and reads cleanly",
