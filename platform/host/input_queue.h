@@ -40,6 +40,8 @@ public:
     static constexpr size_t kMaxQueued = 1024;
 
     void Queue(InputEvent event);
+    // Whether events wait for the next frame (a frame pacer runs it now rather than a frame later).
+    bool HasPending() const { return !pending_.empty(); }
     // Applies the queued events to the world's input for the coming frame.
     void Apply(eng::World& world);
     // The game went to the background or lost focus: held fingers and the mouse button are cancelled.

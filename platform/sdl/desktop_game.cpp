@@ -363,8 +363,21 @@ void DesktopGame::Pace(int rate) {
     const double period = 1.0 / std::max(1, std::min(rate, target));
     deadline_ += period;
     const double now = Now();
-    if (now < deadline_) SDL_Delay(static_cast<Uint32>((deadline_ - now) * 1000.0));
-    else if (now > deadline_ + period) deadline_ = now; // fell behind: start afresh, no catching up
+    if (now < deadline_) {
+        const auto wait = static_cast<Uint32>((deadline_ - now) * 1000.0);
+        SDL_Event e;
+        // A player's game at the idle pace wakes for a touch rather than answer it a frame late.
+        if (rate < host::FramePacer::kFullRate && !options_.fixedStep) {
+            if (SDL_WaitEventTimeout(&e, static_cast<int>(wait))) {
+                HandleEvent(e);
+                deadline_ = Now();
+            }
+        } else {
+            SDL_Delay(wait);
+        }
+    } else if (now > deadline_ + period) {
+        deadline_ = now; // fell behind: start afresh, no catching up
+    }
 }
 
 void DesktopGame::Frames(int count) {
