@@ -481,8 +481,9 @@ void WebGame::Frame(double nowMs) {
     }
     // A long gap (the tab was in the background, a debugger stop) counts as one short frame: the
     // pause notice already told the game about the time away.
-    // At the pacer's 30 a second, every other animation frame of a 60 Hz screen runs nothing.
-    if (lastMs_ >= 0 && nowMs - lastMs_ < 1000.0 / pacer_.Rate() - 4.0) return;
+    // At the pacer's 30 a second, every other animation frame of a 60 Hz screen runs nothing (a
+    // touch waiting is answered at once).
+    if (lastMs_ >= 0 && !input_.HasPending() && nowMs - lastMs_ < 1000.0 / pacer_.Rate() - 4.0) return;
     double seconds = lastMs_ < 0 ? 1.0 / 60.0 : (nowMs - lastMs_) / 1000.0;
     if (!(seconds > 0)) seconds = 1.0 / 240.0;
     seconds = std::min(seconds, 0.25);
