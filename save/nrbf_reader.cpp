@@ -94,6 +94,13 @@ constexpr uint32_t Pack(EntityKind kind, uint32_t index) {
 constexpr Entity Unpack(uint32_t packed) {
     return Entity{static_cast<EntityKind>(packed >> 30), packed & ((uint32_t{1} << 30) - 1)};
 }
+// The answer of a look-up by id: an entity of kind None when there is no such object. Eight bytes,
+// handed back in a register.
+struct Found {
+    Entity entity{EntityKind::None, 0};
+    explicit operator bool() const { return entity.kind != EntityKind::None; }
+    const Entity* operator->() const { return &entity; }
+};
 
 std::string_view RecordName(uint8_t type) {
     switch (static_cast<RecordType>(type)) {
@@ -468,7 +475,7 @@ class StreamReader {
             if (!ReferenceRecord(v)) return false;
             // A text met before (the usual case: a name shared by several rivals) is taken now;
             // anything else is looked up once the board is built, where it is answered or refused.
-            const std::optional<Entity> e = Find(v.bits);
+            const Found e = Find(v.bits);
             if (e && e->kind == EntityKind::Text) {
                 name = TextAtOffset(e->index);
                 board.inlineNameBytes += name.size();
@@ -532,7 +539,7 @@ class StreamReader {
         if (nameRecord == static_cast<uint8_t>(RecordType::MemberReference)) {
             // MemberReference: type, id; High.
             const uint32_t ref = Load32(p_ + 14);
-            const std::optional<Entity> e = ref == 0 ? std::nullopt : Find(ref);
+            const Found e = ref == 0 ? Found{} : Find(ref);
             if (!e || e->kind != EntityKind::Text) return false;
             const std::string_view name = TextAtOffset(e->index);
             board.inlineNameBytes += name.size();
@@ -869,17 +876,15 @@ class StreamReader {
 
     // ---- second pass: the record ----
 
-    std::optional<Entity> Find(uint64_t bits) const {
+    Found Find(uint64_t bits) const {
         const auto id = static_cast<int32_t>(static_cast<uint32_t>(bits));
         if (id > 0 && id < denseIdLimit_) {
-            if (static_cast<size_t>(id) >= denseObjects_.size()) return std::nullopt;
-            const uint32_t slot = denseObjects_[static_cast<size_t>(id)];
-            if (slot == 0) return std::nullopt;
-            return Unpack(slot);
+            if (static_cast<size_t>(id) >= denseObjects_.size()) return Found{};
+            return Found{Unpack(denseObjects_[static_cast<size_t>(id)])};
         }
         const auto it = sparseObjects_.find(id);
-        if (it == sparseObjects_.end()) return std::nullopt;
-        return it->second;
+        if (it == sparseObjects_.end()) return Found{};
+        return Found{it->second};
     }
 
     // A text the first pass has read and checked, from where its length prefix starts.
@@ -903,7 +908,7 @@ class StreamReader {
     }
 
     bool BuildRoot(ReadResult<SaveRecord>& result) {
-        const std::optional<Entity> entity = Find(static_cast<uint32_t>(rootId_));
+        const Found entity = Find(static_cast<uint32_t>(rootId_));
         if (!entity) {
             if (!topLevelNull_) return Fail("the root object {} is missing", rootId_);
             result.status = ReadStatus::OtherRoot; // a null root
@@ -1016,7 +1021,7 @@ class StreamReader {
     }
 
     bool TextAt(const Value& v, std::string_view member, std::string_view& out) {
-        const std::optional<Entity> e = Find(v.bits);
+        const Found e = Find(v.bits);
         if (!e) return Fail("{} refers to object {}, which is missing", member, IdOf(v));
         if (e->kind != EntityKind::Text)
             return Fail("{} refers to object {}, which is not a text", member, IdOf(v));
@@ -1026,7 +1031,7 @@ class StreamReader {
 
     // The array a member refers to, of the given element class.
     bool ArrayAt(const Value& v, SaveClass element, std::string_view member, const RawArray*& out) {
-        const std::optional<Entity> e = Find(v.bits);
+        const Found e = Find(v.bits);
         if (!e) return Fail("{} refers to object {}, which is missing", member, IdOf(v));
         if (e->kind != EntityKind::Array || rawArrays_[e->index].element != element)
             return Fail("{} refers to object {}, which is not an array of {}", member, IdOf(v),
@@ -1089,7 +1094,7 @@ class StreamReader {
             }
             Record& record = list.emplace_back();
             if (e.kind == ValueKind::Null) continue;
-            const std::optional<Entity> object = Find(e.bits);
+            const Found object = Find(e.bits);
             if (!object || object->kind != EntityKind::Object || rawObjects_[object->index].cls != element)
                 return Fail("an element of {} refers to object {}, which is not a {}", member, IdOf(e),
                             Layout(element).name);
