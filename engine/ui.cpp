@@ -427,6 +427,8 @@ void UiSystem::DispatchPointer() {
     const double now = world_.clock().unscaledTime;
     if (in.pointerDownThisFrame) {
         pressed_ = ButtonAt(in.pointerPosition);
+        downButton_ = pressed_;
+        downFrame_ = world_.clock().frameCount;
         if (pressed_ && pressed_->IsInteractable()) {
             pressLook_ = pressed_;
             pressDown_ = now;
@@ -444,6 +446,11 @@ void UiSystem::DispatchPointer() {
 void UiSystem::ForgetDestroyed() {
     if (pressed_ && pressed_->destroyed()) pressed_ = nullptr;
     if (pressLook_ && pressLook_->destroyed()) pressLook_ = nullptr;
+    if (downButton_ && downButton_->destroyed()) downButton_ = nullptr;
+}
+
+Button* UiSystem::ButtonPressedThisFrame() const {
+    return downFrame_ == world_.clock().frameCount ? downButton_ : nullptr;
 }
 
 namespace {

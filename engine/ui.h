@@ -278,6 +278,9 @@ public:
     void DispatchPointer();
     // The button the held pointer went down on (a release over it will click it), or null.
     Button* PressedButton() const { return pressed_; }
+    // The button the pointer went down on in this frame, or null: also when the release came in
+    // the same frame (a quick click), which PressedButton no longer shows.
+    Button* ButtonPressedThisFrame() const;
     // The scale a button is drawn at now, about its centre: pressedScale soon after the pointer
     // went down on it (an interactable one), then a short spring back once it lifts; 1 for every
     // other button. Worked out from the real clock, so it costs nothing in frames without a press.
@@ -298,6 +301,8 @@ private:
     // (real seconds; below 0 while it is held).
     const Button* pressLook_ = nullptr;
     double pressDown_ = 0, pressUp_ = -1;
+    Button* downButton_ = nullptr; // what the last press went down on, and in which frame
+    uint64_t downFrame_ = 0;
     mutable Rect laidOutFor_{{0, 0}, {kCanvasWidth, kCanvasHeight}}; // the visible canvas the layout is for
 };
 

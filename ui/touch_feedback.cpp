@@ -75,8 +75,9 @@ void TouchFeedback::LateUpdate() {
 
 void TouchFeedback::AnswerPress(eng::Vec2 screen) {
     eng::UiSystem& ui = world().ui();
-    // The button the press went down on, as the engine's pointer dispatch found it.
-    if (const eng::Button* button = ui.PressedButton()) {
+    // The button the press went down on, as the engine's pointer dispatch found it (before this
+    // frame's updates, and before a click in the same frame changed the screen).
+    if (const eng::Button* button = ui.ButtonPressedThisFrame()) {
         if (button->IsInteractable()) {
             fx::TellControl(fx::kPress, PathOf(button->gameObject()));
             Play("Click");

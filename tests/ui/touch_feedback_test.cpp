@@ -103,6 +103,24 @@ TEST(TouchAnswers, EachTapIsAnsweredByWhatItStartsOrTouches) {
     }
 }
 
+// A click whose press and release reach the game in one frame (a quick mouse click) is answered as
+// a tap over two frames is: the button's press and click, and the sale it makes.
+TEST(TouchAnswers, AClickWithinOneFrameIsAnsweredAsATap) {
+    Game g;
+    eng::GameObject* sell = g.world().Find("Game/Canvas/MainUI/BtnSell");
+    ASSERT_NE(sell, nullptr);
+    g.Ok("seconds 2"); // something to sell
+    g.Ok("events");
+    const eng::Rect r = g.world().ui().CanvasRect(*sell);
+    const eng::Vec2 middle = g.world().ui().CanvasToScreen((r.min + r.max) * 0.5f);
+    eng::Input& in = g.world().input();
+    in.PointerDown(middle);
+    in.PointerUp(middle);
+    g.game.Frames(1);
+    EXPECT_EQ(g.Answers(), (std::vector<std::string>{"fx press Game/Canvas/MainUI/BtnSell", "sound Click"}));
+    EXPECT_EQ(g.Ok("state").at("lift"), 0);
+}
+
 // The rings lie over the stage and under every control of the HUD, take no taps, are reused when
 // more fingers land than there are rings, and are gone when they have spread.
 TEST(TouchAnswers, RingsLieUnderTheHudAreReusedAndGo) {
