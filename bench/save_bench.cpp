@@ -97,8 +97,7 @@ BENCHMARK(BM_ReadPlayerSaveRivals)
 //   write, own names:   10k 502 us (27x), 100k 8,567 us (21x)
 //   read cold:          10k 681 us (40x), 100k 6,023 us (36x)
 // (the .NET times below are those ratios times those figures, measured on a 15-core AMD EPYC
-// virtual machine; before, 1k own names were written in 41.4 us, read warm in 17.1 us and cold in
-// 77 us).
+// virtual machine). The counter before_us is what each shape took then, on the same machine.
 struct DotNet {
     long rivals;
     double writeUs; // own names
@@ -113,6 +112,21 @@ double DotNetUs(long rivals, bool reading) {
     for (const DotNet& d : kDotNet)
         if (d.rivals == rivals) return reading ? d.readUs : d.writeUs;
     return 0;
+}
+
+// Before the writer and reader were made faster, in microseconds, for 1k, 10k and 100k rivals.
+enum class Shape { WriteOwnWarm, WriteOwnCold, WriteSharedWarm, ReadOwnWarm, ReadOwnCold, BoardMemoryCold };
+double BeforeUs(Shape shape, long rivals) {
+    static constexpr double kBefore[5][3] = {
+        {41.4, 502, 8567},  // write, own names, warm
+        {129, 1121, 13722}, // write, own names, cold
+        {11.6, 112, 1135},  // write, shared names, warm
+        {17.1, 162, 1692},  // read, own names, warm
+        {77.1, 681, 6023},  // read, own names, cold
+    };
+    const int column = rivals == 1000 ? 0 : rivals == 10000 ? 1 : rivals == 100000 ? 2 : -1;
+    if (column < 0 || shape == Shape::BoardMemoryCold) return 0.0;
+    return kBefore[static_cast<int>(shape)][column];
 }
 
 using Clock = std::chrono::steady_clock;
@@ -183,7 +197,9 @@ template <class Work> double Warm(Work&& work) {
 // reading: the .NET time to compare with is the reading one (the same for warm and cold: .NET was
 // timed once); `compared`: false for a shape .NET was not timed on.
 template <class Work, class Prime>
-void Measure(benchmark::State& state, bool cold, bool reading, bool compared, Work&& work, Prime&& prime) {
+void Measure(benchmark::State& state, Shape shape, bool compared, Work&& work, Prime&& prime) {
+    const bool cold = shape == Shape::WriteOwnCold || shape == Shape::ReadOwnCold || shape == Shape::BoardMemoryCold;
+    const bool reading = shape == Shape::ReadOwnWarm || shape == Shape::ReadOwnCold;
     double total = 0;
     double faults = 0;
     for (auto _ : state) {
@@ -204,6 +220,8 @@ void Measure(benchmark::State& state, bool cold, bool reading, bool compared, Wo
     if (cold) state.counters["page_faults"] = faults / n;
     const double dotnet = compared ? DotNetUs(rivals, reading) : 0.0;
     if (dotnet > 0) state.counters["x_dotnet"] = dotnet / (1e6 * total / n);
+    const double before = BeforeUs(shape, rivals);
+    if (before > 0) state.counters["before_us"] = before;
 }
 
 void WriteRivals(benchmark::State& state, bool ownNames, bool cold) {
@@ -216,7 +234,8 @@ void WriteRivals(benchmark::State& state, bool ownNames, bool cold) {
         benchmark::DoNotOptimize(file.data());
         return !file.empty();
     };
-    Measure(state, cold, false, ownNames, [&] { return write(player); }, [&] { return write(small); });
+    const Shape shape = !ownNames ? Shape::WriteSharedWarm : cold ? Shape::WriteOwnCold : Shape::WriteOwnWarm;
+    Measure(state, shape, ownNames, [&] { return write(player); }, [&] { return write(small); });
     state.counters["file_bytes"] = static_cast<double>(
         nrbf::Write(SaveSystem::PlayerView(player), SaveSystem::AssemblyName()).size());
 }
@@ -232,7 +251,8 @@ void ReadRivals(benchmark::State& state, bool cold) {
         benchmark::DoNotOptimize(r);
         return r.status == nrbf::ReadStatus::Ok;
     };
-    Measure(state, cold, true, true, [&] { return read(file); }, [&] { return read(small); });
+    Measure(state, cold ? Shape::ReadOwnCold : Shape::ReadOwnWarm, true, [&] { return read(file); },
+            [&] { return read(small); });
     state.counters["file_bytes"] = static_cast<double>(file.size());
 }
 
@@ -253,6 +273,19 @@ TALLORDER_RIVAL_SHAPES(BM_WriteSharedNamesWarm);
 TALLORDER_RIVAL_SHAPES(BM_ReadOwnNamesWarm);
 TALLORDER_RIVAL_SHAPES(BM_ReadOwnNamesCold)->Iterations(60);
 #undef TALLORDER_RIVAL_SHAPES
+
+// What a cold read can never go below: making the board it reads into (40 bytes an entry, every page
+// fresh from the system) and freeing it, measured the same way as BM_ReadOwnNamesCold.
+void BM_BoardMemoryCold(benchmark::State& state) {
+    const auto rivals = static_cast<size_t>(state.range(0));
+    const auto make = [](size_t n) {
+        std::vector<Helper::LeaderBoardInfor> board(n);
+        benchmark::DoNotOptimize(board.data());
+        return true;
+    };
+    Measure(state, Shape::BoardMemoryCold, false, [&] { return make(rivals); }, [&] { return make(100); });
+}
+BENCHMARK(BM_BoardMemoryCold)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(60)->Unit(benchmark::kMicrosecond);
 
 // The save system's whole path: temporary file, flush, rename; then open, read, parse.
 class SaveFolder {
