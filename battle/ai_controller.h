@@ -5,6 +5,7 @@
 #pragma once
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/ui_fwd.h"
 
 #include <cstdint>
 #include <string>
@@ -12,8 +13,7 @@
 
 namespace eng {
 class Animator;
-class Text;
-} // namespace eng
+}
 class UIAnimation;
 
 // A speech bubble: its sayings come in order and wrap around.

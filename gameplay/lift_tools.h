@@ -3,15 +3,11 @@
 // battle screen's BattleLiftTool (advanced every frame by the fixed step length).
 #pragma once
 #include "engine/object.h"
+#include "engine/ui_fwd.h"
 
 #include <string>
 #include <vector>
 
-namespace eng {
-class Button;
-class Image;
-class Text;
-} // namespace eng
 class GameConfig;
 class GameManager;
 class NextLiftUI;

@@ -3,13 +3,9 @@
 // not yet (a lock over a dimmed icon).
 #pragma once
 #include "engine/object.h"
+#include "engine/ui_fwd.h"
 
 #include <string>
-
-namespace eng {
-class Image;
-class Text;
-} // namespace eng
 
 class NextLiftUI : public eng::Copyable<NextLiftUI> {
 public:

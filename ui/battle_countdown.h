@@ -4,10 +4,7 @@
 // and sounds: the battle starts and runs by its own rules.
 #pragma once
 #include "engine/object.h"
-
-namespace eng {
-class Text;
-}
+#include "engine/ui_fwd.h"
 
 class BattleCountdown : public eng::Component {
 public:

@@ -3,17 +3,13 @@
 // tap-to-start prompt) and the finish panel (win or loss, the payout and the buttons to take it).
 #pragma once
 #include "engine/object.h"
+#include "engine/ui_fwd.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace eng {
-class Button;
-class Image;
-class Text;
-} // namespace eng
 struct LiftTool;
 class BattleLiftTool;
 class GameManager;

@@ -2,14 +2,10 @@
 // (with the lock mark) until the sixth lift tool is owned.
 #pragma once
 #include "engine/object.h"
+#include "engine/ui_fwd.h"
 
 #include <array>
 #include <string>
-
-namespace eng {
-class Button;
-class Image;
-} // namespace eng
 
 class ButtonBattleState : public eng::Component {
 public:

@@ -8,13 +8,10 @@
 // way, written with the counters' own short form.
 #pragma once
 #include "engine/object.h"
+#include "engine/ui_fwd.h"
 
 #include <cstdint>
 #include <string>
-
-namespace eng {
-class Text;
-}
 
 class CounterPunch : public eng::Component {
 public:

@@ -5,6 +5,7 @@
 #pragma once
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/ui_fwd.h"
 
 #include <array>
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <vector>
 
 namespace eng {
-class Text;
 class Transform;
 class World;
 } // namespace eng

@@ -1,15 +1,11 @@
 // notif_time.h: a boost's count-down notice in the notices column: its icon and the time left,
 // "mm:ss", counting down once a second; it goes back to its pool when the time has run out.
 #pragma once
+#include "engine/ui_fwd.h"
 #include "services/pool.h"
 
 #include <cstdint>
 #include <string>
-
-namespace eng {
-class Image;
-class Text;
-} // namespace eng
 
 class NotifTime : public eng::Copyable<NotifTime, GenericPoolableObject> {
 public:

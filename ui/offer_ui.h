@@ -9,6 +9,7 @@
 #include "engine/object.h"
 #include "engine/task.h"
 #include "engine/tween.h"
+#include "engine/ui_fwd.h"
 
 #include <array>
 #include <cstdint>
@@ -16,12 +17,6 @@
 #include <string>
 #include <vector>
 
-namespace eng {
-class Button;
-class Image;
-class RectTransform;
-class Text;
-} // namespace eng
 struct LiftTool;
 class UIAnimation;
 

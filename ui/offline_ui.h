@@ -11,14 +11,11 @@
 #include "engine/date_time.h"
 #include "engine/object.h"
 #include "engine/task.h"
+#include "engine/ui_fwd.h"
 
 #include <cstdint>
 #include <string>
 
-namespace eng {
-class Button;
-class Text;
-} // namespace eng
 struct OfflineData;
 class UIAnimation;
 

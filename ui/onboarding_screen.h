@@ -3,11 +3,7 @@
 #pragma once
 #include "core/enums.h"
 #include "engine/object.h"
-
-namespace eng {
-class InputField;
-class Button;
-} // namespace eng
+#include "engine/ui_fwd.h"
 
 class GenderUI : public eng::Component {
 public:

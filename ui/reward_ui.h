@@ -8,19 +8,13 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/tween.h"
+#include "engine/ui_fwd.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-namespace eng {
-class Button;
-class Image;
-class RectTransform;
-class Text;
-} // namespace eng
 
 // The centre card: an offer with its icon, title and a time bar that runs out in 15 seconds.
 class CenterRewardAds : public eng::Component {

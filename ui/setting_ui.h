@@ -6,14 +6,10 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/tween.h"
+#include "engine/ui_fwd.h"
 
 #include <array>
 #include <string>
-
-namespace eng {
-class Image;
-class Text;
-} // namespace eng
 
 class SettingUI : public eng::Component {
 public:

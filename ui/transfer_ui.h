@@ -8,16 +8,11 @@
 #pragma once
 #include "engine/object.h"
 #include "engine/task.h"
+#include "engine/ui_fwd.h"
 #include "save/save_code.h"
 
 #include <optional>
 #include <string>
-
-namespace eng {
-class Button;
-class InputField;
-class Text;
-} // namespace eng
 
 class TransferUI : public eng::Component {
 public:

@@ -13,15 +13,11 @@
 #include "engine/object.h"
 #include "engine/task.h"
 #include "engine/tween.h"
+#include "engine/ui_fwd.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
-
-namespace eng {
-class Text;
-class Image;
-} // namespace eng
 
 class Tutorial : public eng::Component {
 public:

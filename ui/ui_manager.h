@@ -8,13 +8,11 @@
 #include "engine/object.h"
 #include "engine/single_instance.h"
 #include "engine/task.h"
+#include "engine/ui_fwd.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace eng {
-class Text;
-}
 class LiftingTool;
 class BattleLiftTool;
 class MainUI;
