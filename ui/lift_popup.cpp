@@ -5,7 +5,6 @@
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "ui/popup_flight.h"
 
 #include <algorithm>
 #include <limits>
@@ -20,10 +19,8 @@ int64_t DoubleToInt64(double x) {
 
 void LiftPopUp::RemapReferences(const eng::CloneMap& map) { map.Remap(txtLift); }
 
-void LiftPopUp::PrepareToUse() {
-    inFlight_ = true;
+void LiftPopUp::ResetLook() {
     floating_ = false;
-    endPos_ = {};
     if (txtLift) {
         txtLift->gameObject().SetActive(true);
         txtLift->text.clear();
@@ -31,12 +28,7 @@ void LiftPopUp::PrepareToUse() {
     }
 }
 
-void LiftPopUp::ReturnToPool() {
-    if (!inFlight_) return; // given back already
-    inFlight_ = false;
-    floating_ = false;
-    GenericPoolableObject::ReturnToPool();
-}
+void LiftPopUp::OnGivenBack(bool) { floating_ = false; }
 
 void LiftPopUp::OnStart(double _lift) {
     if (txtLift) {
@@ -104,10 +96,6 @@ void LiftPopUp::KeepClearOfOthers() {
     transform().SetPosition(start);
 }
 
-void LiftPopUp::OnStart(eng::Vec3 _endPos) {
+void LiftPopUp::BeforeFlight() {
     if (txtLift) txtLift->gameObject().SetActive(false);
-    endPos_ = _endPos;
-    popup::FlyTo(transform(), &endPos_);
 }
-
-void LiftPopUp::IEReturnToPool(eng::Component& owner) { popup::ReturnToPoolAfter(*this, owner, delayReturnToPool); }

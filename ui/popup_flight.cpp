@@ -2,28 +2,35 @@
 
 #include "engine/tween.h"
 #include "engine/world.h"
-#include "services/pool.h"
 
-namespace popup {
-
-void FlyTo(eng::Transform& transform, const eng::Vec3* endPos, bool landing) {
-    eng::TweenSystem& tweens = transform.gameObject().world().tweens();
-    eng::Transform* t = &transform;
-    // Two pointers fit in the callback's own room; a third capture would cost an allocation.
-    eng::Tween hold = tweens.LocalMove(transform, transform.localPosition, kHoldSeconds);
-    if (!landing)
-        hold.OnComplete([t, endPos] {
-            t->gameObject().world().tweens().LocalMove(*t, *endPos, kFlySeconds).SetEase(eng::Ease::Linear);
-        });
-    else
-        hold.OnComplete([t, endPos] {
-            t->gameObject().world().tweens().LocalMove(*t, *endPos, kFlySeconds).SetEase(eng::Ease::OutQuad);
-        });
+void PopupFlight::PrepareToUse() {
+    inFlight_ = true;
+    flying_ = false;
+    endPos_ = {};
+    ResetLook();
 }
 
-void ReturnToPoolAfter(IPoolable& popup, eng::Component& owner, float seconds) {
-    IPoolable* p = &popup;
-    owner.world().tweens().Value(owner.gameObject(), 0.0f, 1.0f, seconds, {}).OnComplete([p] { p->ReturnToPool(); });
+void PopupFlight::ReturnToPool() {
+    if (!inFlight_) return; // given back already
+    inFlight_ = false;
+    OnGivenBack(flying_);
+    flying_ = false;
+    GenericPoolableObject::ReturnToPool();
 }
 
-} // namespace popup
+void PopupFlight::OnStart(eng::Vec3 _endPos) {
+    BeforeFlight();
+    endPos_ = _endPos;
+    flying_ = true;
+    // The pop-up alone fits in the callback's own room: a larger capture would cost an allocation.
+    world().tweens().LocalMove(transform(), transform().localPosition, popup::kHoldSeconds).OnComplete([this] {
+        const eng::Ease ease = Landing() ? eng::Ease::OutQuad : eng::Ease::Linear;
+        world().tweens().LocalMove(transform(), endPos_, popup::kFlySeconds).SetEase(ease);
+    });
+}
+
+void PopupFlight::IEReturnToPool(eng::Component& owner) {
+    owner.world().tweens().Value(owner.gameObject(), 0.0f, 1.0f, delayReturnToPool, {}).OnComplete([this] {
+        ReturnToPool();
+    });
+}

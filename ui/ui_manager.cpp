@@ -16,6 +16,7 @@
 #include "ui/lift_popup.h"
 #include "ui/main_ui.h"
 #include "ui/money_popup.h"
+#include "ui/popup_flight.h"
 #include "ui/offline_ui.h"
 #include "ui/button_battle_state.h"
 #include "ui/battle_ui.h"
@@ -201,13 +202,20 @@ eng::Vec3 UIManager::IconTarget(eng::GameObject* icon) const {
     return gameplay->transform().InverseTransformPoint(icon->transform().Position());
 }
 
+namespace {
+// The counter a burst's pop-up flies to: a coin to the gold counter, a lift icon to the lift's.
+eng::GameObject* CounterIcon(const MainUI* mainUI, const PopupFlight& popup) {
+    if (!mainUI) return nullptr;
+    return dynamic_cast<const ::MoneyPopup*>(&popup) ? mainUI->iconMoney : mainUI->iconLift;
+}
+} // namespace
+
 void UIManager::SpawnBurstPopup(const Burst& burst) {
     if (!Pool::Instance) return;
     const bool money = burst.kind == Helper::PoolIndex::MoneyPopup;
-    IPoolable* taken = Pool::Instance->GetPrefabInstance(burst.kind);
-    auto* component = dynamic_cast<eng::Component*>(taken);
-    if (!component) return;
-    eng::GameObject& o = component->gameObject();
+    auto* popup = dynamic_cast<PopupFlight*>(Pool::Instance->GetPrefabInstance(burst.kind));
+    if (!popup) return;
+    eng::GameObject& o = popup->gameObject();
     o.SetParent(burst.parent);
     o.transform().localScale = {0.1f, 0.1f, 0.1f};
     eng::Random& random = eng::CurrentServices().random;
@@ -222,25 +230,12 @@ void UIManager::SpawnBurstPopup(const Burst& burst) {
         o.transform().SetPosition({burst.position.x + dx, burst.position.y + dy, burst.position.z});
     }
     // Grow past full size, settle, then fly to the counter; the give-back runs on the hub.
-    eng::Transform* t = &o.transform();
-    eng::TweenSystem& tweens = world().tweens();
-    if (money) {
-        auto* popup = static_cast<::MoneyPopup*>(taken);
-        tweens.Scale(*t, 1.2f, 0.15f).SetEase(eng::Ease::Linear).OnComplete([this, popup] {
-            world().tweens().Scale(popup->transform(), 1.0f, 0.1f).SetEase(eng::Ease::Linear).OnComplete([this, popup] {
-                popup->OnStart(IconTarget(mainUI ? mainUI->iconMoney : nullptr));
-                popup->IEReturnToPool(*this);
-            });
+    world().tweens().Scale(o.transform(), 1.2f, 0.15f).SetEase(eng::Ease::Linear).OnComplete([this, popup] {
+        world().tweens().Scale(popup->transform(), 1.0f, 0.1f).SetEase(eng::Ease::Linear).OnComplete([this, popup] {
+            popup->OnStart(IconTarget(CounterIcon(mainUI, *popup)));
+            popup->IEReturnToPool(*this);
         });
-    } else {
-        auto* popup = static_cast<LiftPopUp*>(taken);
-        tweens.Scale(*t, 1.2f, 0.15f).SetEase(eng::Ease::Linear).OnComplete([this, popup] {
-            world().tweens().Scale(popup->transform(), 1.0f, 0.1f).SetEase(eng::Ease::Linear).OnComplete([this, popup] {
-                popup->OnStart(IconTarget(mainUI ? mainUI->iconLift : nullptr));
-                popup->IEReturnToPool(*this);
-            });
-        });
-    }
+    });
 }
 
 int UIManager::PopupsInFlight() const {
