@@ -71,6 +71,8 @@ namespace {
 // a degree a frame (its height follow creeps towards its place for a long while).
 constexpr float kStillMove = 1e-3f;
 constexpr float kStillDegrees = 1e-2f;
+// Seconds of the full rate once the loading screen has handed over to play.
+constexpr float kSettleSeconds = 1.0f;
 
 bool ParticlesAlive(eng::World& world) {
     bool alive = false;
@@ -95,7 +97,12 @@ void PaceWatch::AfterFrame(eng::World& world, PaceSignals& s) {
     s.batterySaver = BatterySaver::On();
     // Floating numbers and slow pop-ups look right at 30 a second; sparks, confetti, the loading
     // bar and a camera on the move do not.
-    bool moving = !config || !config->loadingDone || ParticlesAlive(world);
+    const bool loaded = config && config->loadingDone;
+    // The first second of play comes in at the full rate, every frame drawn: the screen appears.
+    if (loaded && !wasLoaded_) settling_ = kSettleSeconds;
+    else if (settling_ > 0) settling_ -= world.clock().unscaledDeltaTime;
+    wasLoaded_ = loaded;
+    bool moving = !loaded || settling_ > 0 || ParticlesAlive(world);
     if (const eng::Camera* cam = eng::Camera::Main(world)) {
         const eng::Vec3 at = cam->transform().Position();
         if (haveCamera_ && ((at - cameraPosition_).Length() > kStillMove ||

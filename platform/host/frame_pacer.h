@@ -28,6 +28,7 @@ struct PaceSignals {
     bool input = false;        // a press, release, move, wheel notch, key or letter in this frame
     bool battle = false;       // a battle's screen is on
     bool fastMotion = false;   // sparks or confetti live, the camera moves, the loading screen fills
+                               // (and the first second of play after it)
     bool batterySaver = false; // the player's setting
 };
 
@@ -94,6 +95,8 @@ private:
     bool haveCamera_ = false;
     eng::Vec3 cameraPosition_{};
     float fieldOfView_ = 0;
+    bool wasLoaded_ = false; // the loading screen had handed over at the previous call
+    float settling_ = 0;     // seconds of the first of play still to run at the full rate
 };
 
 } // namespace host

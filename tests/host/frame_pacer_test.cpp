@@ -173,16 +173,25 @@ TEST(FramePacerOnTheGame, ReadsTheLoadingScreenTheBattleAndTheSaverFromTheWorld)
     headless::Game game(testing_support::TestOptions(dir, 540, 960));
     host::PaceWatch watch;
     PaceSignals s;
-    game.Frames(10);
-    watch.AfterFrame(game.world(), s);
-    EXPECT_TRUE(s.fastMotion) << "the loading bar fills";
-    testing_support::BootAndStart(game, "Ada", Helper::Gender::Girl);
-    game.Frames(60);
-    s = {};
-    watch.AfterFrame(game.world(), s);
-    EXPECT_FALSE(s.fastMotion);
-    EXPECT_FALSE(s.battle);
-    EXPECT_FALSE(s.batterySaver);
+    // Frames watched one by one, as a backend does; answers the last one's signals.
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            game.Frames(1);
+            s = {};
+            watch.AfterFrame(game.world(), s);
+        }
+        return s;
+    };
+    EXPECT_TRUE(frames(10).fastMotion) << "the loading bar fills";
+    int loadedAt = 10;
+    while (!GameConfig::Instance->loadingDone && loadedAt < 400) frames(1), ++loadedAt;
+    ASSERT_TRUE(GameConfig::Instance->loadingDone);
+    EXPECT_TRUE(frames(30).fastMotion) << "the first second of play comes in at the full rate";
+    GameConfig::Instance->StartGame("Ada", Helper::Gender::Girl);
+    const PaceSignals playing = frames(60);
+    EXPECT_FALSE(playing.fastMotion);
+    EXPECT_FALSE(playing.battle);
+    EXPECT_FALSE(playing.batterySaver);
     host::ScriptDriver driver(game);
     driver.Execute("set gameMode Battle");
     watch.AfterFrame(game.world(), s);
