@@ -237,6 +237,13 @@ void Renderer::State::PaintNextFlag() {
 
 void Renderer::MakeAllAhead() { state_->MakeAhead(std::chrono::steady_clock::time_point::max()); }
 
+bool Renderer::MakeAheadFor(std::chrono::microseconds budget) {
+    State& s = *state_;
+    s.MakeAhead(std::chrono::steady_clock::now() + budget);
+    // The glyphs and the flags come after the models: with them done, all is.
+    return s.modelsAskedFor && s.nextWarmGlyph >= 127 && s.nextFlag >= s.flagCells.size();
+}
+
 void Renderer::Draw(eng::World& world, int framebufferWidth, int framebufferHeight) {
     BuildFrame(world, framebufferWidth, framebufferHeight);
     State& s = *state_;

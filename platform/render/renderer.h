@@ -5,6 +5,7 @@
 // A frame is two steps: BuildFrame walks the world and fills vertex arrays on the CPU (no GL
 // call, so a benchmark can time it alone), Submit issues the GL calls. Draw does both.
 #pragma once
+#include <chrono>
 #include "platform/render/frame.h"
 #include "platform/render/icon_cache.h"
 
@@ -61,6 +62,8 @@ public:
     // still waiting, the printable ASCII glyphs of both faces and the flags (for a start behind a
     // loading cover, where one long call is not seen). The next Submit uploads them.
     void MakeAllAhead();
+    // The same for at most `budget`, a part each call; true once all is made.
+    bool MakeAheadFor(std::chrono::microseconds budget);
     // The frame BuildFrame built.
     const FrameData& frame() const;
 

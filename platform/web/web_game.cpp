@@ -6,6 +6,8 @@
 #include "platform/host/rehearsal.h"
 #include "platform/host/script_driver.h"
 #include "platform/web/tab_host.h"
+#include "core/game_config.h"
+#include "scenes/game_scenes.h"
 #include "save/save_journal.h"
 
 #include <emscripten.h>
@@ -87,8 +89,17 @@ WebGame* current = nullptr;        // the one game of the page, for the callback
 constexpr const char* kRehearsalFolder = "/rehearsal";
 // The recording of the player's session, in the page's memory until the page asks for it.
 constexpr const char* kRecordingFile = "/recording.jsonl";
+// The player's save: there when the player has played on this browser before.
+constexpr const char* kPlayerSave = "lamb.fun";
 // Our code's share of an animation frame while the rehearsal plays (the page shows its cover).
 constexpr double kRehearsalSliceMs = 48.0;
+// The start's progress (the page's bar): the rehearsal's share, then the loading screen's wait
+// (its sequence takes a little over two seconds of the game's clock).
+constexpr double kRehearsalShare = 0.3;
+constexpr double kLoadingSeconds = 2.1;
+// What a frame of the loading screen under the cover spends making the first screens' models,
+// glyphs and flags ahead.
+constexpr std::chrono::microseconds kCoveredAhead{12000};
 
 std::array<float, 16384 * 2> mixBuffer{};
 
@@ -207,6 +218,13 @@ bool WebGame::Init(std::string* error) {
     RegisterCallbacks();
     std::error_code ignored;
     std::filesystem::remove_all(kRehearsalFolder, ignored);
+    // A returning player's browser has kept the code it compiled on the first visit (the module
+    // is streamed): the rehearsal is for a first visit, where every function is compiled as it
+    // first runs. The player's game then boots at once, its loading screen's wait under way.
+    if (std::filesystem::exists(std::filesystem::path(options_.game.dataDir) / kPlayerSave, ignored)) {
+        StartPlayersGame(options_.game.now);
+        return true;
+    }
     rehearsal_ = std::make_unique<Rehearsal>(*this);
     rehearsal_->startMs = emscripten_get_now();
     Boot(options_.game.now);
@@ -308,10 +326,9 @@ void WebGame::Rehearse(double budgetMs) {
         if (renderer_ && !contextLost_) renderer_->BuildFrame(session_.world(), RehearsalSide(width_), RehearsalSide(height_));
     }
     rehearsal_->done = rehearsal_->next >= lines.size();
-    // What the first frames would make, and the picture's targets at the canvas's size: the
-    // player's first frames then only draw.
-    if (rehearsal_->done && renderer_ && !contextLost_) renderer_->MakeAllAhead();
-    Draw();
+    // What the first frames of play would make is made while the player's loading screen waits
+    // (Draw), not here: the player's game boots as soon as the lines are played.
+    if (!rehearsal_->done) Draw();
     if (rehearsal_->done) EndRehearsal();
 }
 
@@ -321,6 +338,10 @@ void WebGame::EndRehearsal() {
     std::filesystem::remove_all(kRehearsalFolder, ignored);
     rehearsalMs_ = emscripten_get_now() - rehearsal_->startMs;
     rehearsal_.reset();
+    StartPlayersGame(host::MachineLocalNow());
+}
+
+void WebGame::StartPlayersGame(eng::DateTime now) {
     pacer_ = host::FramePacer{};
     frameNumber_ = 0;
     playFrames_ = PlayFrames{};
@@ -328,7 +349,7 @@ void WebGame::EndRehearsal() {
     // A recording carries the saves as they were before the game read them.
     host::RecordingHeader header;
     if (options_.record) header.files = host::ReadSaveFiles(options_.game.dataDir);
-    Boot(host::MachineLocalNow());
+    Boot(now);
     if (options_.record) StartRecording(std::move(header));
 }
 
@@ -409,15 +430,47 @@ void WebGame::UpdateCanvasSize() {
     }
 }
 
+bool WebGame::MainSceneIn() {
+    if (!session_.Running()) return false;
+    const GameConfig* config = GameConfig::Instance;
+    return config && config->loadingDone && session_.world().ActiveScene() == scenes::kMainScene;
+}
+
+bool WebGame::StartDone() {
+    if (!session_.Running()) return false;
+    const GameConfig* config = GameConfig::Instance;
+    if (!config) return false;
+    // A start that failed shows its reason on the game's own loading screen: the cover goes.
+    if (!config->startupError.empty()) return true;
+    // The main scene's first frame starts its every part (a long frame, still under the cover).
+    return mainSceneFrames_ > 0;
+}
+
+double WebGame::StartProgress() {
+    if (playable_) return 1;
+    if (rehearsal_) {
+        const double lines = static_cast<double>(host::RehearsalLines().size());
+        return kRehearsalShare * static_cast<double>(rehearsal_->next) / std::max(1.0, lines);
+    }
+    // The loading screen's own wait and the few frames after it.
+    double waited = 0;
+    if (session_.Running()) waited = std::min(1.0, session_.world().clock().time / kLoadingSeconds);
+    return kRehearsalShare + (1 - kRehearsalShare) * waited;
+}
+
 void WebGame::RunFrame(float seconds, bool wallClock) {
     const double start = emscripten_get_now();
+    // The first frame after the main scene came in is the first of play: drawn whole, shown.
+    if (!playable_ && !rehearsal_ && StartDone()) playable_ = true;
     UpdateCanvasSize();
     input_.Apply(session_.world());
     if (listener_) services_->reachability.Sample();
+    const bool mainBefore = !playable_ && !rehearsal_ && MainSceneIn();
     host::PaceSignals signals; // the input is read before the frame clears it
     signals.touching = session_.world().input().pointerHeld || session_.world().input().TouchCount() > 0;
     signals.input = host::PaceWatch::InputSeen(session_.world().input());
     session_.Step(seconds, wallClock);
+    if (mainBefore && MainSceneIn()) ++mainSceneFrames_;
     paceWatch_.AfterFrame(session_.world(), signals);
     pacer_.Observe(signals, seconds);
     if (input_.TakeFocusChange() && !rehearsal_) tallorder_keyboard(input_.FocusedField() != nullptr);
@@ -438,8 +491,10 @@ void WebGame::RunFrame(float seconds, bool wallClock) {
     const double end = emscripten_get_now();
     lastFrameMs_ = end - start;
     ++frameNumber_;
-    if (!rehearsal_)
+    if (playable_)
         NoteFrame({frameNumber_, lastFrameMs_, updated - start, sounded - updated, end - sounded});
+    else if (!rehearsal_)
+        loadingSlowestMs_ = std::max(loadingSlowestMs_, lastFrameMs_);
 }
 
 void WebGame::NoteFrame(const SlowFrame& frame) {
@@ -458,10 +513,23 @@ void WebGame::Draw() {
     emscripten_webgl_make_context_current(context_);
     if (contextLost_ || !renderer_) return;
     renderer_->SetFocusedInputField(input_.FocusedField());
-    if (rehearsal_ && !rehearsal_->done) {
-        // The same code on a few pixels: the rehearsal's pictures are never seen.
+    // The loading screen under the page's cover is drawn small too, until the frame that brought
+    // the main scene in: that one draws the first screen of play whole, still covered, so that
+    // the first frame shown finds its targets, meshes and glyphs made.
+    const bool covered = !rehearsal_ && !playable_;
+    if ((rehearsal_ && !rehearsal_->done) || (covered && !StartDone())) {
+        // The same code on a few pixels: the rehearsal's pictures and the loading screen's under
+        // the page's cover are never seen (a software-drawn canvas at a phone's full resolution
+        // would take longer per frame than the whole wait).
         renderer_->Draw(session_.world(), RehearsalSide(width_), RehearsalSide(height_));
+        // The loading screen's frames have time to spare: the models, glyphs and flags of the
+        // first screens of play are made in them, a part each.
+        if (covered && !madeAhead_) madeAhead_ = renderer_->MakeAheadFor(kCoveredAhead);
         return;
+    }
+    if (covered && !madeAhead_) {
+        renderer_->MakeAllAhead(); // whatever the wait left, still under the cover
+        madeAhead_ = true;
     }
     // A picture already on the canvas is not drawn again: the page then shows it as it is.
     if (renderer_->DrawIfChanged(session_.world(), width_, height_))
@@ -593,7 +661,8 @@ EMSCRIPTEN_KEEPALIVE const char* tallorder_web_play_frames() {
     text = "{}";
     if (!web::current) return text.c_str();
     const web::WebGame::PlayFrames& p = web::current->playFrames();
-    text = fmt::format("{{\"count\":{},\"over2ms\":{},\"slowestMs\":{:.3f},\"slowest\":[", p.count, p.over2ms, p.slowestMs);
+    text = fmt::format("{{\"count\":{},\"over2ms\":{},\"slowestMs\":{:.3f},\"loadingSlowestMs\":{:.3f},\"slowest\":[",
+                       p.count, p.over2ms, p.slowestMs, web::current->LoadingSlowestMs());
     for (size_t i = 0; i < p.slowest.size(); ++i) {
         const web::WebGame::SlowFrame& f = p.slowest[i];
         text += fmt::format("{}{{\"frame\":{},\"ms\":{:.3f},\"update\":{:.3f},\"sound\":{:.3f},\"draw\":{:.3f}}}",

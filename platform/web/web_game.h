@@ -6,10 +6,12 @@
 // The browser calls Frame once per animation frame (a page cannot loop); each frame advances the
 // game by the time since the last one, and the game's local clock follows the machine's.
 //
-// Before the player's own game boots, behind the page's loading cover, the tab plays the
-// rehearsal (platform/host/rehearsal.h) in a throwaway world whose saves stay in the page's
-// memory: the browser compiles our code as it first runs, in those frames rather than in the
-// first frames of play. A few of its lines run per animation frame, then the world is torn down.
+// On a first visit, before the player's own game boots, behind the page's loading cover, the tab
+// plays the rehearsal (platform/host/rehearsal.h) in a throwaway world whose saves stay in the
+// page's memory: the browser compiles our code as it first runs, in those frames rather than in
+// the first frames of play. A few of its lines run per animation frame, then the world is torn
+// down. A returning player's browser kept the compiled code: the player's game boots at once.
+// The cover stays over the canvas (drawn small meanwhile) until the first frame of play.
 #pragma once
 #include "platform/audio/game_sounds.h"
 #include "platform/audio/mixer.h"
@@ -72,8 +74,9 @@ public:
     bool FieldAt(double cssX, double cssY);
     // Milliseconds our code took in the last frame (game and drawing, not the browser's work).
     double LastFrameMs() const { return lastFrameMs_; }
-    // Our code's frames of the player's game (its loading screen on): how many, the slowest, how many
-    // took over 2 ms, and the few slowest with their parts (game update, sound, drawing).
+    // Our code's frames of the player's game from its first playable frame on: how many, the
+    // slowest, how many took over 2 ms, and the few slowest with their parts (game update, sound,
+    // drawing).
     struct SlowFrame {
         uint64_t frame = 0;
         double totalMs = 0, updateMs = 0, soundMs = 0, drawMs = 0;
@@ -85,6 +88,7 @@ public:
     };
     static constexpr size_t kKeptSlowFrames = 8;
     const PlayFrames& playFrames() const { return playFrames_; }
+    double LoadingSlowestMs() const { return loadingSlowestMs_; }
     // The recording of the player's session (WebOptions::record), while it is written.
     host::Recorder* recorder() { return recorder_.get(); }
     // Ends the recording and answers it (docs/headless.md); empty, with a reason in `error`, when
@@ -93,6 +97,12 @@ public:
 
     // Frames of the player's game so far.
     uint64_t FramesRun() const { return frameNumber_; }
+    // Whether the player's game is past its loading screen and its last frame drew the first
+    // screen of play (or the loading screen shows why the game cannot start): the page's cover
+    // goes then. Until then the canvas is hidden under it and drawn small.
+    bool Playable() const { return playable_; }
+    // How far the start has gone, 0 to 1: the rehearsal, then the loading screen's wait.
+    double StartProgress();
     // How often frames run and which are drawn (30 a second once the player leaves the page alone,
     // an unchanged picture not drawn again).
     const host::FramePacer& pacer() const { return pacer_; }
@@ -108,6 +118,8 @@ private:
     void Boot(eng::DateTime now);
     void Rehearse(double budgetMs);
     void EndRehearsal();
+    // Boots the player's own game (after the rehearsal, or at once).
+    void StartPlayersGame(eng::DateTime now);
     // Stops the sound and the input and ends the world and its services (a relaunch, the end of
     // the rehearsal).
     void EndWorld();
@@ -144,6 +156,14 @@ private:
     host::PaceWatch paceWatch_;
     std::unique_ptr<Rehearsal> rehearsal_;
     double rehearsalMs_ = 0;
+    bool playable_ = false;
+    bool madeAhead_ = false; // the renderer made the first screens' models, glyphs and flags
+    double loadingSlowestMs_ = 0; // the slowest frame of the loading screen under the cover
+    // Whether the main scene is in and has run its first frame (or the start failed and the
+    // loading screen says why).
+    bool StartDone();
+    bool MainSceneIn();
+    int mainSceneFrames_ = 0; // frames of the player's game stepped with the main scene in
     std::unique_ptr<TabHost> recordHost_;
     std::unique_ptr<host::Recorder> recorder_;
     void StartRecording(host::RecordingHeader header);

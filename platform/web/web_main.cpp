@@ -12,9 +12,21 @@
 #include <string>
 
 // clang-format off
-// The page's cover goes; the game plays from here.
+// The player's game booted (its loading screen runs under the page's cover).
 EM_JS(void, tallorder_page_started, (double rehearsalMs), {
     if (Module.tallorderStarted) Module.tallorderStarted(rehearsalMs);
+});
+// How far the start has gone (0 to 1), for the cover's bar.
+EM_JS(void, tallorder_page_progress, (double done), {
+    if (Module.tallorderProgress) Module.tallorderProgress(done);
+});
+// The first frame of play is drawn: the cover goes with this animation frame.
+EM_JS(void, tallorder_page_playable, (), {
+    if (Module.tallorderPlayable) Module.tallorderPlayable();
+});
+// A moment of the start, for the page's figures (window.tallorderTimes).
+EM_JS(void, tallorder_page_mark, (const char* name), {
+    if (window.tallorderTimes) window.tallorderTimes[UTF8ToString(name)] = performance.now();
 });
 // Whether the page was opened with ?record (the session is written down).
 EM_JS(int, tallorder_page_records, (), { return Module.tallorderRecord ? 1 : 0; });
@@ -25,9 +37,11 @@ namespace {
 constexpr const char* kSaveFolder = "/save";
 std::unique_ptr<web::WebGame> game;
 
-// The page was told the game started (its cover goes), in the animation frame that drew the
-// loading screen's first picture: the canvas never shows the rehearsal's last one.
+// The page was told the player's game started (after the rehearsal), and that its first frame of
+// play is drawn: the cover stays over the canvas until then, its bar following the start.
 bool announced = false;
+bool playable = false;
+double shownProgress = -1;
 
 void Frame(void*) {
     if (!game) return;
@@ -35,6 +49,16 @@ void Frame(void*) {
     if (!announced && !game->Rehearsing() && game->FramesRun() > 0) {
         announced = true;
         tallorder_page_started(game->RehearsalMs());
+    }
+    if (playable) return;
+    const double done = game->StartProgress();
+    if (done >= shownProgress + 0.01 || done >= 1) {
+        shownProgress = done;
+        tallorder_page_progress(done);
+    }
+    if (game->Playable()) {
+        playable = true;
+        tallorder_page_playable();
     }
 }
 
@@ -71,6 +95,7 @@ web::WebGame* WebGameForHook() { return game.get(); }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tallorder_web_start() {
     if (game) return;
+    tallorder_page_mark("mounted");
     web::WebOptions options;
     options.game.shippedDir = "/data";
     options.game.dataDir = kSaveFolder;
@@ -82,6 +107,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tallorder_web_start() {
         tallorder_page_message(("Tall Order cannot start: " + error).c_str());
         return;
     }
+    tallorder_page_mark("opened");
     emscripten_set_main_loop_arg(&Frame, nullptr, 0, 0);
 }
 

@@ -1,9 +1,15 @@
 // Plays the web build (build/web) in headless Chromium as a phone would: touch emulation at a
 // phone's size and pixel ratio, a new game started with taps, a few lifts, a picture that is not
 // blank, then a reload that must find the progress kept, a reload right after a purchase and a
-// tab closed the moment a lift counts. Prints the figures it measured (time to
-// the first frame, our code's time per frame) and exits 1 on a failed check.
+// tab closed the moment a lift counts. Then the start's budgets at a phone's viewport (390x844 at
+// 3x), unthrottled and with the CPU slowed 4x, for a new and a returning player: one loader from
+// the first paint to the first frame of play, how soon each shows, our code's slowest frame of
+// play. Prints every figure it measured and exits 1 on a failed check.
 //   node tools/web-test/play.mjs [SITE_DIR] [SCREENSHOT.png]
+// TALLORDER_BUDGET_RUNS: starts measured per case (default 3; the median is checked).
+// TALLORDER_START_STRICT=1: the phone's targets for the first frame of play and for each frame
+// of play fail the run; otherwise a figure over them is told (TARGET) and the run fails only past
+// the frame budget of the rest of the test (TALLORDER_FRAME_BUDGET_MS).
 import { chromium } from "playwright-core";
 import http from "node:http";
 import fs from "node:fs";
@@ -16,16 +22,28 @@ const site = path.resolve(process.argv[2] || "build/web");
 const shot = process.argv[3] || path.join(os.tmpdir(), "tallorder-web.png");
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream" };
 
-// A static server of the site, gzipped like a real one would (and counting what it sent).
+// A static server of the site, gzipped like a real one would (and counting what it sent). As a
+// real one, it lets the browser keep a file and ask again whether it changed (an unchanged file
+// is answered 304, and the browser uses its copy and the code it compiled from it).
 let sent = 0;
+const packed = new Map(); // file -> { mtime, body, tag }
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
+  if (name === "/blank") { res.writeHead(200, { "Content-Type": "text/html" }); res.end("<!doctype html><title>-</title>"); return; }
   const file = path.join(site, name === "/" ? "index.html" : name);
   if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) { res.writeHead(404); res.end(); return; }
-  const body = zlib.gzipSync(fs.readFileSync(file), { level: 9 });
-  sent += body.length;
-  res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Content-Encoding": "gzip", "Cache-Control": "no-store" });
-  res.end(body);
+  const mtime = fs.statSync(file).mtimeMs;
+  let entry = packed.get(file);
+  if (!entry || entry.mtime !== mtime) {
+    const body = zlib.gzipSync(fs.readFileSync(file), { level: 9 });
+    entry = { mtime, body, tag: `"${body.length.toString(16)}-${Math.floor(mtime).toString(16)}"` };
+    packed.set(file, entry);
+  }
+  const head = { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-cache", ETag: entry.tag };
+  if (req.headers["if-none-match"] === entry.tag) { res.writeHead(304, head); res.end(); return; }
+  sent += entry.body.length;
+  res.writeHead(200, { ...head, "Content-Encoding": "gzip", "Content-Length": entry.body.length });
+  res.end(entry.body);
 });
 await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
 const url = `http://127.0.0.1:${server.address().port}/?test`;
@@ -60,8 +78,8 @@ const command = (line) => page.evaluate((l) => window.tallorderCommand(l), line)
 async function open(address = url) {
   const t0 = Date.now();
   await page.goto(address);
-  await page.waitForFunction(() => window.tallorderReady === true, null, { timeout: 60000 });
-  // The first frame is drawn at the animation frame after the start.
+  // The cover goes with the first frame of play.
+  await page.waitForFunction(() => window.tallorderPlaying === true, null, { timeout: 60000 });
   await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
   return Date.now() - t0;
 }
@@ -94,7 +112,7 @@ const frameBudgetMs = Number(process.env.TALLORDER_FRAME_BUDGET_MS || 20);
 async function playFrames(what) {
   const p = await page.evaluate(() => window.tallorderPlayFrames());
   const parts = p.slowest.slice(0, 3).map((f) => `#${f.frame} ${f.ms.toFixed(2)} (update ${f.update.toFixed(2)}, sound ${f.sound.toFixed(2)}, draw ${f.draw.toFixed(2)})`);
-  console.log(`frames of the game, its loading screen on (${what}): ${p.count}, slowest ${p.slowestMs.toFixed(2)} ms, ${p.over2ms} over 2 ms; slowest: ${parts.join(", ")}`);
+  console.log(`frames of play (${what}): ${p.count}, slowest ${p.slowestMs.toFixed(2)} ms, ${p.over2ms} over 2 ms; slowest: ${parts.join(", ")}; the loading screen's slowest ${p.loadingSlowestMs.toFixed(2)} ms`);
   check(p.count > 0 && p.slowestMs <= frameBudgetMs, `no frame of play over ${frameBudgetMs} ms (${what})`, `${p.slowestMs.toFixed(2)} ms`);
 }
 async function tap(pathName) {
@@ -104,11 +122,152 @@ async function tap(pathName) {
   await page.waitForTimeout(150);
 }
 
+// The start and the first frames of play at a phone's viewport, in fresh profiles: a new player
+// (nothing cached, no save), then the same profile reloaded (a returning player: the code the
+// browser compiled is kept, the save is read). Unthrottled and with the CPU slowed 4x (a mid-range
+// phone), each measured `runs` times; the medians are checked. Times are from the page being
+// asked for: the loader's first paint, the first frame of play drawn by our code (the cover goes
+// in that animation frame) and shown (the next animation frame: the software renderer's share in
+// between is the GPU's work on a phone, not ours).
+const budgetRuns = Math.max(1, Number(process.env.TALLORDER_BUDGET_RUNS || 3));
+const budgets = {
+  1: { loader: 500, playableNew: 2500, playableBack: 2500, frame: 2 },
+  4: { loader: 1000, playableNew: 4000, playableBack: 3000, frame: 8 },
+};
+const median = (xs) => { const a = [...xs].sort((x, y) => x - y); return a.length % 2 ? a[(a.length - 1) / 2] : (a[a.length / 2 - 1] + a[a.length / 2]) / 2; };
+// Watches the page from its first script on: every animation frame until the first of play, whether
+// the cover shows and how full its bar is.
+const watchStart = () => {
+  const seen = window.tallorderStartSeen = [];
+  const look = () => {
+    const cover = document.getElementById("cover"), fill = document.getElementById("fill");
+    if (cover && fill) seen.push({ t: performance.now(), cover: getComputedStyle(cover).display !== "none", fill: parseFloat(fill.style.width) || 0 });
+    if (!window.tallorderTimes || window.tallorderTimes.shown === undefined) requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
+};
+async function startOnce(rate, dir, run) {
+  const context = await chromium.launchPersistentContext(dir, {
+    executablePath: process.env.CHROMIUM || "/usr/lib/chromium/chromium", headless: true,
+    args: ["--enable-unsafe-swiftshader", "--ignore-gpu-blocklist", "--autoplay-policy=no-user-gesture-required", "--no-sandbox"],
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
+  });
+  const found = [];
+  try {
+    await context.addInitScript(watchStart);
+    let p = context.pages()[0] || (await context.newPage());
+    for (const player of ["new", "returning"]) {
+      // The returning player comes back in a new tab, the first one closed (and saved).
+      if (player === "returning") {
+        await p.close({ runBeforeUnload: true });
+        p = await context.newPage();
+      }
+      watch(p);
+      await p.goto(url.replace("/?test", "/blank"));
+      const cdp = await context.newCDPSession(p);
+      await cdp.send("Emulation.setCPUThrottlingRate", { rate });
+      const ask = (line) => p.evaluate((l) => window.tallorderCommand(l), line);
+      await p.goto(url);
+      await p.waitForFunction(() => window.tallorderTimes && window.tallorderTimes.shown !== undefined, null, { timeout: 90000, polling: 100 });
+      const got = await p.evaluate(() => {
+        const paint = performance.getEntriesByName("first-contentful-paint")[0];
+        return { loader: paint ? paint.startTime : NaN, ...window.tallorderTimes, seen: window.tallorderStartSeen,
+                 rehearsal: window.tallorderRehearsalMs };
+      });
+      // Play a little: the onboarding for a new player, then taps that lift.
+      if (player === "new") {
+        await ask('type Game/Canvas/StartUI/Card/InputName "Bo"');
+        await ask("press Game/Canvas/StartUI/Card/BtnBoy");
+        await ask("press Game/Canvas/StartUI/Card/BtnStart");
+      }
+      const box = await p.evaluate(() => [innerWidth, innerHeight]);
+      for (let i = 0; i < 6; ++i) {
+        await p.touchscreen.tap(box[0] / 2, box[1] * 0.45);
+        await p.waitForTimeout(150);
+      }
+      await p.waitForTimeout(500);
+      got.frames = await p.evaluate(() => window.tallorderPlayFrames());
+      got.state = (await ask("state")).result;
+      found.push({ player, ...got });
+      await cdp.detach();
+    }
+  } finally {
+    await context.close();
+  }
+  return found;
+}
+// A phone's target: a failed check with TALLORDER_START_STRICT, else told; `floor` still fails.
+const strict = !!process.env.TALLORDER_START_STRICT;
+const target = (ok, what, detail, floor = true) => {
+  if (strict || ok || !floor) check(ok, what, detail);
+  else console.log(`TARGET ${what}: ${detail} (not met yet)`);
+};
+async function startBudgets() {
+  for (const rate of [1, 4]) {
+    const runs = { new: [], returning: [] };
+    for (let run = 0; run < budgetRuns; ++run) {
+      const dir = path.join(scratch, `budget-${rate}-${run}`);
+      for (const r of await startOnce(rate, dir, run)) runs[r.player].push(r);
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+    const b = budgets[rate], cpu = rate === 1 ? "unthrottled" : `CPU ${rate}x slower`;
+    for (const player of ["new", "returning"]) {
+      const rs = runs[player];
+      for (const r of rs) {
+        const slow = r.frames.slowest.slice(0, 2).map((f) => `#${f.frame} ${f.ms.toFixed(2)} (update ${f.update.toFixed(2)}, draw ${f.draw.toFixed(2)})`).join(", ");
+        console.log(`  ${cpu}, ${player} player: loader painted ${r.loader.toFixed(0)} ms, compiled ${r.compiled.toFixed(0)} ms, ` +
+                    `code and data in ${r.data.toFixed(0)} ms, saves read ${r.mounted.toFixed(0)} ms, canvas and renderer ready ${r.opened.toFixed(0)} ms, ` +
+                    `game booted ${r.started.toFixed(0)} ms (rehearsal ${Number(r.rehearsal).toFixed(0)} ms), first frame of play drawn ${r.playable.toFixed(0)} ms, ` +
+                    `shown ${r.shown.toFixed(0)} ms (the software renderer ${(r.shown - r.playable).toFixed(0)} ms); ` +
+                    `${r.frames.count} frames of play, slowest ${r.frames.slowestMs.toFixed(2)} ms, ${r.frames.over2ms} over 2 ms: ${slow}`);
+      }
+      // One loader: the cover from the first look to the first frame of play, its bar only going
+      // forward, through many steps, not full before the game itself has started.
+      const oneLoader = rs.every((r) => {
+        const s = r.seen.filter((x) => x.t < r.playable);
+        const steps = new Set(s.map((x) => x.fill)).size;
+        const forward = s.every((x, i) => i === 0 || x.fill >= s[i - 1].fill);
+        const atBoot = s.filter((x) => x.t <= r.started).pop();
+        return s.length > 0 && s.every((x) => x.cover) && forward && steps >= 6 && (!atBoot || atBoot.fill < 60) &&
+               r.seen.filter((x) => x.t > r.shown).every((x) => !x.cover);
+      });
+      check(oneLoader, `one loader from the first paint to the first frame of play (${cpu}, ${player} player)`,
+            rs.map((r) => `${new Set(r.seen.map((x) => x.fill)).size} steps of the bar`).join(", "));
+      check(rs.every((r) => r.state.loaded === true && r.state.isFirstTime === (player === "new") && r.state.lift > 0),
+            `the game plays after the start (${cpu}, ${player} player)`, rs.map((r) => `lift ${r.state.lift}`).join(", "));
+      const loader = median(rs.map((r) => r.loader)), playable = median(rs.map((r) => r.playable));
+      const shown = median(rs.map((r) => r.shown)), frame = median(rs.map((r) => r.frames.slowestMs));
+      const limit = player === "new" ? b.playableNew : b.playableBack;
+      check(loader <= b.loader, `the loader is painted within ${b.loader} ms (${cpu}, ${player} player)`, `median ${loader.toFixed(0)} ms`);
+      target(playable <= limit, `the first frame of play within ${limit} ms (${cpu}, ${player} player)`,
+             `median ${playable.toFixed(0)} ms drawn, ${shown.toFixed(0)} ms shown by the software renderer`);
+      target(frame <= b.frame, `no frame of play over ${b.frame} ms (${cpu}, ${player} player)`, `median of the slowest ${frame.toFixed(2)} ms`,
+             frame <= frameBudgetMs * rate);
+    }
+  }
+}
+
 try {
+  // TALLORDER_START_ONLY=1: only the start's budgets (below).
+  if (!process.env.TALLORDER_START_ONLY) await playChecks();
+  console.log(`the start at 390x844 CSS px (3x), ${budgetRuns} run(s) a case:`);
+  await startBudgets();
+  check(errors.length === 0, "no errors on the page", errors.slice(0, 3).join(" | "));
+} catch (e) {
+  check(false, "the run", String(e));
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+}
+console.log(failures ? `${failures} check(s) failed` : `all checks passed; screenshot ${shot}`);
+process.exit(failures ? 1 : 0);
+
+async function playChecks() {
   // The first session is written down (?record), to be played back headless further on.
   const firstFrameMs = await open(url + "&record");
   const rehearsalMs = await page.evaluate(() => window.tallorderRehearsalMs);
-  console.log(`time to first frame: ${firstFrameMs} ms (the rehearsal ${Number(rehearsalMs).toFixed(0)} ms of it); sent (gzip): ${(sent / 1024).toFixed(0)} KiB`);
+  console.log(`time to the first frame of play: ${firstFrameMs} ms (the rehearsal ${Number(rehearsalMs).toFixed(0)} ms of it); sent (gzip): ${(sent / 1024).toFixed(0)} KiB`);
   let state = await waitFor("loaded", true);
   check(state.loaded === true && state.scene === "Main", "the game loads", `scene ${state.scene}`);
   check(state.isFirstTime === true, "a new player on a fresh profile");
@@ -271,11 +430,12 @@ try {
         `lift ${state.lift} (was ${closedAt})`);
   // EXPORT on the settings panel offers the whole progress as a download; importing that code in a
   // fresh profile brings the same progress back there.
-  const kept = (await command("state")).result;
   await command("press Game/Canvas/MainUI/BtnSetting");
   await page.waitForTimeout(500);
   const download = page.waitForEvent("download", { timeout: 15000 }).catch(() => null);
   const pressed = await command("press Game/Canvas/PnlSetting/Card/BtnExport");
+  // The progress the code holds: as it was when EXPORT was pressed (the game lifts on its own).
+  const kept = (await command("state")).result;
   const saved = await download;
   const code = saved ? fs.readFileSync(await saved.path(), "utf8").trim() : "";
   check(pressed.ok && saved !== null && code.startsWith("TALLORDER-SAVE."), "EXPORT offers the progress as a download",
@@ -307,21 +467,13 @@ try {
   } finally {
     await other.close();
   }
-  check(errors.length === 0, "no errors on the page", errors.slice(0, 3).join(" | "));
   // A browser without WebGL 2 gets a plain message, not a broken page.
   const plain = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/lib/chromium/chromium", headless: true,
                                         args: ["--disable-webgl", "--disable-3d-apis", "--no-sandbox"] });
   const bare = await plain.newPage();
   await bare.goto(url);
+  await bare.waitForFunction(() => /WebGL/.test(document.getElementById("message").textContent), null, { timeout: 10000 }).catch(() => {});
   const said = await bare.evaluate(() => document.getElementById("message").textContent);
   await plain.close();
   check(/needs WebGL 2/.test(said), "without WebGL 2 the page says so", said.slice(0, 60));
-} catch (e) {
-  check(false, "the run", String(e));
-} finally {
-  await browser.close();
-  server.close();
-  fs.rmSync(scratch, { recursive: true, force: true });
 }
-console.log(failures ? `${failures} check(s) failed` : `all checks passed; screenshot ${shot}`);
-process.exit(failures ? 1 : 0);
