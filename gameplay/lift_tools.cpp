@@ -43,42 +43,48 @@ bool TestLiftMarks(LiftProgress& p, bool doubleHand) {
     return p.fillAmount >= 1.0f;
 }
 
-namespace {
-void Begin(LiftProgress& p) {
-    p.IsLifting = true;
-    p.IsScale = false;
-    p.IsScaleLeftHand = false;
+// ---------------------------------------------------------------- both screens
+
+void LiftToolDisplay::StartLifting() {
+    progress.IsLifting = true;
+    progress.IsScale = false;
+    progress.IsScaleLeftHand = false;
 }
-void End(LiftProgress& p) {
-    p.fillAmount = 0;
-    p.IsLifting = false;
+
+void LiftToolDisplay::FinishLifting() {
+    progress.fillAmount = 0;
+    progress.IsLifting = false;
     GameEvents::OnFinishLiftingMethod();
-}
-// One progress step of the fixed step length at the current lift duration.
-void Advance(LiftProgress& p, const GameConfig& config, float fixedStep) {
-    const float duration = config.TimeLift();
-    if (duration > 0)
-        p.fillAmount = std::min(1.0f, p.fillAmount + fixedStep / duration); // a fill amount is 0 to 1
-    else
-        p.fillAmount = 1.0f; // a zero-length lift ends at once
-}
-} // namespace
-
-// ---------------------------------------------------------------- main screen
-
-void LiftingTool::StartLifting() { Begin(progress); }
-void LiftingTool::FinishLifting() {
-    End(progress);
     SyncBar();
 }
 
-void LiftingTool::SyncBar() {
+void LiftToolDisplay::SyncBar() {
     if (fillProcess) fillProcess->fillAmount = progress.fillAmount;
 }
 
-void LiftingTool::Start() {
+void LiftToolDisplay::Start() {
     if (!gameConfig) gameConfig = GameConfig::Instance;
 }
+
+bool LiftToolDisplay::LiftingIn(Helper::GameMode mode) const {
+    return gameConfig && gameConfig->GetGameMode() == mode && progress.IsLifting;
+}
+
+void LiftToolDisplay::Step() {
+    const float duration = gameConfig->TimeLift();
+    const float step = world().clock().fixedDeltaTime;
+    if (duration > 0)
+        progress.fillAmount = std::min(1.0f, progress.fillAmount + step / duration); // a fill amount is 0 to 1
+    else
+        progress.fillAmount = 1.0f; // a zero-length lift ends at once
+    SyncBar();
+}
+
+void LiftToolDisplay::TestMarks() {
+    if (TestLiftMarks(progress, gameConfig->gameData.DoubleHands())) FinishLifting();
+}
+
+// ---------------------------------------------------------------- main screen
 
 void LiftingTool::OnEnable() {
     GameEvents::OnChangeEarning.Add(this, &LiftingTool::OnAnyLiftToolValueChange);
@@ -91,9 +97,7 @@ void LiftingTool::OnDisable() {
 }
 
 void LiftingTool::FixedUpdate() {
-    if (!gameConfig || gameConfig->GetGameMode() != Helper::GameMode::Main || !progress.IsLifting) return;
-    Advance(progress, *gameConfig, world().clock().fixedDeltaTime);
-    SyncBar();
+    if (LiftingIn(Helper::GameMode::Main)) Step();
 }
 
 void LiftingTool::SetUp() {
@@ -168,25 +172,10 @@ void LiftingTool::WatAdsToTakeNewLiftTool() {
 }
 
 void LiftingTool::LateUpdate() {
-    if (!gameConfig || gameConfig->GetGameMode() != Helper::GameMode::Main || !progress.IsLifting) return;
-    if (TestLiftMarks(progress, gameConfig->gameData.DoubleHands())) FinishLifting();
+    if (LiftingIn(Helper::GameMode::Main)) TestMarks();
 }
 
 // ---------------------------------------------------------------- battle screen
-
-void BattleLiftTool::StartLifting() { Begin(progress); }
-void BattleLiftTool::FinishLifting() {
-    End(progress);
-    SyncBar();
-}
-
-void BattleLiftTool::SyncBar() {
-    if (fillProcess) fillProcess->fillAmount = progress.fillAmount;
-}
-
-void BattleLiftTool::Start() {
-    if (!gameConfig) gameConfig = GameConfig::Instance;
-}
 
 void BattleLiftTool::DisplayTool(const LiftTool& tool) {
     if (imgTool) imgTool->sprite = tool.icon;
@@ -194,9 +183,9 @@ void BattleLiftTool::DisplayTool(const LiftTool& tool) {
         valueTool->text = tool.name + "\n" + ConvertMoney::FloatText(GameManager::Instance->LiftReward());
 }
 
+// Every frame by the fixed step length, the marks tested at once.
 void BattleLiftTool::Update() {
-    if (!gameConfig || gameConfig->GetGameMode() != Helper::GameMode::Battle || !progress.IsLifting) return;
-    Advance(progress, *gameConfig, world().clock().fixedDeltaTime);
-    SyncBar();
-    if (TestLiftMarks(progress, gameConfig->gameData.DoubleHands())) FinishLifting();
+    if (!LiftingIn(Helper::GameMode::Battle)) return;
+    Step();
+    TestMarks();
 }

@@ -2,6 +2,7 @@
 // screen's LiftingTool (advanced on fixed steps, marks tested after the frame's updates) and the
 // battle screen's BattleLiftTool (advanced every frame by the fixed step length).
 #pragma once
+#include "core/enums.h"
 #include "engine/object.h"
 #include "engine/ui_fwd.h"
 
@@ -30,14 +31,37 @@ std::string RewardText(const LiftTool& tool, float reward);
 // What the buy button says it buys: "BUY " and the tool's name in capitals.
 std::string BuyText(const LiftTool& tool);
 
-// The main screen's panel: the tool in use with its reward, the progress bar, the next tools
-// and the buttons that get the first of them.
-class LiftingTool : public eng::Component {
+// What both lift-tool displays are: the lift in progress, the tool's picture and reward, and the
+// bar that fills as the lift goes on.
+class LiftToolDisplay : public eng::Component {
 public:
     LiftProgress progress;
     eng::Image* imgTool = nullptr;
     eng::Text* valueTool = nullptr;
     eng::Image* fillProcess = nullptr; // shows progress.fillAmount
+    GameConfig* gameConfig = nullptr;
+
+    void StartLifting();
+    void FinishLifting();
+
+    void Start() override;
+
+protected:
+    // A lift is going on, in the game mode of the display's screen.
+    bool LiftingIn(Helper::GameMode mode) const;
+    // The progress of one fixed step at the current lift duration, shown on the bar.
+    void Step();
+    // Tests the reward marks once; the lift's end finishes it.
+    void TestMarks();
+
+private:
+    void SyncBar();
+};
+
+// The main screen's panel: the tool in use with its reward, the progress bar, the next tools
+// and the buttons that get the first of them.
+class LiftingTool : public LiftToolDisplay {
+public:
     eng::GameObject* nextliftsTrans = nullptr;
     // The heading over the next tools, and the line shown in their place once every tool is
     // owned (either may be missing).
@@ -51,11 +75,8 @@ public:
     eng::Button* btnAds = nullptr;
     LiftTool* NextLiftTool = nullptr;
     GameManager* gameManager = nullptr;
-    GameConfig* gameConfig = nullptr;
     std::vector<NextLiftUI*> lstNextLift;
 
-    void StartLifting();
-    void FinishLifting();
     // Rebuilds the whole panel for the tool in use.
     void SetUp();
     void OnChangeGold();
@@ -63,32 +84,16 @@ public:
     void BuyNextLiftTool();
     void WatAdsToTakeNewLiftTool();
 
-    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void FixedUpdate() override;
     void LateUpdate() override;
-
-private:
-    void SyncBar();
 };
 
 // The battle screen's smaller panel.
-class BattleLiftTool : public eng::Component {
+class BattleLiftTool : public LiftToolDisplay {
 public:
-    LiftProgress progress;
-    eng::Image* imgTool = nullptr;
-    eng::Text* valueTool = nullptr;
-    eng::Image* fillProcess = nullptr;
-    GameConfig* gameConfig = nullptr;
-
-    void StartLifting();
-    void FinishLifting();
     void DisplayTool(const LiftTool& tool);
 
-    void Start() override;
     void Update() override;
-
-private:
-    void SyncBar();
 };
