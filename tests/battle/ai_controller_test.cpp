@@ -21,19 +21,14 @@
 namespace {
 using testing_support::TempDir;
 
-struct Booted {
-    TempDir dir;
-    headless::Game game;
-    Booted() : game(testing_support::TestOptions(dir)) {
-        testing_support::BootAndStart(game, "Rivals", Helper::Gender::Girl);
-        game.Frames(1);
-    }
-    AIsManager& manager() { return *GameManager::Instance->aisManager; }
+struct RivalsGame : testing_support::StartedGame {
+    RivalsGame() : StartedGame("Rivals", Helper::Gender::Girl) {}
+    AIsManager& manager() { return *gm().aisManager; }
     AIController& rival(size_t i) { return *manager().ais.at(i); }
 };
 
 TEST(TalkBox, SaysItsSayingsInOrderAndWrapsAround) {
-    Booted b;
+    RivalsGame b;
     auto* box = b.game.world().CreateObject("Box")->AddComponent<TalkBox>();
     box->txtTalk = box->gameObject().AddComponent<eng::Text>();
     box->sayings = {"a", "b", "c"};
@@ -47,7 +42,7 @@ TEST(TalkBox, SaysItsSayingsInOrderAndWrapsAround) {
 }
 
 TEST(Rivals, StartWithTheGameAtTheirRestingHeightAndTalkThreeSecondsInNine) {
-    Booted b;
+    RivalsGame b;
     ASSERT_GE(b.manager().ais.size(), 2u);
     for (AIController* ai : b.manager().ais) {
         EXPECT_TRUE(ai->talking);
@@ -78,7 +73,7 @@ TEST(Rivals, GrowFourStepsOnceThePlayerReachesTwoThirdsOfTheirHeightAndShrinkAft
     };
     for (const Case c : {Case{0.5f, false}, Case{0.66f, false}, Case{0.6667f, true}, Case{2.0f, true}}) {
         SCOPED_TRACE(c.ofRest);
-        Booted b;
+        RivalsGame b;
         AIController& ai = b.rival(0);
         const float rest = ai.RestHeight();
         GameEvents::OnCheckHighAIMethod(rest * c.ofRest);
@@ -102,7 +97,7 @@ TEST(Rivals, GrowFourStepsOnceThePlayerReachesTwoThirdsOfTheirHeightAndShrinkAft
 
 // Each growth step is a press the rival is seen to make, not a line in the log.
 TEST(Rivals, EachGrowthStepPlaysTheRivalsPress) {
-    Booted b;
+    RivalsGame b;
     AIController& ai = b.rival(0);
     ASSERT_NE(ai.anim, nullptr);
     eng::TakeLogLines();
@@ -114,7 +109,7 @@ TEST(Rivals, EachGrowthStepPlaysTheRivalsPress) {
 }
 
 TEST(Rivals, TheGrowthStepsArriveAfterHalfASecondThenEveryOnePointOne) {
-    Booted b;
+    RivalsGame b;
     AIController& ai = b.rival(1);
     GameEvents::OnCheckHighAIMethod(ai.RestHeight());
     EXPECT_EQ(ai.growthStep, 1);
@@ -131,7 +126,7 @@ TEST(Rivals, TheGrowthStepsArriveAfterHalfASecondThenEveryOnePointOne) {
 }
 
 TEST(Rivals, HideForABattleAndComeBackTalkingAfterIt) {
-    Booted b;
+    RivalsGame b;
     AIController& ai = b.rival(0);
     GameEvents::OnCheckHighAIMethod(ai.RestHeight()); // a growth under way ends when hidden
     GameEvents::OnBattleMethod(true);
@@ -154,7 +149,7 @@ TEST(Rivals, HideForABattleAndComeBackTalkingAfterIt) {
 // along the top edge, for a new player and a grown one alike (the camera sits back as the
 // player grows; the rivals' places spread with it).
 TEST(Rivals, StandInSightBehindThePlayerAndUnderTheCounters) {
-    Booted b;
+    RivalsGame b;
     eng::World& world = b.game.world();
     const float countersBottom = world.ui().CanvasRect(*world.Find("Game/Canvas/MainUI/Gold")).min.y;
     eng::GameObject* player = world.Find("Player");

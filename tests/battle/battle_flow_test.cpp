@@ -31,16 +31,8 @@ using Helper::BattleState;
 using Helper::GameMode;
 using testing_support::TempDir;
 
-struct Booted {
-    TempDir dir;
-    headless::Game game;
-    Booted() : game(testing_support::TestOptions(dir)) {
-        testing_support::BootAndStart(game, "Duel", Helper::Gender::Boy);
-        game.Frames(1);
-    }
-    UIManager& ui() { return *UIManager::Instance; }
-    GameConfig& config() { return *GameConfig::Instance; }
-    GameManager& gm() { return *GameManager::Instance; }
+struct Duel : testing_support::StartedGame {
+    Duel() : StartedGame("Duel", Helper::Gender::Boy) {}
     BattleUI& screen() { return *ui().battleUIPanel; }
     ::FinishBattle& finish() { return *screen().finishBattle; }
     EnemysController& enemies() { return *game.world().FindComponent<EnemysController>(); }
@@ -68,7 +60,7 @@ TEST(BattlePayout, AWinPaysTheScoreTimesOnePointSevenOrTwiceThatAfterTheAdvertis
     struct Case {
         int64_t score, single, doubled;
     };
-    Booted b;
+    Duel b;
     for (const Case c : {Case{3, 5, 10}, Case{1, 1, 3}, Case{10, 17, 34}, Case{0, 0, 0}, Case{1000, 1700, 3400}}) {
         SCOPED_TRACE(c.score);
         for (const bool ads : {false, true}) {
@@ -82,7 +74,7 @@ TEST(BattlePayout, AWinPaysTheScoreTimesOnePointSevenOrTwiceThatAfterTheAdvertis
 }
 
 TEST(BattleClock, EnteringArmsTheBattleAndTheClockWaitsForTheFirstPress) {
-    Booted b;
+    Duel b;
     b.gm().battleLift = 9;
     b.ui().Battle();
     EXPECT_EQ(b.config().GetGameMode(), GameMode::Battle);
@@ -115,7 +107,7 @@ TEST(BattleClock, EnteringArmsTheBattleAndTheClockWaitsForTheFirstPress) {
 // The battle HUD shows the tool in hand with its reward in plain digits, and its bar fills with
 // each lift.
 TEST(BattleHud, ShowsThePlayersToolAndItsBarFillsWithALift) {
-    Booted b;
+    Duel b;
     b.config().gameTools.Earnings[0].value = 1234.0f;
     b.EnterAndFight();
     const std::string panel = "Game/Canvas/BattleUI/Gameplay/BattleLiftTool/";
@@ -140,7 +132,7 @@ TEST(BattleClock, RunningOutFinishesWithTheResultAndAPausedGameStopsIt) {
     };
     for (const Case c : {Case{0, 0, true}, Case{50, 50, true}, Case{51, 50, true}, Case{49, 50, false}}) {
         SCOPED_TRACE(c.player);
-        Booted b;
+        Duel b;
         b.EnterAndFight();
         b.gm().battleState = BattleState::Playing;
         b.gm().timeBattle = 0.5f;
@@ -175,7 +167,7 @@ TEST(FinishPanel, ShowsBothPayoutsOnAWinAndTheMissedOneOnALoss) {
     };
     for (const Case c : {Case{10, 4, "17", "34"}, Case{3, 100, "170", "-"}, Case{1000, 0, "1.7K", "3.4K"}}) {
         SCOPED_TRACE(c.player);
-        Booted b;
+        Duel b;
         b.EnterAndFight();
         b.finish().txtX2Reward->text = "-";
         b.gm().battleLift = c.player;
@@ -190,7 +182,7 @@ TEST(FinishPanel, ShowsBothPayoutsOnAWinAndTheMissedOneOnALoss) {
 }
 
 TEST(FinishPanel, BackPaysAWinOnceRetryLeadsToANewStartAndTheAdvertisementWaitsForItsReward) {
-    Booted b;
+    Duel b;
     b.EnterAndFight();
     b.config().SetLift(0);
     b.gm().battleLift = 10;
@@ -256,7 +248,7 @@ TEST(FinishPanel, BackPaysAWinOnceRetryLeadsToANewStartAndTheAdvertisementWaitsF
 }
 
 TEST(Opponent, LeavingFromTheStartPanelKeepsTheSameOpponentForTheNextBattle) {
-    Booted b;
+    Duel b;
     b.ui().Battle();
     AIBattle* first = b.enemies().ai;
     ASSERT_NE(first, nullptr);
@@ -277,7 +269,7 @@ TEST(Opponent, DrawsAToolNextToThePlayersWithinTheCatalog) {
     struct Case {
         size_t tool;
     };
-    Booted b;
+    Duel b;
     const size_t last = b.config().gameTools.liftTools.size() - 1;
     for (const Case c : {Case{0}, Case{3}, Case{last}}) {
         SCOPED_TRACE(c.tool);
@@ -308,7 +300,7 @@ TEST(Opponent, DrawsAToolNextToThePlayersWithinTheCatalog) {
 }
 
 TEST(Opponent, LiftsAtHalfTheLevelTimeAndEachLiftScoresAQuarterOfItLater) {
-    Booted b;
+    Duel b;
     b.ui().Battle();
     AIBattle& ai = *b.enemies().ai;
     const float startScale = ai.modelTrans->transform().localScale.x;
@@ -339,7 +331,7 @@ TEST(Opponent, LiftsAtHalfTheLevelTimeAndEachLiftScoresAQuarterOfItLater) {
 }
 
 TEST(Opponent, KeepsLiftingWhileTheGameIsPausedAndALateLiftScoresAfterTheFinish) {
-    Booted b;
+    Duel b;
     b.EnterAndFight();
     b.PressToStart();
     b.config().SetGameMode(GameMode::Pause);
@@ -359,7 +351,7 @@ TEST(DisplayNumber, ClosesItsShareOfTheGapEachFrameAndShowsTheWholeNumber) {
     struct Case {
         float from, target, after; // after one frame at speed 1 and 1/60 s
     };
-    Booted b;
+    Duel b;
     const float dt = b.game.FrameTime();
     auto* counter = b.game.world().CreateObject("Counter")->AddComponent<DisplayNumber>();
     counter->txtNumber = counter->gameObject().AddComponent<eng::Text>();
@@ -375,7 +367,7 @@ TEST(DisplayNumber, ClosesItsShareOfTheGapEachFrameAndShowsTheWholeNumber) {
 }
 
 TEST(ButtonBattleState, LockedShowsTheLockAndUsableRaisesTheOpeningEffect) {
-    Booted b;
+    Duel b;
     ButtonBattleState& button = *b.ui().btnBattle;
     int effects = 0;
     int key = 0;
@@ -398,7 +390,7 @@ TEST(ButtonBattleState, LockedShowsTheLockAndUsableRaisesTheOpeningEffect) {
 TEST(BattleFrame, AnIdleBattleFrameDoesNotAllocate) {
     testing_support::AllocationCounter counter;
     if (!counter.Available()) GTEST_SKIP() << "allocation counting needs the sanitizer build";
-    Booted b;
+    Duel b;
     testing_support::QuietDevice quiet;
     b.game.services().services.audio = &quiet;
     b.game.services().services.haptics = &quiet;

@@ -32,18 +32,6 @@ struct Box {
     }
 };
 
-struct Booted {
-    testing_support::TempDir dir;
-    headless::Game game;
-    host::ScriptDriver driver;
-    Booted(float w, float h) : game(testing_support::TestOptions(dir, w, h)), driver(game) {}
-    json Ok(const std::string& line) {
-        const json reply = driver.Execute(line);
-        EXPECT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
-        return reply.value("result", json());
-    }
-};
-
 // The player's whole figure: the body and what it holds.
 Box PlayerBox(const json& stage) {
     Box b(stage["body"]);
@@ -69,7 +57,7 @@ TEST(BattleStage, BothCharactersStandWholeAndApartAtEveryShapeAndScore) {
     const std::pair<float, float> shapes[] = {{360, 640}, {390, 844}, {540, 960}, {1080, 2400},
                                               {844, 390}, {1280, 720}, {768, 1024}};
     for (const auto& [w, h] : shapes) {
-        Booted b(w, h);
+        testing_support::DrivenGame b(w, h);
         b.Ok("frames 130");
         b.Ok("call StartGame Ann Girl");
         b.Ok("frames 30");

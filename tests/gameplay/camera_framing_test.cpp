@@ -19,15 +19,8 @@ namespace {
 
 using nlohmann::json;
 
-struct Booted {
-    testing_support::TempDir dir;
-    headless::Game game;
-    host::ScriptDriver driver;
-    Booted(float w, float h) : game(testing_support::TestOptions(dir, w, h)), driver(game) {}
-    void Ok(const std::string& line) {
-        const json reply = driver.Execute(line);
-        ASSERT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
-    }
+struct Framed : testing_support::DrivenGame {
+    using DrivenGame::DrivenGame;
     void Try(const std::string& line) { driver.Execute(line); } // may answer an error (owned already)
 };
 
@@ -71,7 +64,7 @@ TEST(CameraFraming, HeadTorsoAndWeightStayInTheFreeAreaAtEveryShapeAndHeight) {
     };
     const Step steps[] = {{"0", 0}, {"100000", 0}, {"100000", 5}, {"3000", 16}, {"50000000", 16}, {"0", 24}};
     for (const auto& [w, h] : shapes) {
-        Booted b(w, h);
+        Framed b(w, h);
         b.Ok("frames 130");
         b.Ok("call StartGame Ann Girl");
         b.Ok("set tutorialShowing 6");
@@ -100,7 +93,7 @@ TEST(CameraFraming, HeadTorsoAndWeightStayInTheFreeAreaAtEveryShapeAndHeight) {
 // The framing is the picture's only: the camera's object keeps the rule's glide towards its
 // offset times the height, whatever the lens and the eye do; the eye keeps up with the model.
 TEST(CameraFraming, TheRulesGlideIsLeftAsItIs) {
-    Booted b(844, 390);
+    Framed b(844, 390);
     b.Ok("frames 130");
     b.Ok("call StartGame Ann Girl");
     b.Ok("frames 30");

@@ -696,31 +696,12 @@ const std::vector<State>& States() {
     return states;
 }
 
-// One boot at one shape.
-struct Booted {
-    testing_support::TempDir dir;
-    headless::Game game;
-    host::ScriptDriver driver;
-    Booted(float w, float h) : game(testing_support::TestOptions(dir, w, h)), driver(game) {}
-    // Runs the lines; answers the first that failed (empty: none). A line that starts with "? "
-    // may fail (a card that shows only sometimes).
-    std::string Run(const std::vector<std::string>& lines) {
-        for (const std::string& line : lines) {
-            const bool optional = line.rfind("? ", 0) == 0;
-            const json reply = driver.Execute(optional ? line.substr(2) : line);
-            if (!optional && !reply.value("ok", false))
-                return line + " -> " + reply.value("error", std::string("?"));
-        }
-        return "";
-    }
-};
-
 TEST(Composition, EveryScreenOnEveryShapeIsComposed) {
     ASSERT_TRUE(TheInk().Loaded()) << "DejaVu Sans is needed to measure the texts (fonts-dejavu-core)";
     Report report;
     for (const Shape& shape : kShapes)
         for (const State& state : States()) {
-            Booted b(shape.w, shape.h);
+            testing_support::DrivenGame b(shape.w, shape.h);
             report.shape = shape.name;
             report.state = state.name;
             std::string failed = b.Run(state.fromBoot ? state.lines : Join({kPlaying, state.lines}));
@@ -746,7 +727,7 @@ TEST(Composition, EveryWeightIsHeldInTheHandsAndOnTheScreen) {
     Report report;
     report.merge = false; // each weight has its own size
     for (const Shape& shape : {Shape{"540x960", 540, 960}, Shape{"844x390", 844, 390}}) {
-        Booted b(shape.w, shape.h);
+        testing_support::DrivenGame b(shape.w, shape.h);
         report.shape = shape.name;
         report.state = "start";
         if (const std::string failed = b.Run(kPlaying); !failed.empty()) {

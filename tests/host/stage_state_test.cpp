@@ -21,21 +21,9 @@ struct Box {
     double MidY() const { return (y0 + y1) / 2; }
 };
 
-struct Booted {
-    testing_support::TempDir dir;
-    headless::Game game;
-    host::ScriptDriver driver;
-    Booted(float w, float h) : game(testing_support::TestOptions(dir, w, h)), driver(game) {}
-    json Ok(const std::string& line) {
-        const json reply = driver.Execute(line);
-        EXPECT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
-        return reply.value("result", json());
-    }
-};
-
 // The screen the game boots on is the one asked for, and a relaunch keeps it.
 TEST(HeadlessScreen, TheGameBootsAtTheAskedSizeAndARelaunchKeepsIt) {
-    Booted b(390, 844);
+    testing_support::DrivenGame b(390, 844);
     EXPECT_EQ(b.game.world().input().screenWidth, 390);
     EXPECT_EQ(b.game.world().input().screenHeight, 844);
     b.Ok("frames 130");
@@ -56,7 +44,7 @@ TEST(HeadlessScreen, TheGameBootsAtTheAskedSizeAndARelaunchKeepsIt) {
 TEST(StageState, CharactersAndTheirWeightsAreWhereTheyAreDrawn) {
     for (const auto& [w, h] : {std::pair{540.0f, 960.0f}, std::pair{844.0f, 390.0f}}) {
         SCOPED_TRACE(std::to_string(int(w)) + "x" + std::to_string(int(h)));
-        Booted b(w, h);
+        testing_support::DrivenGame b(w, h);
         json stage = b.Ok("state")["stage"];
         EXPECT_TRUE(stage["head"].is_null()) << "the loading screen has no characters";
         b.Ok("frames 130");

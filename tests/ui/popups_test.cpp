@@ -27,18 +27,14 @@ namespace {
 using Helper::PoolIndex;
 using testing_support::TempDir;
 
-struct Booted {
-    TempDir dir;
-    headless::Game game;
-    Booted() : game(testing_support::TestOptions(dir)) {
-        testing_support::BootAndStart(game, "Pop", Helper::Gender::Boy);
-        // No lift of its own (the automatic lift would show a pop-up of its own mid-test).
-        if (auto* lifting = game.world().FindComponent<LiftingController>()) lifting->SetEnabled(false);
-        game.Frames(1);
-    }
-    UIManager& ui() { return *UIManager::Instance; }
+// A new player's game with no lift of its own (the automatic lift would show a pop-up of its
+// own mid-test).
+struct PopupGame : testing_support::StartedGame {
+    PopupGame()
+        : StartedGame("Pop", Helper::Gender::Boy, [](headless::Game& game) {
+              if (auto* lifting = game.world().FindComponent<LiftingController>()) lifting->SetEnabled(false);
+          }) {}
     Pool& pool() { return *Pool::Instance; }
-    GameConfig& config() { return *GameConfig::Instance; }
     int Sounds(const std::string& clip) {
         int n = 0;
         for (const auto& p : game.services().audio.plays) n += p.clip == clip;
@@ -67,7 +63,7 @@ struct Booted {
 };
 
 TEST(LiftPopup, TheNumberRisesBesideTheHandForTwoSecondsThenGoesBack) {
-    Booted b;
+    PopupGame b;
     const int idle = b.pool().IdleCount(PoolIndex::LiftPopup);
     b.ui().LiftPopup(1234, b.Hand());
     ASSERT_EQ(b.pool().IdleCount(PoolIndex::LiftPopup), idle - 1);
@@ -100,7 +96,7 @@ TEST(LiftPopup, TheNumberRisesBesideTheHandForTwoSecondsThenGoesBack) {
 // free row (downwards first), and all stay near the hand. On the screen's left half a number
 // reads outwards: it ends at the hand.
 TEST(LiftPopup, SuccessiveNumbersAtOneHandDoNotOverlap) {
-    Booted b;
+    PopupGame b;
     const eng::Camera* camera = eng::Camera::Main(b.game.world());
     ASSERT_NE(camera, nullptr);
     for (const float side : {780.0f, 300.0f}) {
@@ -149,7 +145,7 @@ TEST(LiftPopup, SuccessiveNumbersAtOneHandDoNotOverlap) {
 
 // The flight: still for 0.4 s, then 0.2 s to the target; given back at 0.58 s, just short of it.
 TEST(LiftPopup, TheFlightHoldsThenFliesAndIsGivenBackAt058Seconds) {
-    Booted b;
+    PopupGame b;
     auto* popup = b.pool().Take<LiftPopUp>(PoolIndex::LiftPopup);
     ASSERT_NE(popup, nullptr);
     popup->gameObject().SetParent(b.ui().mainUI->pnlGameplay);
@@ -177,7 +173,7 @@ TEST(MoneyPopup, ASaleBurstsOneCoinAFrameUpToTen) {
     };
     for (const Case c : {Case{0, 0}, Case{1, 1}, Case{3, 3}, Case{10, 10}, Case{25, 10}}) {
         SCOPED_TRACE(c.lift);
-        Booted b;
+        PopupGame b;
         b.game.Frames(60); // the start-up chink is over
         const int moneyBefore = b.Sounds("Money");
         b.Tap("Game/Canvas/MainUI/BtnSell", [&] { b.config().SetLift(c.lift); });
@@ -197,7 +193,7 @@ TEST(MoneyPopup, ASaleBurstsOneCoinAFrameUpToTen) {
 }
 
 TEST(MoneyPopup, CoinsGrowThenFlyToTheGoldCounter) {
-    Booted b;
+    PopupGame b;
     b.config().SetLift(1);
     b.ui().MoneyPopup(b.Hand());
     MoneyPopup* coin = nullptr;
@@ -231,7 +227,7 @@ TEST(MoneyPopup, FillingThePoolsAtStartUpChinksOnce) {
 }
 
 TEST(LiftsPopup, TheOfflineBurstIsAlwaysTenLiftIcons) {
-    Booted b;
+    PopupGame b;
     b.config().SetLift(0);
     eng::GameObject* parent = b.ui().mainUI->pnlGameplay;
     b.ui().LiftsPopup(eng::Vec3{540, 900, 0}, parent);
@@ -248,7 +244,7 @@ TEST(LiftsPopup, TheOfflineBurstIsAlwaysTenLiftIcons) {
 
 // The give-backs run on the hub: hiding the main screen mid-flight still brings every coin home.
 TEST(MoneyPopup, CoinsComeBackWhileTheMainScreenIsHidden) {
-    Booted b;
+    PopupGame b;
     b.config().SetLift(4);
     b.ui().mainUI->SellLift();
     b.game.Frames(2);
@@ -275,7 +271,7 @@ TEST(NotifTime, CountsDownOnceASecondAndGoesBackPastZero) {
     };
     for (const NoticeCase& c : cases) {
         SCOPED_TRACE(c.seconds);
-        Booted b;
+        PopupGame b;
         auto* notice = b.pool().Take<NotifTime>(PoolIndex::NotifTime);
         ASSERT_NE(notice, nullptr);
         notice->gameObject().SetParent(b.ui().mainUI->pnlGameplay);
@@ -311,7 +307,7 @@ TEST(NotifTime, TheClockText) {
 // ---------------------------------------------------------------- panel animation
 
 TEST(UIAnimation, PopsInPastFullSizeAndOutToHidden) {
-    Booted b;
+    PopupGame b;
     eng::World& w = b.game.world();
     eng::GameObject* panel = w.CreateObject("Panel", b.ui().mainUI->pnlGameplay);
     eng::GameObject* content = w.CreateObject("Content", panel);

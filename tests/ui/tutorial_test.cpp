@@ -21,13 +21,8 @@ using Loc = Helper::LocationTutorial;
 using Step = UIHelper::StepTutorial;
 using testing_support::TempDir;
 
-struct Booted {
-    TempDir dir;
-    headless::Game game;
-    Booted() : game(testing_support::TestOptions(dir)) {
-        testing_support::BootAndStart(game, "Guide", Helper::Gender::Boy);
-        game.Frames(1);
-    }
+struct Guided : testing_support::StartedGame {
+    Guided() : StartedGame("Guide", Helper::Gender::Boy) {}
     GameData& data() { return GameConfig::Instance->gameData; }
     Tutorial& tutorial() { return *UIManager::Instance->tutorial; }
     eng::GameObject& hand() { return tutorial().hand->gameObject(); }
@@ -66,7 +61,7 @@ TEST(Tutorial, EachNoticeMovesOnOnlyFromItsStepAndWhenItsConditionHolds) {
         {"an unknown notice is ignored", Step::tapToPlay, 100, 100, 0, static_cast<Loc>(6), Step::tapToPlay},
         {"so is a negative one", Step::tapToPlay, 100, 100, 0, static_cast<Loc>(-1), Step::tapToPlay},
     };
-    Booted b;
+    Guided b;
     auto& tools = GameConfig::Instance->gameTools.liftTools;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,7 +75,7 @@ TEST(Tutorial, EachNoticeMovesOnOnlyFromItsStepAndWhenItsConditionHolds) {
 }
 
 TEST(Tutorial, TheHandPointsBesideEachControlAndJoinsTheUpgradeRowOnceThePanelOpens) {
-    Booted b;
+    Guided b;
     b.game.Frames(10);
     ASSERT_TRUE(b.hand().activeInHierarchy());
     EXPECT_EQ(b.Pointed(), "Game/Canvas/MainUI/TapArea");
@@ -117,7 +112,7 @@ TEST(Tutorial, TheHandPointsBesideEachControlAndJoinsTheUpgradeRowOnceThePanelOp
 }
 
 TEST(Tutorial, AnUpgradeBoughtBeforeTheHandReachesThePanelKeepsItAway) {
-    Booted b;
+    Guided b;
     b.data().SetTutorialShowing(Step::OpenUpgrade);
     b.data().SetGold(10);
     UIManager::Instance->OpenPnlUpgrade();
@@ -142,7 +137,7 @@ TEST(Tutorial, ARelaunchShowsTheSavedStepOrNothingOnceFinished) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.saved));
-        Booted b;
+        Guided b;
         b.data().SetTutorialShowing(c.saved);
         b.game.world().ApplicationPause(true); // leaving the app saves
         b.game.Restart();

@@ -24,20 +24,13 @@ namespace {
 using Helper::GameMode;
 using testing_support::TempDir;
 
-struct Booted {
-    TempDir dir;
-    headless::Game game;
-    Booted() : game(testing_support::TestOptions(dir)) {
-        testing_support::BootAndStart(game, "Hub", Helper::Gender::Girl);
-        game.Frames(1);
-    }
-    UIManager& ui() { return *UIManager::Instance; }
-    GameConfig& config() { return *GameConfig::Instance; }
+struct Hub : testing_support::StartedGame {
+    Hub() : StartedGame("Hub", Helper::Gender::Girl) {}
     eng::GameObject& panel() { return *ui().pnlInternetState; }
 };
 
 TEST(ConnectionPanel, LosingTheNetworkPausesBehindThePanelUntilTryAgain) {
-    Booted b;
+    Hub b;
     ASSERT_EQ(b.config().GetGameMode(), GameMode::Main);
     b.game.SetNetworkReachable(false);
     b.game.Frames(1);
@@ -64,7 +57,7 @@ TEST(ConnectionPanel, LosingTheNetworkPausesBehindThePanelUntilTryAgain) {
 }
 
 TEST(ConnectionPanel, LosingItWhilePausedKeepsTheOlderMode) {
-    Booted b;
+    Hub b;
     b.game.SetNetworkReachable(false);
     b.game.Frames(1);
     b.ui().internetTryAgain(); // back to Main; the panel returns next frame
@@ -116,7 +109,7 @@ TEST(ConnectionPanel, PlayThatStartsBehindThePanelWaitsForTryAgain) {
 }
 
 TEST(RankBadge, ShowsTheRankAndBumpsOncePerCall) {
-    Booted b;
+    Hub b;
     eng::Transform& badge = b.ui().txtRank->gameObject().Parent()->transform();
     for (int call = 0; call < 2; ++call) {
         SCOPED_TRACE(call);
@@ -151,7 +144,7 @@ TEST(UnlockByTools, EachToolPositionUnlocksItsPart) {
     for (const Case c : {Case{1, false, false, true}, Case{2, true, false, false}, Case{5, false, true, false},
                          Case{3, false, false, false}, Case{0, false, false, false}}) {
         SCOPED_TRACE(c.index);
-        Booted b;
+        Hub b;
         eng::World& w = b.game.world();
         auto* battle = BattleButton(w, b.ui().mainUI->pnlGameplay);
         eng::GameObject* shop = w.CreateObject("Shop", b.ui().mainUI->pnlGameplay);
@@ -169,7 +162,7 @@ TEST(UnlockByTools, EachToolPositionUnlocksItsPart) {
 }
 
 TEST(UnlockByTools, GameStartShowsWhatTheOwnedToolsUnlock) {
-    Booted b;
+    Hub b;
     eng::World& w = b.game.world();
     auto* battle = BattleButton(w, b.ui().mainUI->pnlGameplay);
     eng::GameObject* shop = w.CreateObject("Shop", b.ui().mainUI->pnlGameplay);
@@ -188,7 +181,7 @@ TEST(UnlockByTools, GameStartShowsWhatTheOwnedToolsUnlock) {
 }
 
 TEST(UIManagerInstance, ASecondHubDestroysItself) {
-    Booted b;
+    Hub b;
     UIManager* first = UIManager::Instance;
     eng::GameObject* copy = b.game.world().CreateObject("SecondHub");
     auto* second = copy->AddComponent<UIManager>();
@@ -202,7 +195,7 @@ TEST(UIManagerInstance, ASecondHubDestroysItself) {
 }
 
 TEST(ShowButtonAfterClick, HidesAtOnceAndShowsAgainAfterTheTimeEvenWithItsPanelHidden) {
-    Booted b;
+    Hub b;
     eng::World& w = b.game.world();
     eng::GameObject* panel = w.CreateObject("RewardPanel", b.ui().mainUI->pnlGameplay);
     eng::GameObject* button = w.CreateObject("BtnReward", panel);
@@ -218,7 +211,7 @@ TEST(ShowButtonAfterClick, HidesAtOnceAndShowsAgainAfterTheTimeEvenWithItsPanelH
 // The HUD's upgrade button goes through the hub: the tutorial hears of it first, then the card
 // pops in from a tenth of its size.
 TEST(UpgradeButton, OpensThePanelThroughTheHubWithItsPopIn) {
-    Booted b;
+    Hub b;
     eng::World& w = b.game.world();
     eng::GameObject* panel = w.Find("Game/Canvas/PnlUpgrade");
     eng::GameObject* card = w.Find("Game/Canvas/PnlUpgrade/Card");
@@ -240,7 +233,7 @@ TEST(UpgradeButton, OpensThePanelThroughTheHubWithItsPopIn) {
 TEST(WarmPools, ALiftAndASaleDoNotAllocate) {
     testing_support::AllocationCounter counter;
     if (!counter.Available()) GTEST_SKIP() << "allocation counting needs the sanitizer build";
-    Booted b;
+    Hub b;
     testing_support::QuietDevice quiet;
     b.game.services().services.audio = &quiet;
     b.game.services().services.haptics = &quiet;
