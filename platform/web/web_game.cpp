@@ -91,8 +91,10 @@ constexpr const char* kRehearsalFolder = "/rehearsal";
 constexpr const char* kRecordingFile = "/recording.jsonl";
 // The player's save: there when the player has played on this browser before.
 constexpr const char* kPlayerSave = "lamb.fun";
-// Our code's share of an animation frame while the rehearsal plays (the page shows its cover).
-constexpr double kRehearsalSliceMs = 48.0;
+// Our code's share of an animation frame while the rehearsal plays (the page shows its cover,
+// whose bar moves between the slices): long, as each animation frame between them costs the
+// browser's own work and the wait for the next (on a slow phone, a second over the rehearsal).
+constexpr double kRehearsalSliceMs = 120.0;
 // The start's progress (the page's bar): the rehearsal's share, then the loading screen's wait
 // (its sequence takes a little over two seconds of the game's clock).
 constexpr double kRehearsalShare = 0.3;
