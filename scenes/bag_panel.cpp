@@ -270,12 +270,7 @@ void BuildBagPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     ui.mainUI->bagUI = bag;
 
     // The main screen's button, at the left edge across from the upgrade button; shown with the shops.
-    eng::Button* open = ButtonObj(w, &ui.mainUI->gameObject(), "BtnBag", At(0, 0, 170, 170, 120, 830), style::kAds,
-                                  "", 0, style::kWhite, "ui/rounded_small");
-    ImageObj(w, &open->gameObject(), "Icon", At(0.5f, 1, 80, 80, 0, -55), "ui/lift", style::kWhite);
-    eng::Text* label = TextObj(w, &open->gameObject(), "Label", At(0.5f, 0, 166, 50, 0, 38), kOpenLabel, style::kTiny,
-                               style::kWhite);
-    label->minFontSize = 28;
+    eng::Button* open = OpenButton(w, &ui.mainUI->gameObject(), "BtnBag", 0, 120, style::kAds, "ui/lift", kOpenLabel);
     open->onClick.AddListener([] {
         if (UIManager::Instance) UIManager::Instance->OpenPnlBag();
     });

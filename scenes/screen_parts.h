@@ -13,6 +13,10 @@ namespace scenes {
 // screens.cpp
 // The round close button in the top-right corner of a panel's card, the same on every panel.
 eng::Button* CloseButton(eng::World& w, eng::GameObject* card);
+// A square button along the bottom of the main screen that opens a panel: its icon over a short
+// label, at `x` reference pixels from the edge of `anchorX` (0 the left, 1 the right).
+eng::Button* OpenButton(eng::World& w, eng::GameObject* mainUI, const std::string& name, float anchorX, float x,
+                        eng::Color color, const std::string& icon, const std::string& label);
 // main_hud.cpp
 eng::Text* Counter(eng::World& w, eng::GameObject* parent, const std::string& name, float anchorX, float x,
                    const std::string& icon, eng::GameObject** iconOut);

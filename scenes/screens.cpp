@@ -48,6 +48,17 @@ eng::Button* CloseButton(eng::World& w, eng::GameObject* card) {
                      style::kWhite, "ui/circle");
 }
 
+eng::Button* OpenButton(eng::World& w, eng::GameObject* mainUI, const std::string& name, float anchorX, float x,
+                        eng::Color color, const std::string& icon, const std::string& label) {
+    eng::Button* open = ButtonObj(w, mainUI, name, At(anchorX, 0, 170, 170, x, 830), color, "", 0, style::kWhite,
+                                  "ui/rounded_small");
+    ImageObj(w, &open->gameObject(), "Icon", At(0.5f, 1, 80, 80, 0, -55), icon, style::kWhite);
+    eng::Text* text = TextObj(w, &open->gameObject(), "Label", At(0.5f, 0, 166, 50, 0, 38), label, style::kTiny,
+                              style::kWhite);
+    text->minFontSize = 28;
+    return open;
+}
+
 void BuildLoadingScreen(eng::World& w) {
     eng::GameObject* root = w.CreateObject("LoadingUI");
     root->AddComponent<eng::Canvas>()->sortingOrder = 10;

@@ -138,12 +138,8 @@ void BuildUpgradePanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
 
     // The main screen's button, at the right edge between the sell button and the height labels.
     if (!ui.mainUI) return;
-    eng::Button* open = ButtonObj(w, &ui.mainUI->gameObject(), "BtnUpgrade", At(1, 0, 170, 170, -120, 830), style::kBuy,
-                                  "", 0, style::kWhite, "ui/rounded_small");
-    ImageObj(w, &open->gameObject(), "Icon", At(0.5f, 1, 80, 80, 0, -55), "ui/height", style::kWhite);
-    eng::Text* label = TextObj(w, &open->gameObject(), "Label", At(0.5f, 0, 166, 50, 0, 38), kOpenLabel, style::kTiny,
-                               style::kWhite);
-    label->minFontSize = 28;
+    eng::Button* open =
+        OpenButton(w, &ui.mainUI->gameObject(), "BtnUpgrade", 1, -120, style::kBuy, "ui/height", kOpenLabel);
     // Through the hub: the tutorial hears of the tap, then the panel pops in.
     open->onClick.AddListener([] {
         if (UIManager::Instance) UIManager::Instance->OpenPnlUpgrade();
