@@ -29,15 +29,9 @@ const std::string kBottom = kBag + "Content/PnlLift/BottomBagHolder/BottomBag/";
 const std::string kSkins = kBag + "Content/PnlSkin/View/Skins/";
 const std::string kSkinDetails = kBag + "Content/PnlSkin/ButtonSkinsHolder/ButtonSkins/";
 
-struct Bag {
-    TempDir dir;
-    headless::Game game;
-    explicit Bag(Helper::Gender gender = Helper::Gender::Girl) : game(testing_support::TestOptions(dir)) {
-        testing_support::BootAndStart(game, "Ann", gender);
-        game.Frames(1);
-    }
-    GameConfig& config() { return *GameConfig::Instance; }
-    GameManager& manager() { return *GameManager::Instance; }
+struct Bag : testing_support::StartedGame {
+    explicit Bag(Helper::Gender gender = Helper::Gender::Girl) : StartedGame("Ann", gender) {}
+    GameManager& manager() { return gm(); }
     std::vector<LiftTool>& tools() { return config().gameTools.liftTools; }
     BagUI& bag() { return *UIManager::Instance->mainUI->bagUI; }
     // Owns the first `n` tools, the last of them in use.

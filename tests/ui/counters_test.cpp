@@ -36,23 +36,7 @@ struct Box {
     bool Meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
 };
 
-struct Game {
-    testing_support::TempDir dir;
-    headless::Game game;
-    host::ScriptDriver driver;
-    // A new player on the main screen, past the first automatic lift, with no more of them.
-    Game() : game(testing_support::TestOptions(dir)), driver(game) {
-        Ok("frames 130");
-        Ok("call StartGame Ada Girl");
-        Ok("set timeAutoClick 1000");
-        Ok("seconds 3");
-        Ok("events");
-    }
-    json Ok(const std::string& line) {
-        const json reply = driver.Execute(line);
-        EXPECT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
-        return reply.value("result", json());
-    }
+struct Game : testing_support::DrivenMainScreen {
     // The drawn controls of a path, in drawing order.
     std::vector<json> Controls(const std::string& path) {
         std::vector<json> out;

@@ -21,20 +21,14 @@
 namespace {
 using testing_support::TempDir;
 
-struct Hud {
-    TempDir dir;
-    headless::Game game;
-    Hud() : game(testing_support::TestOptions(dir)) {
-        testing_support::BootAndStart(game, "Ann", Helper::Gender::Girl);
-        game.Frames(1);
-    }
+struct Hud : testing_support::StartedGame {
+    Hud() : StartedGame("Ann", Helper::Gender::Girl) {}
     std::string Text(const std::string& path) {
         eng::GameObject* o = game.world().Find(path);
         EXPECT_NE(o, nullptr) << path;
         return o ? o->GetComponent<eng::Text>()->text : "";
     }
-    GameConfig& config() { return *GameConfig::Instance; }
-    GameManager& manager() { return *GameManager::Instance; }
+    GameManager& manager() { return gm(); }
     LiftingTool& panel() { return *UIManager::Instance->liftingTool; }
 };
 

@@ -26,23 +26,7 @@ using nlohmann::json;
 
 constexpr const char* kBody = "Player/modelTrans/Body";
 
-struct Game {
-    testing_support::TempDir dir;
-    headless::Game game;
-    host::ScriptDriver driver;
-    // A new player on the main screen, past the first automatic lift, with no more of them.
-    Game() : game(testing_support::TestOptions(dir)), driver(game) {
-        Ok("frames 130");
-        Ok("call StartGame Ada Girl");
-        Ok("set timeAutoClick 1000");
-        Ok("seconds 3");
-        Ok("events");
-    }
-    json Ok(const std::string& line) {
-        const json reply = driver.Execute(line);
-        EXPECT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
-        return reply.value("result", json());
-    }
+struct Game : testing_support::DrivenMainScreen {
     // The answers to the finger in the events since the last look, as "sink name" words (a
     // lesser ripple as "fx ripple<1"); the rules' own sounds and the counters' answers left out.
     std::vector<std::string> Answers() {

@@ -22,13 +22,8 @@ using testing_support::TempDir;
 
 const char* const kRows[] = {"LiftSpeed", "Earning", "OfflineIncome"};
 
-struct Panel {
-    TempDir dir;
-    headless::Game game;
-    Panel() : game(testing_support::TestOptions(dir)) {
-        testing_support::BootAndStart(game, "Ann", Helper::Gender::Girl);
-        game.Frames(1);
-    }
+struct Panel : testing_support::StartedGame {
+    Panel() : StartedGame("Ann", Helper::Gender::Girl) {}
     eng::GameObject* Find(const std::string& path) {
         eng::GameObject* o = game.world().Find(path);
         EXPECT_NE(o, nullptr) << path;
