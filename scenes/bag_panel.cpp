@@ -76,6 +76,20 @@ eng::GameObject* Group(eng::World& w, eng::GameObject* frame, const char* name) 
     return Rect(w, frame, name, Place{{0, 0}, {1, 0}, {0.5f, 0}, {0, 130}, {0, 20}});
 }
 
+// The details panel's buttons: the equip button, alone in its group, and the advertisement's
+// button with its mark.
+eng::Button* EquipButton(eng::World& w, eng::GameObject* group) {
+    return ButtonObj(w, group, "BtnEquip", At(0.5f, 0.5f, 520, 120), style::kSell, kBagEquip, style::kButtonSmall,
+                     style::kWhite, "ui/pill");
+}
+eng::Button* WatchAdsButton(eng::World& w, eng::GameObject* group, const Place& p, const char* label) {
+    eng::Button* button = ButtonObj(w, group, "BtnWatchAds", p, style::kAds, label, style::kButtonSmall, style::kWhite,
+                                    "ui/pill");
+    ImageObj(w, &button->gameObject(), "AdIcon", At(0, 0.5f, 70, 70, 62, 0), "ui/ad", style::kWhite);
+    NeedsRewardedAd(w, button);
+    return button;
+}
+
 // In the details panel's place until an item fills it: what to do.
 eng::GameObject* DetailsHint(eng::World& w, eng::GameObject* parent, const char* text) {
     eng::GameObject* hint = ImageObj(w, parent, "Hint", kDetailsTall, "ui/rounded_small", kHintBack);
@@ -135,8 +149,7 @@ void BuildToolsTab(eng::World& w, eng::GameObject* content, BagUI& bag, PanelFit
     details->txtDescription = TextObj(w, panel, "Description", Place{{0, 1}, {0, 1}, {0, 0.5f}, {580, 56}, {250, -135}},
                                       "", style::kSmall, style::kGold, eng::TextAlignment::MiddleLeft);
     eng::GameObject* equip = Group(w, panel, "Equip");
-    details->btnEquip = ButtonObj(w, equip, "BtnEquip", At(0.5f, 0.5f, 520, 120), style::kSell, kBagEquip,
-                                  style::kButtonSmall, style::kWhite, "ui/pill");
+    details->btnEquip = EquipButton(w, equip);
     eng::GameObject* buy = Group(w, panel, "Buy");
     details->btnBuy = ButtonObj(w, buy, "BtnBuy", At(0.5f, 0.5f, 400, 120, -215, 0), style::kBuy, "0",
                                 style::kButtonSmall, style::kWhite, "ui/pill");
@@ -145,10 +158,7 @@ void BuildToolsTab(eng::World& w, eng::GameObject* content, BagUI& bag, PanelFit
     details->buyMark = ImageObj(w, &details->btnBuy->gameObject(), "Coin", At(0, 0.5f, 80, 80, 62, 0), "ui/coin", style::kWhite)
                            ->GetComponent<eng::Image>();
     details->buyMarks = {"ui/coin", "ui/lock"};
-    details->btnWatchAds = ButtonObj(w, buy, "BtnWatchAds", At(0.5f, 0.5f, 400, 120, 215, 0), style::kAds, kBagFree,
-                                     style::kButtonSmall, style::kWhite, "ui/pill");
-    ImageObj(w, &details->btnWatchAds->gameObject(), "AdIcon", At(0, 0.5f, 70, 70, 62, 0), "ui/ad", style::kWhite);
-    NeedsRewardedAd(w, details->btnWatchAds);
+    details->btnWatchAds = WatchAdsButton(w, buy, At(0.5f, 0.5f, 400, 120, 215, 0), kBagFree);
     details->functions = {equip, buy};
     panel->SetActive(false);
     equip->SetActive(false);
@@ -191,13 +201,9 @@ void BuildSkinsTab(eng::World& w, eng::GameObject* content, BagUI& bag, PanelFit
     FitTab(fit, view, panel, details->hint);
     skins->details = details;
     eng::GameObject* equip = Group(w, panel, "Equip");
-    details->btnEquip = ButtonObj(w, equip, "BtnEquip", At(0.5f, 0.5f, 520, 120), style::kSell, kBagEquip,
-                                  style::kButtonSmall, style::kWhite, "ui/pill");
+    details->btnEquip = EquipButton(w, equip);
     eng::GameObject* watch = Group(w, panel, "WatchAds");
-    details->btnWatchAds = ButtonObj(w, watch, "BtnWatchAds", At(0.5f, 0.5f, 520, 120), style::kAds, kUnlock,
-                                     style::kButtonSmall, style::kWhite, "ui/pill");
-    ImageObj(w, &details->btnWatchAds->gameObject(), "AdIcon", At(0, 0.5f, 70, 70, 62, 0), "ui/ad", style::kWhite);
-    NeedsRewardedAd(w, details->btnWatchAds);
+    details->btnWatchAds = WatchAdsButton(w, watch, At(0.5f, 0.5f, 520, 120), kUnlock);
     details->functions = {equip, watch};
     panel->SetActive(false);
     equip->SetActive(false);
