@@ -361,31 +361,13 @@ std::pair<size_t, size_t> WordCounts(std::string_view usage) {
     return {needed, total};
 }
 
-// An error unless `count` words fit the usage.
-void CheckWordCount(const std::string& what, std::string_view usage, size_t count) {
+// An error unless `count` words fit the usage; it says the command takes `takes`, or else the usage.
+void CheckWordCount(const std::string& what, std::string_view usage, size_t count, std::string_view takes = {}) {
     const auto [low, high] = WordCounts(usage);
     if (count >= low && count <= high) return;
-    const std::string takes = usage.empty() ? "nothing more" : std::string(usage);
-    throw CommandError{what + " takes " + takes + ", not " + std::to_string(count) +
+    if (takes.empty()) takes = usage.empty() ? "nothing more" : usage;
+    throw CommandError{what + " takes " + std::string(takes) + ", not " + std::to_string(count) +
                        (count == 1 ? " word" : " words")};
-}
-
-// The words a command takes after its name; nothing for an unknown command.
-std::optional<std::string_view> CommandUsage(std::string_view cmd) {
-    static const std::map<std::string, const char*, std::less<>> usages = {
-        {"frames", "N"}, {"seconds", "S"}, {"state", ""}, {"log", ""}, {"events", ""},
-        {"tap", "[X Y]"}, // or PATH
-        {"swipe", "X1 Y1 X2 Y2 FRAMES"},
-        {"pinch", "X Y SPREAD1 SPREAD2 FRAMES"},
-        {"pause", ""}, {"resume", ""}, {"restart", ""},
-        {"network", "on|off"}, {"ads", "ready|none|fail|reward|close"}, {"press", "PATH"}, {"type", "PATH TEXT"}, {"ui", ""}, {"snapshot", ""},
-        {"same", "FIELD..."}, {"quit", ""}, {"set", "FIELD VALUE"}, {"call", "NAME [ARGS...]"},
-        {"format", "money|lift N DIGITS"}, {"expect", "FIELD OP VALUE"}, {"result", "OP VALUE"},
-        {"clock", "TIME|SECONDS"}, {"export", ""}, {"import", "TEXT"}, {"memory", ""},
-    };
-    const auto it = usages.find(cmd);
-    if (it == usages.end()) return std::nullopt;
-    return it->second;
 }
 
 // `clock TIME` sets the device's local date and time (as --now does at boot), `clock +S` or
@@ -765,174 +747,257 @@ void ScriptDriver::NoteReply(const json& reply) {
     Remember(reply);
 }
 
-json ScriptDriver::Command(const std::string& cmd, const std::vector<Word>& words) {
-    const std::string name = IsResultCommand(cmd) ? "result" : cmd;
-    const std::optional<std::string_view> usage = CommandUsage(name);
-    if (!usage) throw CommandError{cmd.empty() ? "a command name is missing" : "unknown command"};
-    Args args;
-    for (const Word& w : words) args.push_back(w.text);
-    if (cmd == "tap" && args.size() > 2)
-        throw CommandError{"tap takes X Y, PATH or nothing, not " + std::to_string(args.size()) + " words"};
-    CheckWordCount(name, *usage, args.size());
-    json result = nullptr;
-    if (cmd == "frames") {
-        game_.Frames(static_cast<int>(ToIntIn(Arg(args, 0, "N"), 0, kMaxFrames)));
-    } else if (cmd == "seconds") {
-        const double seconds = ToDouble(Arg(args, 0, "S"));
-        if (!(seconds >= 0) || seconds / game_.FrameTime() > static_cast<double>(kMaxFrames))
-            throw CommandError{"seconds takes 0 to " + std::to_string(kMaxFrames) + " frames' worth"};
-        game_.Seconds(seconds);
-    } else if (cmd == "state") {
-        result = State();
-    } else if (cmd == "memory") {
-        result = MemoryJson();
-    } else if (cmd == "log") {
-        result = eng::TakeLogLines();
-    } else if (cmd == "events") {
-        result = Events();
-    } else if (cmd == "tap" && args.size() == 1) {
-        result = TapControl(args[0]);
-    } else if (cmd == "tap") {
-        eng::Vec2 at = args.size() == 2 ? eng::Vec2{ToFloat(args[0]), ToFloat(args[1])} : FreePoint();
-        Press(at);
-        game_.Frames(1);
-        Release(at);
-        game_.Frames(1);
-        result = json{{"x", at.x}, {"y", at.y}};
-    } else if (cmd == "swipe") {
-        const eng::Vec2 from{ToFloat(Arg(args, 0, "X1")), ToFloat(Arg(args, 1, "Y1"))};
-        const eng::Vec2 to{ToFloat(Arg(args, 2, "X2")), ToFloat(Arg(args, 3, "Y2"))};
-        const int64_t frames = ToIntIn(Arg(args, 4, "FRAMES"), 1, kMaxFrames);
-        Press(from);
-        game_.Frames(1);
-        eng::Input& in = game_.world().input();
-        for (int64_t i = 1; i <= frames; ++i) {
-            const float t = static_cast<float>(i) / static_cast<float>(frames);
-            const eng::Vec2 p = from + (to - from) * t;
-            in.pointerPosition = p;
-            in.touches = {eng::Touch{0, p, eng::TouchPhase::Moved}};
-            game_.Frames(1);
-        }
-        Release(to);
-        game_.Frames(1);
-    } else if (cmd == "pinch") {
-        const eng::Vec2 centre{ToFloat(Arg(args, 0, "X")), ToFloat(Arg(args, 1, "Y"))};
-        const float from = ToFloat(Arg(args, 2, "SPREAD1")), to = ToFloat(Arg(args, 3, "SPREAD2"));
-        Pinch(game_, centre, from, to, ToIntIn(Arg(args, 4, "FRAMES"), 1, kMaxFrames));
-    } else if (cmd == "pause") {
-        game_.world().ApplicationPause(true);
-    } else if (cmd == "resume") {
-        game_.world().ApplicationPause(false);
-    } else if (cmd == "restart") {
-        game_.Restart();
-        eventsSeen_ = 0;
-    } else if (cmd == "export") {
-        const savecode::Exported exported = savecode::Export(*eng::CurrentServices().storage);
-        if (!exported.code) throw CommandError{"nothing to export: " + exported.error};
-        result = *exported.code;
-    } else if (cmd == "import") {
-        // Checked whole first; a refused code changes nothing. A good one replaces the progress
-        // and the game relaunches on it, as the settings panel's YES does.
-        savecode::Decoded decoded = savecode::Decode(Arg(args, 0, "TEXT"));
-        if (!decoded.set) throw CommandError{"the code is refused: " + decoded.error};
-        result = json{{"name", decoded.summary.name}, {"height", decoded.summary.height}, {"gold", decoded.summary.gold}};
-        savecode::Stage(std::move(*decoded.set));
-        game_.Restart();
-        eventsSeen_ = 0;
-        if (!savecode::LastImportFailure().empty())
-            throw CommandError{"the progress could not be written: " + savecode::LastImportFailure()};
-    } else if (cmd == "clock") {
-        SetClock(game_.localClock(), Arg(args, 0, "TIME|SECONDS"));
-    } else if (cmd == "network") {
-        const std::string& v = Arg(args, 0, "on|off");
-        if (v != "on" && v != "off") throw CommandError{"network takes on or off"};
-        game_.SetNetworkReachable(v == "on");
-    } else if (cmd == "ads") {
-        AdsCommand(game_.SimulatedAds(), Arg(args, 0, "ready|none|fail|reward|close"));
-    } else if (cmd == "press") {
-        const std::string& path = Arg(args, 0, "PATH");
-        eng::GameObject* o = game_.world().Find(path);
-        if (!o) throw CommandError{"no object " + path};
-        auto* button = o->GetComponent<eng::Button>();
-        if (!button) throw CommandError{path + " is not a button"};
-        if (!o->activeInHierarchy()) throw CommandError{path + " is hidden"};
-        if (!button->IsInteractable()) throw CommandError{path + " is not interactable"};
-        button->Click();
-    } else if (cmd == "type") {
-        const std::string& path = Arg(args, 0, "PATH");
-        const std::string& text = Arg(args, 1, "TEXT");
-        eng::GameObject* o = game_.world().Find(path);
-        if (!o) throw CommandError{"no object " + path};
-        auto* field = o->GetComponent<eng::InputField>();
-        if (!field) throw CommandError{path + " is not an input field"};
-        if (!o->activeInHierarchy()) throw CommandError{path + " is hidden"};
-        if (!field->IsInteractable()) throw CommandError{path + " is not interactable"};
-        field->SetText("");
-        field->Type(text);
-        field->EndEdit();
-        result = field->text();
-    } else if (cmd == "ui") {
-        result = Ui();
-    } else if (cmd == "snapshot") {
-        snapshot_ = State();
-    } else if (cmd == "same") {
-        if (snapshot_.is_null()) throw CommandError{"no snapshot taken"};
-        const json now = State();
-        for (const std::string& field : args)
-            if (!now.contains(field) && !snapshot_.contains(field)) throw CommandError{"state has no field " + field};
-        for (const std::string& field : args) {
-            const json before = snapshot_.contains(field) ? snapshot_[field] : json(nullptr);
-            const json after = now.contains(field) ? now[field] : json(nullptr);
-            if (before != after)
-                throw CommandError{field + " was " + JsonText(before) + " at the snapshot, now " + JsonText(after)};
-        }
-    } else if (cmd == "quit") {
-        quit_ = true;
-    } else if (cmd == "set") {
-        const std::string& field = Arg(args, 0, "FIELD");
-        const std::string& value = Arg(args, 1, "VALUE");
-        GameConfig& c = Config();
-        GameData& d = c.gameData;
-        if (field == "gameMode") c.SetGameMode(ModeArg(value));
+struct ScriptDriver::Input {
+    const std::string& cmd;         // the word as written (`result.0.name` for a result check)
+    const std::vector<Word>& words; // the words after it
+    const Args& args;               // their texts
+};
+
+const std::vector<ScriptDriver::Row>& ScriptDriver::Table() {
+    using In = const Input&;
+    static const std::vector<Row> rows = {
+        {{"frames", "N", "runs N frames (0 to 100,000,000)"}, [](ScriptDriver& d, In in) -> json {
+             d.game_.Frames(static_cast<int>(ToIntIn(Arg(in.args, 0, "N"), 0, kMaxFrames)));
+             return nullptr;
+         }},
+        {{"seconds", "S", "runs frames for S seconds of real time, rounded up to whole frames"},
+         [](ScriptDriver& d, In in) -> json {
+             const double seconds = ToDouble(Arg(in.args, 0, "S"));
+             if (!(seconds >= 0) || seconds / d.game_.FrameTime() > static_cast<double>(kMaxFrames))
+                 throw CommandError{"seconds takes 0 to " + std::to_string(kMaxFrames) + " frames' worth"};
+             d.game_.Seconds(seconds);
+             return nullptr;
+         }},
+        {{"state", "", "the state object"}, [](ScriptDriver& d, In) -> json { return d.State(); }},
+        {{"log", "", "the debug-log lines written since the last log"},
+         [](ScriptDriver&, In) -> json { return eng::TakeLogLines(); }},
+        {{"memory", "", "the memory in use: our heap, our GPU objects, the process"},
+         [](ScriptDriver&, In) -> json { return MemoryJson(); }},
+        {{"events", "", "what the device was told since the last events, in order"},
+         [](ScriptDriver& d, In) -> json { return d.Events(); }},
+        {{"set", "FIELD VALUE", "sets a field of the player record, or gameMode"},
+         [](ScriptDriver&, In in) -> json {
+             const std::string& field = Arg(in.args, 0, "FIELD");
+             const std::string& value = Arg(in.args, 1, "VALUE");
+             GameConfig& c = Config();
+             GameData& d = c.gameData;
+             if (field == "gameMode") c.SetGameMode(ModeArg(value));
 #define TALLORDER_SET_FIELD(type, member, getter, setter, init, event, ...)                                       \
     else if (field == #member) {                                                                                  \
         d.setter(FieldFromText(value, static_cast<type*>(nullptr)));                                              \
         RaisePlayerFieldEvent(PlayerFieldEvent::event);                                                           \
     }
-        TALLORDER_PLAYER_FIELDS(TALLORDER_SET_FIELD)
+             TALLORDER_PLAYER_FIELDS(TALLORDER_SET_FIELD)
 #undef TALLORDER_SET_FIELD
-        else throw CommandError{"unknown field " + field};
-    } else if (cmd == "call") {
-        const std::string& name = args[0];
-        const auto& calls = Calls();
-        auto it = calls.find(name);
-        if (it == calls.end()) throw CommandError{"unknown operation " + name};
-        const Args operationArgs(args.begin() + 1, args.end());
-        CheckWordCount("call " + name, it->second.usage, operationArgs.size());
-        result = it->second.run(operationArgs);
-    } else if (cmd == "format") {
-        const std::string& kind = args[0];
-        if (kind != "money" && kind != "lift") throw CommandError{"format takes money or lift"};
-        // The number texts keep 0 to 6 decimals; any other count is an invalid argument.
-        const int64_t digits = ToInt(args[2]);
-        if (digits < 0 || digits > 6) throw CommandError{"DIGITS must be 0 to 6, not " + args[2]};
-        if (kind == "money")
-            result = ConvertMoney::ConvertLongNumToMoneyText(ToInt(args[1]), static_cast<int32_t>(digits));
-        else
-            result = ConvertMoney::ConvertLiftToText(ToFloat(args[1]), static_cast<int32_t>(digits));
-    } else if (cmd == "expect") {
-        const std::string& field = args[0];
-        const json state = State();
-        if (!state.contains(field)) throw CommandError{"state has no field " + field};
-        Check(field, state[field], args[1], words[2]);
-        result = state[field];
-    } else if (IsResultCommand(cmd)) {
-        if (!haveResult_) throw CommandError{noResultWhy_};
-        const json actual = Walk(lastResult_, cmd);
-        Check(cmd, actual, args[0], words[1]);
-        result = actual;
-    }
-    return result;
+             else throw CommandError{"unknown field " + field};
+             return nullptr;
+         }},
+        {{"call", "NAME [ARGS...]", "calls a rule operation by its name in the game's code"},
+         [](ScriptDriver&, In in) -> json {
+             const std::string& name = in.args[0];
+             const auto& calls = Calls();
+             auto it = calls.find(name);
+             if (it == calls.end()) throw CommandError{"unknown operation " + name};
+             const Args operationArgs(in.args.begin() + 1, in.args.end());
+             CheckWordCount("call " + name, it->second.usage, operationArgs.size());
+             return it->second.run(operationArgs);
+         }},
+        {{"format", "money|lift N DIGITS", "the short text of a gold or lift amount, or of a height"},
+         [](ScriptDriver&, In in) -> json {
+             const std::string& kind = in.args[0];
+             if (kind != "money" && kind != "lift") throw CommandError{"format takes money or lift"};
+             // The number texts keep 0 to 6 decimals; any other count is an invalid argument.
+             const int64_t digits = ToInt(in.args[2]);
+             if (digits < 0 || digits > 6) throw CommandError{"DIGITS must be 0 to 6, not " + in.args[2]};
+             if (kind == "money")
+                 return ConvertMoney::ConvertLongNumToMoneyText(ToInt(in.args[1]), static_cast<int32_t>(digits));
+             return ConvertMoney::ConvertLiftToText(ToFloat(in.args[1]), static_cast<int32_t>(digits));
+         }},
+        {{"expect", "FIELD OP VALUE", "checks a field of the state object"},
+         [](ScriptDriver& d, In in) -> json {
+             const std::string& field = in.args[0];
+             const json state = d.State();
+             if (!state.contains(field)) throw CommandError{"state has no field " + field};
+             Check(field, state[field], in.args[1], in.words[2]);
+             return state[field];
+         }},
+        {{"result", "OP VALUE", "checks the previous result; result.PATH a part of it"},
+         [](ScriptDriver& d, In in) -> json {
+             if (!d.haveResult_) throw CommandError{d.noResultWhy_};
+             const json actual = Walk(d.lastResult_, in.cmd);
+             Check(in.cmd, actual, in.args[0], in.words[1]);
+             return actual;
+         }},
+        {{"tap", "[X Y]", "a press and release at X Y, at the middle of the control PATH, or over no control"},
+         [](ScriptDriver& d, In in) -> json {
+             if (in.args.size() == 1) return d.TapControl(in.args[0]);
+             const eng::Vec2 at =
+                 in.args.size() == 2 ? eng::Vec2{ToFloat(in.args[0]), ToFloat(in.args[1])} : d.FreePoint();
+             d.Press(at);
+             d.game_.Frames(1);
+             d.Release(at);
+             d.game_.Frames(1);
+             return json{{"x", at.x}, {"y", at.y}};
+         },
+         "X Y, PATH or nothing"},
+        {{"swipe", "X1 Y1 X2 Y2 FRAMES", "touch 0 goes down, moves over FRAMES frames and lifts"},
+         [](ScriptDriver& d, In in) -> json {
+             const Args& args = in.args;
+             const eng::Vec2 from{ToFloat(Arg(args, 0, "X1")), ToFloat(Arg(args, 1, "Y1"))};
+             const eng::Vec2 to{ToFloat(Arg(args, 2, "X2")), ToFloat(Arg(args, 3, "Y2"))};
+             const int64_t frames = ToIntIn(Arg(args, 4, "FRAMES"), 1, kMaxFrames);
+             d.Press(from);
+             d.game_.Frames(1);
+             eng::Input& input = d.game_.world().input();
+             for (int64_t i = 1; i <= frames; ++i) {
+                 const float t = static_cast<float>(i) / static_cast<float>(frames);
+                 const eng::Vec2 p = from + (to - from) * t;
+                 input.pointerPosition = p;
+                 input.touches = {eng::Touch{0, p, eng::TouchPhase::Moved}};
+                 d.game_.Frames(1);
+             }
+             d.Release(to);
+             d.game_.Frames(1);
+             return nullptr;
+         }},
+        {{"pinch", "X Y SPREAD1 SPREAD2 FRAMES", "two fingers move from SPREAD1 to SPREAD2 apart and lift"},
+         [](ScriptDriver& d, In in) -> json {
+             const Args& args = in.args;
+             const eng::Vec2 centre{ToFloat(Arg(args, 0, "X")), ToFloat(Arg(args, 1, "Y"))};
+             const float from = ToFloat(Arg(args, 2, "SPREAD1")), to = ToFloat(Arg(args, 3, "SPREAD2"));
+             Pinch(d.game_, centre, from, to, ToIntIn(Arg(args, 4, "FRAMES"), 1, kMaxFrames));
+             return nullptr;
+         }},
+        {{"press", "PATH", "clicks the button at PATH directly, if a player could"},
+         [](ScriptDriver& d, In in) -> json {
+             const std::string& path = Arg(in.args, 0, "PATH");
+             eng::GameObject* o = d.game_.world().Find(path);
+             if (!o) throw CommandError{"no object " + path};
+             auto* button = o->GetComponent<eng::Button>();
+             if (!button) throw CommandError{path + " is not a button"};
+             if (!o->activeInHierarchy()) throw CommandError{path + " is hidden"};
+             if (!button->IsInteractable()) throw CommandError{path + " is not interactable"};
+             button->Click();
+             return nullptr;
+         }},
+        {{"type", "PATH TEXT", "types TEXT into the input field at PATH and ends the edit"},
+         [](ScriptDriver& d, In in) -> json {
+             const std::string& path = Arg(in.args, 0, "PATH");
+             const std::string& text = Arg(in.args, 1, "TEXT");
+             eng::GameObject* o = d.game_.world().Find(path);
+             if (!o) throw CommandError{"no object " + path};
+             auto* field = o->GetComponent<eng::InputField>();
+             if (!field) throw CommandError{path + " is not an input field"};
+             if (!o->activeInHierarchy()) throw CommandError{path + " is hidden"};
+             if (!field->IsInteractable()) throw CommandError{path + " is not interactable"};
+             field->SetText("");
+             field->Type(text);
+             field->EndEdit();
+             return field->text();
+         }},
+        {{"ui", "", "every drawn control, in drawing order"},
+         [](ScriptDriver& d, In) -> json { return d.Ui(); }},
+        {{"pause", "", "the application pause notice (leaving the app)"}, [](ScriptDriver& d, In) -> json {
+             d.game_.world().ApplicationPause(true);
+             return nullptr;
+         }},
+        {{"resume", "", "the resume notice (coming back)"}, [](ScriptDriver& d, In) -> json {
+             d.game_.world().ApplicationPause(false);
+             return nullptr;
+         }},
+        {{"restart", "", "boots a new game world on the same data folder, as a relaunch"},
+         [](ScriptDriver& d, In) -> json {
+             d.game_.Restart();
+             d.eventsSeen_ = 0;
+             return nullptr;
+         }},
+        {{"network", "on|off", "the device's network reachability"}, [](ScriptDriver& d, In in) -> json {
+             const std::string& v = Arg(in.args, 0, "on|off");
+             if (v != "on" && v != "off") throw CommandError{"network takes on or off"};
+             d.game_.SetNetworkReachable(v == "on");
+             return nullptr;
+         }},
+        {{"clock", "TIME|SECONDS", "sets the local date and time, or moves it +S or -S seconds"},
+         [](ScriptDriver& d, In in) -> json {
+             SetClock(d.game_.localClock(), Arg(in.args, 0, "TIME|SECONDS"));
+             return nullptr;
+         }},
+        {{"export", "", "the whole save set as one text code"}, [](ScriptDriver&, In) -> json {
+             const savecode::Exported exported = savecode::Export(*eng::CurrentServices().storage);
+             if (!exported.code) throw CommandError{"nothing to export: " + exported.error};
+             return *exported.code;
+         }},
+        {{"import", "TEXT", "replaces the progress by a code's and relaunches on it"},
+         [](ScriptDriver& d, In in) -> json {
+             // Checked whole first; a refused code changes nothing. A good one replaces the progress
+             // and the game relaunches on it, as the settings panel's YES does.
+             savecode::Decoded decoded = savecode::Decode(Arg(in.args, 0, "TEXT"));
+             if (!decoded.set) throw CommandError{"the code is refused: " + decoded.error};
+             json result{{"name", decoded.summary.name}, {"height", decoded.summary.height},
+                         {"gold", decoded.summary.gold}};
+             savecode::Stage(std::move(*decoded.set));
+             d.game_.Restart();
+             d.eventsSeen_ = 0;
+             if (!savecode::LastImportFailure().empty())
+                 throw CommandError{"the progress could not be written: " + savecode::LastImportFailure()};
+             return result;
+         }},
+        {{"ads", "ready|none|fail|reward|close", "the simulated SDK's loads, or the end of the advertisement on screen"},
+         [](ScriptDriver& d, In in) -> json {
+             AdsCommand(d.game_.SimulatedAds(), Arg(in.args, 0, "ready|none|fail|reward|close"));
+             return nullptr;
+         }},
+        {{"fails", "COMMAND...", "runs the command, which must answer an error"}},
+        {{"snapshot", "", "remembers the state object"}, [](ScriptDriver& d, In) -> json {
+             d.snapshot_ = d.State();
+             return nullptr;
+         }},
+        {{"same", "FIELD...", "checks that each field is as it was at the snapshot"},
+         [](ScriptDriver& d, In in) -> json {
+             if (d.snapshot_.is_null()) throw CommandError{"no snapshot taken"};
+             const json now = d.State();
+             for (const std::string& field : in.args)
+                 if (!now.contains(field) && !d.snapshot_.contains(field))
+                     throw CommandError{"state has no field " + field};
+             for (const std::string& field : in.args) {
+                 const json before = d.snapshot_.contains(field) ? d.snapshot_[field] : json(nullptr);
+                 const json after = now.contains(field) ? now[field] : json(nullptr);
+                 if (before != after)
+                     throw CommandError{field + " was " + JsonText(before) + " at the snapshot, now " +
+                                        JsonText(after)};
+             }
+             return nullptr;
+         }},
+        {{"quit", "", "ends the run as closing the app does"}, [](ScriptDriver& d, In) -> json {
+             d.quit_ = true;
+             return nullptr;
+         }},
+    };
+    return rows;
+}
+
+std::vector<CommandInfo> ScriptDriver::Commands() {
+    std::vector<CommandInfo> out;
+    for (const Row& row : Table()) out.push_back(row.info);
+    return out;
+}
+
+std::vector<OperationInfo> ScriptDriver::Operations() {
+    std::vector<OperationInfo> out;
+    for (const auto& [name, operation] : Calls()) out.push_back({name, operation.usage});
+    return out;
+}
+
+json ScriptDriver::Command(const std::string& cmd, const std::vector<Word>& words) {
+    const std::string name = IsResultCommand(cmd) ? "result" : cmd;
+    const auto& rows = Table();
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [&](const Row& r) { return r.run && name == r.info.word; });
+    if (row == rows.end()) throw CommandError{cmd.empty() ? "a command name is missing" : "unknown command"};
+    Args args;
+    for (const Word& w : words) args.push_back(w.text);
+    CheckWordCount(name, row->info.usage, args.size(), row->takes);
+    return row->run(*this, Input{cmd, words, args});
 }
 
 json ScriptDriver::Events() {

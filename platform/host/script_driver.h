@@ -1,7 +1,7 @@
 // script_driver.h: the text commands that drive a game world, one command a line, each answered
 // by one JSON object on one line: {"cmd":WORD,"ok":true,"result":VALUE} or
 // {"cmd":WORD,"ok":false,"error":TEXT}. A malformed command answers an error and the run goes on.
-// docs/headless.md lists every command.
+// The commands are one table (ScriptDriver::Commands); docs/headless.md lists every one of them.
 #pragma once
 #include "platform/host/game_host.h"
 
@@ -34,9 +34,28 @@ struct Tokens {
 // nothing but the standard library).
 Tokens Tokenize(std::string_view line);
 
+// A command as the driver's table holds it: its word, the words it takes after the word (in
+// brackets: optional; a last word with "..." repeats) and one line on what it does.
+struct CommandInfo {
+    const char* word;
+    const char* usage;
+    const char* help;
+};
+
+// A rule operation of `call NAME`: its name in the game's code and the words it takes.
+struct OperationInfo {
+    std::string name;
+    std::string usage;
+};
+
 class ScriptDriver {
 public:
     explicit ScriptDriver(GameHost& game) : game_(game) {}
+
+    // Every command, in the order of docs/headless.md's table.
+    static std::vector<CommandInfo> Commands();
+    // Every operation `call` takes, by name.
+    static std::vector<OperationInfo> Operations();
 
     // Runs one command line and answers its JSON reply. Blank lines and lines starting with '#'
     // answer a null object (nothing to print).
@@ -53,6 +72,17 @@ public:
     void NoteReply(const nlohmann::json& reply);
 
 private:
+    struct Input;
+    // A command's row: what Commands() tells of it, and its handler (none for `fails`, which
+    // Execute runs on the rest of the line as written).
+    struct Row {
+        CommandInfo info;
+        nlohmann::json (*run)(ScriptDriver&, const Input&) = nullptr;
+        // What a wrong count of words says the command takes, when its usage does not tell it all.
+        const char* takes = "";
+    };
+    static const std::vector<Row>& Table();
+
     nlohmann::json Fails(std::string_view rest);
     nlohmann::json Command(const std::string& cmd, const std::vector<Word>& words);
     void Remember(const nlohmann::json& reply);
