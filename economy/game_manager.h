@@ -1,5 +1,6 @@
 // game_manager.h: the rule holder of the main scene: lift rewards and selling, ownership of lift
-// tools and skins, upgrades and timed boosts.
+// tools and skins, upgrades and timed boosts. Each concern is defined in a file of its own
+// (game_manager_<concern>.cpp), the start of play and the life cycle in game_manager.cpp.
 #pragma once
 #include "core/catalog.h"
 #include "core/enums.h"
@@ -52,11 +53,11 @@ public:
     void SetTimeBattle(float v) { timeBattle = v; }
     void SetBattleState(Helper::BattleState v) { battleState = v; }
 
-    // --- start of play
+    // --- start of play (game_manager.cpp)
     void OnStart();
     void InitGame();
 
-    // --- rewards and selling
+    // --- rewards and selling (game_manager_selling.cpp)
     float LiftReward() const;
     float LiftRewardByTool(const LiftTool& _tool) const;
     void FinishLift(bool rightHand);
@@ -73,20 +74,20 @@ public:
     // Height used to size a character (the player's own lift points unless isAI).
     float CharScale(bool isAI, int64_t _lift) const;
 
-    // --- battle
+    // --- battle (game_manager_battle.cpp)
     void StartBattle();
     void BattleOnUpdate();
     float RewardBattle(bool win) const;
     void AddRewardBattle(bool watchAds);
 
-    // --- upgrades
+    // --- upgrades (game_manager_upgrades.cpp)
     void UpgradeItem(Helper::IndexUpgradeItem _index);
     void AdsToUpgradeItem(Helper::IndexUpgradeItem _index);
     void ChangeLevelLift(int32_t _value);
     void ChangeLevelEarning(int32_t _value);
     void ChangeLevelOfflineIncome(int32_t _Value);
 
-    // --- ownership
+    // --- ownership (game_manager_ownership.cpp)
     int32_t GetIndexToolByName(const std::string& _name) const;
     void GetToolsOwned();
     void GetToolsNotOwned();
@@ -111,7 +112,7 @@ public:
     void BuyNewModel(Model& _model);
     void EquipModel(Model& _model);
 
-    // --- timed boosts
+    // --- timed boosts (game_manager_boosts.cpp)
     // The seven boosts. Each run is one entry of activeBoosts until its timed task ends it.
     enum class BoostKind : uint8_t { AutoClick, X2Muscle, Doublehand, x5AutoClick, more5lvlLiftSpeed, more5lvlEarning, next5item };
     static constexpr size_t kBoostKinds = 7;
@@ -131,7 +132,7 @@ public:
     float BoostTimeLeft(const ActiveBoost& boost) const;
     static const char* BoostName(BoostKind kind);
 
-    // --- life cycle
+    // --- life cycle (game_manager.cpp)
     void Awake() override;
     void Start() override;
     void OnEnable() override;
