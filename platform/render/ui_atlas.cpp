@@ -27,8 +27,10 @@ bool UiAtlas::Allocate(int w, int h, int& x, int& y) {
     }
     while (shelfY_ + h + kGap > height_) {
         if (height_ >= kMaxHeight) return false;
-        height_ = std::min(height_ * 2, kMaxHeight);
-        pixels_.resize(static_cast<size_t>(kWidth) * static_cast<size_t>(height_) * 4, 0);
+        height_ = std::min(height_ + kGrowth, kMaxHeight);
+        const size_t bytes = static_cast<size_t>(kWidth) * static_cast<size_t>(height_) * 4;
+        pixels_.reserve(bytes); // just that: growing by resize alone would double the storage
+        pixels_.resize(bytes, 0);
         grown_ = true;
     }
     x = cursorX_;

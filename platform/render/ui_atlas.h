@@ -1,7 +1,9 @@
 // ui_atlas.h: the UI's texture atlas on the CPU side: the painted sprites and the glyphs of both
 // fonts in one RGBA image, so the whole UI draws with one texture. Space is handed out in
-// shelves; when it runs out the image grows taller (up to kMaxHeight) and the GPU copy is made
-// again. Texel coordinates stay valid as it grows (the shader divides by the texture's size).
+// shelves; when it runs out the image grows taller by kGrowth rows (up to kMaxHeight; a step
+// rather than a doubling, so it never holds much more than it uses: every row is 4 KiB here and
+// on the GPU) and the GPU copy is made again. Texel coordinates stay valid as it grows (the
+// shader divides by the texture's size).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -12,6 +14,7 @@ class UiAtlas {
 public:
     static constexpr int kWidth = 1024;
     static constexpr int kMaxHeight = 4096;
+    static constexpr int kGrowth = 512;
     // A block of white texels at the origin, for anything that samples the atlas untextured.
     static constexpr int kWhiteSize = 4;
 
