@@ -32,6 +32,22 @@ int PiecesAlong(float length, float spacing) {
     return std::clamp(static_cast<int>(std::lround(length / spacing)), 1, 12);
 }
 
+// The triangles of a round shape made of `count` rings of `seg` vertices each, the rings from
+// vertex 1 on, north to south: a fan from the north pole (vertex 0) to the first ring, a strip
+// between each ring and the next, and with `southPole` a fan from the vertex after the last ring.
+void StitchRings(std::vector<uint32_t>& triangles, uint32_t seg, int count, bool southPole) {
+    auto ring = [seg](int r, uint32_t k) { return 1 + static_cast<uint32_t>(r) * seg + k % seg; };
+    for (uint32_t k = 0; k < seg; ++k) triangles.insert(triangles.end(), {0, ring(0, k), ring(0, k + 1)});
+    for (int r = 0; r + 1 < count; ++r)
+        for (uint32_t k = 0; k < seg; ++k) {
+            const uint32_t a = ring(r, k), b = ring(r, k + 1), c = ring(r + 1, k), d = ring(r + 1, k + 1);
+            triangles.insert(triangles.end(), {a, c, d, a, d, b});
+        }
+    if (!southPole) return;
+    const uint32_t south = 1 + static_cast<uint32_t>(count) * seg;
+    for (uint32_t k = 0; k < seg; ++k) triangles.insert(triangles.end(), {south, ring(count - 1, k + 1), ring(count - 1, k)});
+}
+
 float Smoothstep(float e0, float e1, float x) {
     const float t = eng::Clamp01((x - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
@@ -289,16 +305,7 @@ void MeshKit::Sphere(float radius, Color color, const Place& at, int segments, i
     }
     s.positions.push_back({0, -radius, 0});
     s.normals.push_back({0, -1, 0});
-    const uint32_t seg = static_cast<uint32_t>(segments);
-    const uint32_t south = static_cast<uint32_t>(s.positions.size() - 1);
-    auto ring = [&](int r, uint32_t k) { return 1 + static_cast<uint32_t>(r - 1) * seg + k % seg; };
-    for (uint32_t k = 0; k < seg; ++k) s.triangles.insert(s.triangles.end(), {0, ring(1, k), ring(1, k + 1)});
-    for (int r = 1; r + 1 < rings; ++r)
-        for (uint32_t k = 0; k < seg; ++k) {
-            const uint32_t a = ring(r, k), b = ring(r, k + 1), c = ring(r + 1, k), d = ring(r + 1, k + 1);
-            s.triangles.insert(s.triangles.end(), {a, c, d, a, d, b});
-        }
-    for (uint32_t k = 0; k < seg; ++k) s.triangles.insert(s.triangles.end(), {south, ring(rings - 1, k + 1), ring(rings - 1, k)});
+    StitchRings(s.triangles, static_cast<uint32_t>(segments), rings - 1, true);
     Emit(s, color, at);
 }
 
@@ -318,14 +325,7 @@ void MeshKit::Dome(float radius, float angleDeg, Color color, const Place& at, i
             s.normals.push_back(n);
         }
     }
-    const uint32_t seg = static_cast<uint32_t>(segments);
-    auto ring = [&](int r, uint32_t k) { return 1 + static_cast<uint32_t>(r - 1) * seg + k % seg; };
-    for (uint32_t k = 0; k < seg; ++k) s.triangles.insert(s.triangles.end(), {0, ring(1, k), ring(1, k + 1)});
-    for (int r = 1; r < rings; ++r)
-        for (uint32_t k = 0; k < seg; ++k) {
-            const uint32_t a = ring(r, k), b = ring(r, k + 1), c = ring(r + 1, k), d = ring(r + 1, k + 1);
-            s.triangles.insert(s.triangles.end(), {a, c, d, a, d, b});
-        }
+    StitchRings(s.triangles, static_cast<uint32_t>(segments), rings, false);
     Emit(s, color, at);
 }
 
@@ -353,17 +353,7 @@ void MeshKit::Capsule(float radius, float length, Color color, const Place& at, 
         }
     s.positions.push_back({0, -half - radius, 0});
     s.normals.push_back({0, -1, 0});
-    const uint32_t seg = static_cast<uint32_t>(segments);
-    const int ringCount = static_cast<int>(rings.size());
-    const uint32_t south = static_cast<uint32_t>(s.positions.size() - 1);
-    auto ring = [&](int r, uint32_t k) { return 1 + static_cast<uint32_t>(r) * seg + k % seg; };
-    for (uint32_t k = 0; k < seg; ++k) s.triangles.insert(s.triangles.end(), {0, ring(0, k), ring(0, k + 1)});
-    for (int r = 0; r + 1 < ringCount; ++r)
-        for (uint32_t k = 0; k < seg; ++k) {
-            const uint32_t a = ring(r, k), b = ring(r, k + 1), c = ring(r + 1, k), d = ring(r + 1, k + 1);
-            s.triangles.insert(s.triangles.end(), {a, c, d, a, d, b});
-        }
-    for (uint32_t k = 0; k < seg; ++k) s.triangles.insert(s.triangles.end(), {south, ring(ringCount - 1, k + 1), ring(ringCount - 1, k)});
+    StitchRings(s.triangles, static_cast<uint32_t>(segments), static_cast<int>(rings.size()), true);
     Emit(s, color, at);
 }
 
