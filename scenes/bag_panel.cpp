@@ -122,10 +122,19 @@ eng::GameObject* GridView(eng::World& w, eng::GameObject* tab) {
 }
 
 // The parts of a tab that move with the screen's shape.
-void FitTab(PanelFit& fit, eng::GameObject* view, eng::GameObject* details, eng::GameObject* hint) {
+// A tab's details panel (BottomBag or ButtonSkins) on its holder, with its hint, both fitted with
+// the tab's grid `view` to the screen's shape.
+template <class Details>
+Details* DetailsPanel(eng::World& w, eng::GameObject* tab, PanelFit& fit, eng::GameObject* view, const char* name,
+                      const char* hint) {
+    eng::GameObject* frame = Rect(w, tab, std::string(name) + "Holder", Fill());
+    auto* details = frame->AddComponent<Details>();
+    details->frame = DetailsFrame(w, frame, name, &details->iconItem, &details->txtTitle);
+    details->hint = DetailsHint(w, frame, hint);
     fit.Add(view, kViewTall, kViewWide);
-    fit.Add(details, kDetailsTall, kDetailsWide);
-    fit.Add(hint, kDetailsTall, kDetailsWide);
+    fit.Add(details->frame, kDetailsTall, kDetailsWide);
+    fit.Add(details->hint, kDetailsTall, kDetailsWide);
+    return details;
 }
 
 void BuildToolsTab(eng::World& w, eng::GameObject* content, BagUI& bag, PanelFit& fit) {
@@ -139,12 +148,8 @@ void BuildToolsTab(eng::World& w, eng::GameObject* content, BagUI& bag, PanelFit
     bag.scroll->view = view;
     bag.scroll->content = bag.liftToolsTrans;
 
-    eng::GameObject* frame = Rect(w, tab, "BottomBagHolder", Fill());
-    auto* details = frame->AddComponent<BottomBag>();
-    eng::GameObject* panel = DetailsFrame(w, frame, "BottomBag", &details->iconItem, &details->txtTitle);
-    details->frame = panel;
-    details->hint = DetailsHint(w, frame, kToolsHint);
-    FitTab(fit, view, panel, details->hint);
+    auto* details = DetailsPanel<BottomBag>(w, tab, fit, view, "BottomBag", kToolsHint);
+    eng::GameObject* panel = details->frame;
     bag.bottomBag = details;
     details->txtDescription = TextObj(w, panel, "Description", Place{{0, 1}, {0, 1}, {0, 0.5f}, {580, 56}, {250, -135}},
                                       "", style::kSmall, style::kGold, eng::TextAlignment::MiddleLeft);
@@ -193,12 +198,8 @@ void BuildSkinsTab(eng::World& w, eng::GameObject* content, BagUI& bag, PanelFit
     skins->skinUIPrefab = item;
     templ->SetActive(false);
 
-    eng::GameObject* frame = Rect(w, tab, "ButtonSkinsHolder", Fill());
-    auto* details = frame->AddComponent<ButtonSkins>();
-    eng::GameObject* panel = DetailsFrame(w, frame, "ButtonSkins", &details->iconItem, &details->txtTitle);
-    details->frame = panel;
-    details->hint = DetailsHint(w, frame, kSkinsHint);
-    FitTab(fit, view, panel, details->hint);
+    auto* details = DetailsPanel<ButtonSkins>(w, tab, fit, view, "ButtonSkins", kSkinsHint);
+    eng::GameObject* panel = details->frame;
     skins->details = details;
     eng::GameObject* equip = Group(w, panel, "Equip");
     details->btnEquip = EquipButton(w, equip);
