@@ -2,7 +2,8 @@
 // install criteria (Chromium's own view of the manifest and its icons, the service worker
 // controlling the page), the canvas within a notched phone's safe area, a little play, then the network gone and the server stopped: the
 // reloaded page boots from the service worker's copy and keeps the save. A folder holding a file
-// of another build is not taken for the offline copy. Exits 1 on a failed check.
+// of another build is not taken for the offline copy; a new build replaces the old one whole once
+// the old one's tab is gone. Exits 1 on a failed check.
 //   node tools/web-test/pwa.mjs [SITE_DIR]
 import { chromium } from "playwright-core";
 import http from "node:http";
@@ -10,6 +11,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
+import crypto from "node:crypto";
 
 const site = path.resolve(process.argv[2] || "build/web");
 const budgetKiB = 750;
@@ -233,6 +235,63 @@ try {
 } finally {
   await other.close();
   await second.stop().catch(() => {});
+}
+
+// A new build put in place of the old one: a tab open then still plays the old build whole, the
+// new one installs beside it and takes over once that tab is gone, and the old cache goes.
+const update = path.join(scratch, "update");
+fs.mkdirSync(update);
+for (const f of fs.readdirSync(site)) {
+  if (!/\.(gz|br)$/.test(f)) fs.copyFileSync(path.join(site, f), path.join(update, f));
+}
+const third = serve(update);
+await third.start();
+let player = await launch("profile-update");
+try {
+  const builds = async (page) => page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith("tallorder-")).sort().join(" "));
+  const which = (page) => page.evaluate(() => (new XMLSerializer().serializeToString(document).includes("<!-- build B -->") ? "B" : "A"));
+  let page = player.pages()[0] || (await player.newPage());
+  await boot(page, third.url() + "?test");
+  await controlled(page);
+  const before = await builds(page);
+  // Build B: another page, and a worker listing it under a new version.
+  fs.appendFileSync(path.join(update, "index.html"), "<!-- build B -->\n");
+  const sums = Object.fromEntries(files.map((f) => [f, crypto.createHash("sha256").update(fs.readFileSync(path.join(update, f))).digest("hex")]));
+  const version = crypto.createHash("sha256").update(JSON.stringify(sums)).digest("hex").slice(0, 16);
+  fs.writeFileSync(path.join(update, "sw.js"), worker.replace(/const VERSION = "[^"]*";/, `const VERSION = "${version}";`)
+    .replace(/const FILES = \{[^\n]*\};/, `const FILES = ${JSON.stringify(sums)};`));
+  // The player comes back later (the browser started again, the old worker long stopped). The
+  // pages are looked at only as documents from here: the game need not load.
+  await player.close();
+  player = await launch("profile-update");
+  page = player.pages()[0] || (await player.newPage());
+  await page.goto(third.url());
+  const waiting = await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    await registration.update();
+    for (const end = Date.now() + 20000; Date.now() < end && !registration.waiting; ) await new Promise((ok) => setTimeout(ok, 100));
+    return registration.waiting !== null;
+  });
+  const during = [await which(page), await builds(page)];
+  await page.close();
+  let after = [];
+  for (let tries = 0; tries < 5; ++tries) {
+    await new Promise((ok) => setTimeout(ok, 500));
+    page = await player.newPage();
+    await page.goto(third.url());
+    after = [await which(page), await builds(page)];
+    if (after[0] === "B") break;
+    await page.close();
+  }
+  check(before === `tallorder-${/const VERSION = "([^"]*)"/.exec(worker)[1]}` && waiting && during[0] === "A" &&
+          after[0] === "B" && after[1] === `tallorder-${version}`,
+        "a new build waits for the old one's tab, then replaces it and its cache",
+        `caches [${before}], new build waiting ${waiting}, open tab ${during[0]} [${during[1]}], next tab ${after[0]} [${after[1]}]`);
+} catch (e) {
+  check(false, "the update's run", String(e));
+} finally {
+  await player.close();
+  await third.stop().catch(() => {});
 }
 
 check(errors.length === 0, "no errors on the page", errors.slice(0, 3).join(" | "));
