@@ -189,12 +189,16 @@ void BagUI::FitCard(const eng::GameObject* grid) {
                              card->AnchoredPosition());
 }
 
+void BagUI::MarkTab(bool skins) {
+    if (btnShowLift) btnShowLift->interactable = skins;
+    if (btnShowSkin) btnShowSkin->interactable = !skins;
+    if (markLift) markLift->SetActive(!skins);
+    if (markSkin) markSkin->SetActive(skins);
+    SendEvents::CustomEvent(skins ? "Show_Skin_UI" : "Show_Lift_UI");
+}
+
 void BagUI::ShowLiftUI() {
-    if (btnShowLift) btnShowLift->interactable = false;
-    if (btnShowSkin) btnShowSkin->interactable = true;
-    if (markLift) markLift->SetActive(true);
-    if (markSkin) markSkin->SetActive(false);
-    SendEvents::CustomEvent("Show_Lift_UI");
+    MarkTab(false);
     if (skinsUI) skinsUI->gameObject().SetActive(false);
     if (pnlLiftUI) pnlLiftUI->SetActive(true);
     FitCard(liftToolsTrans);
@@ -202,11 +206,7 @@ void BagUI::ShowLiftUI() {
 }
 
 void BagUI::ShowSkinUI() {
-    if (btnShowLift) btnShowLift->interactable = true;
-    if (btnShowSkin) btnShowSkin->interactable = false;
-    if (markLift) markLift->SetActive(false);
-    if (markSkin) markSkin->SetActive(true);
-    SendEvents::CustomEvent("Show_Skin_UI");
+    MarkTab(true);
     if (pnlLiftUI) pnlLiftUI->SetActive(false);
     if (skinsUI) {
         skinsUI->gameObject().SetActive(true);

@@ -113,6 +113,8 @@ public:
 
 private:
     void WireTabs();
+    // Greys the button of the tab shown and shows its mark, and tells which one it is.
+    void MarkTab(bool skins);
     void FitCard(const eng::GameObject* grid);
     bool tabsWired_ = false;
 };
