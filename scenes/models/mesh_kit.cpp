@@ -32,6 +32,13 @@ int PiecesAlong(float length, float spacing) {
     return std::clamp(static_cast<int>(std::lround(length / spacing)), 1, 12);
 }
 
+// The outward normal of a round shape's ring vertex: `lat` down from the north pole (radians),
+// vertex k of `segments` round the y axis.
+Vec3 RingNormal(float lat, int k, int segments) {
+    const float lon = 2 * kPi * static_cast<float>(k) / static_cast<float>(segments);
+    return {std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon)};
+}
+
 // The triangles of a round shape made of `count` rings of `seg` vertices each, the rings from
 // vertex 1 on, north to south: a fan from the north pole (vertex 0) to the first ring, a strip
 // between each ring and the next, and with `southPole` a fan from the vertex after the last ring.
@@ -297,8 +304,7 @@ void MeshKit::Sphere(float radius, Color color, const Place& at, int segments, i
     for (int r = 1; r < rings; ++r) {
         const float lat = kPi * static_cast<float>(r) / static_cast<float>(rings);
         for (int k = 0; k < segments; ++k) {
-            const float lon = 2 * kPi * static_cast<float>(k) / static_cast<float>(segments);
-            const Vec3 n{std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon)};
+            const Vec3 n = RingNormal(lat, k, segments);
             s.positions.push_back(n * radius);
             s.normals.push_back(n);
         }
@@ -319,8 +325,7 @@ void MeshKit::Dome(float radius, float angleDeg, Color color, const Place& at, i
     for (int r = 1; r <= rings; ++r) {
         const float lat = maxLat * static_cast<float>(r) / static_cast<float>(rings);
         for (int k = 0; k < segments; ++k) {
-            const float lon = 2 * kPi * static_cast<float>(k) / static_cast<float>(segments);
-            const Vec3 n{std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon)};
+            const Vec3 n = RingNormal(lat, k, segments);
             s.positions.push_back(n * radius);
             s.normals.push_back(n);
         }
@@ -346,8 +351,7 @@ void MeshKit::Capsule(float radius, float length, Color color, const Place& at, 
         rings.push_back({kPi / 2 + kPi / 2 * static_cast<float>(r) / static_cast<float>(capRings), -half});
     for (const auto& [lat, y] : rings)
         for (int k = 0; k < segments; ++k) {
-            const float lon = 2 * kPi * static_cast<float>(k) / static_cast<float>(segments);
-            const Vec3 n{std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon)};
+            const Vec3 n = RingNormal(lat, k, segments);
             s.positions.push_back(n * radius + Vec3{0, y, 0});
             s.normals.push_back(n);
         }
