@@ -24,93 +24,6 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tallorder [--data-dir DIR] [--offline] [--seed N] [--now YYYY-MM-DDTHH:MM:SS]\n"
-    "                 [--screenshot FILE --frames N] [--script FILE [--strict]]\n"
-    "                 [--shipped-dir DIR] [--frame-time S | --fps N] [--echo-log]\n"
-    "                 [--window WxH] [--ads fill|none|fail] [--show-fps]\n"
-    "                 [--record FILE [--check-every N]]\n"
-    "\n"
-    "Plays Tall Order in a window: click or touch to lift.\n"
-    "  --data-dir DIR       where the saves go (default $XDG_DATA_HOME/TallOrder or\n"
-    "                       ~/.local/share/TallOrder)\n"
-    "  --offline            play as if the network were gone\n"
-    "  --seed N             seed of the random source (default 1)\n"
-    "  --now TIME           the local date and time at start (default: the clock's)\n"
-    "  --frames N           run N frames of 1/60 s each (or --frame-time) and exit;\n"
-    "  --screenshot FILE    ... then write the last frame to FILE (PNG)\n"
-    "  --script FILE        play the driver commands of FILE ('-': standard input) in the\n"
-    "                       window, one JSON reply a line; besides the commands of\n"
-    "                       docs/headless.md: 'screenshot FILE', 'click X Y' or\n"
-    "                       'click PATH', 'text TEXT', 'key NAME' and 'wheel N'\n"
-    "  --strict             with --script: exit 1 when any command failed\n"
-    "  --shipped-dir DIR    the balance tables (default: data/ next to the program, or the\n"
-    "                       source tree's)\n"
-    "  --echo-log           copy the game's debug log to standard error\n"
-    "  --window WxH         the window's size in points (default 540x960)\n"
-    "  --ads OUTCOME        what advertisement loads do: fill (default), none or fail\n"
-    "  --show-fps           show the frame rate (\"fps: 60\") over every screen, and the\n"
-    "                       memory used (ours, the GPU's, the process's) at the end\n"
-    "  --record FILE        write the session down (tallorder-headless --replay FILE\n"
-    "                       plays it back); --check-every N: its states every N frames\n"
-    "Without a display, SDL_VIDEODRIVER=offscreen renders through EGL.\n";
-
-struct Command {
-    host::CommandLine common;
-    bool offline = false;
-    std::string screenshot;
-    int frames = -1;
-    std::string script;
-    int windowWidth = 540, windowHeight = 960;
-};
-
-// Our options first; the rest are every backend's (shared parsing).
-std::optional<std::string> Parse(const std::vector<std::string>& args, Command& out) {
-    std::vector<std::string> rest;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--offline") {
-            out.offline = true;
-        } else if (a == "--screenshot") {
-            if (!hasValue) return "--screenshot needs a file name";
-            out.screenshot = args[++i];
-        } else if (a == "--script") {
-            if (!hasValue) return "--script needs a file ('-' for standard input)";
-            out.script = args[++i];
-        } else if (a == "--window") {
-            int w = 0, h = 0;
-            char x = 0, extra = 0;
-            if (!hasValue || std::sscanf(args[i + 1].c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
-                w < 180 || h < 180 || w > 8192 || h > 8192)
-                return "--window needs a size WxH from 180x180 to 8192x8192 (540x960)";
-            out.windowWidth = w;
-            out.windowHeight = h;
-            ++i;
-        } else if (a == "--frames") {
-            std::istringstream in(hasValue ? args[i + 1] : "");
-            in.imbue(std::locale::classic());
-            long long n = -1;
-            in >> n;
-            if (!in || !in.eof() || n < 1 || n > 100000000) return "--frames needs a whole number of frames from 1";
-            out.frames = static_cast<int>(n);
-            ++i;
-        } else {
-            rest.push_back(a);
-        }
-    }
-    if (auto error = host::ParseCommandLine(rest, out.common)) return error;
-    if (!out.common.replayPath.empty()) return "--replay plays a recording back in tallorder-headless";
-    if (out.common.checkEvery > 0 && out.common.recordPath.empty()) return "--check-every goes with --record";
-    if (!out.common.scriptPath.empty() || std::find(rest.begin(), rest.end(), "-") != rest.end())
-        return "unexpected argument " + (out.common.scriptPath.empty() ? std::string("-") : out.common.scriptPath) +
-               " (a script goes after --script)";
-    if (!out.screenshot.empty() && out.script.empty() && out.frames < 0)
-        return "--screenshot needs --frames N (how many frames to run first)";
-    if (!out.script.empty() && out.frames >= 0) return "--frames does not go with --script (the script says how long to run)";
-    return std::nullopt;
-}
-
 // Why the game could not start (its balance tables are broken), or empty while it can.
 std::string StartupError() {
     const GameConfig* config = GameConfig::Instance;
@@ -148,12 +61,12 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     for (const std::string& a : args)
         if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
+            std::cout << host::WindowHelp();
             return 0;
         }
-    Command command;
-    if (auto error = Parse(args, command)) {
-        std::cerr << "tallorder: " << *error << " (see --help)\n";
+    host::WindowCommandLine command;
+    if (auto error = host::ParseWindowCommandLine(args, command)) {
+        std::cerr << host::Refusal("tallorder", *error) << "\n";
         return 2;
     }
     eng::SetLogEcho(command.common.echoLog);

@@ -77,31 +77,27 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     for (const std::string& a : args)
         if (a == "--help" || a == "-h") {
-            std::cout << "usage: tallorder-headless [--data-dir DIR] [--shipped-dir DIR] [--seed N]\n"
-                         "                          [--frame-time S | --fps N] [--now YYYY-MM-DDTHH:MM:SS]\n"
-                         "                          [--ads fill|none|fail] [--screen WxH] [--strict]\n"
-                         "                          [--echo-log] [--show-fps] [--record FILE [--check-every N]] [SCRIPT]\n"
-                         "       tallorder-headless --replay FILE [--check-every N] [--data-dir EMPTY-DIR]\n"
-                         "                          [--shipped-dir DIR]\n"
-                         "Reads commands from SCRIPT or standard input; see docs/headless.md.\n";
+            std::cout << host::HeadlessHelp();
             return 0;
         }
     host::CommandLine cl;
     if (auto error = host::ParseHeadlessCommandLine(args, cl)) {
-        std::cerr << "tallorder-headless: " << *error << "\n";
+        std::cerr << host::Refusal("tallorder-headless", *error) << "\n";
         return 2;
     }
     eng::SetLogEcho(cl.echoLog);
     if (!cl.replayPath.empty()) {
         if (!cl.scriptPath.empty() || cl.sessionGiven || cl.screenGiven) {
-            std::cerr << "tallorder-headless: --replay takes the session from the recording (no script, seed, time, "
-                         "frame time, advertisement outcome or screen size)\n";
+            std::cerr << host::Refusal("tallorder-headless",
+                                       "--replay takes the session from the recording (no script, seed, time, "
+                                       "frame time, advertisement outcome or screen size)")
+                      << "\n";
             return 2;
         }
         return ReplayFile(cl);
     }
     if (cl.checkEvery > 0 && cl.recordPath.empty()) {
-        std::cerr << "tallorder-headless: --check-every goes with --record or --replay\n";
+        std::cerr << host::Refusal("tallorder-headless", "--check-every goes with --record or --replay") << "\n";
         return 2;
     }
     // The script is checked before the game starts: a wrong name creates no save folder.

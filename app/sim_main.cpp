@@ -7,6 +7,7 @@
 #include "platform/host/options.h"
 #include "platform/sim/player.h"
 #include "platform/sim/report.h"
+#include "platform/sim/sim_options.h"
 #include "platform/sim/soak.h"
 
 #include <sys/mman.h>
@@ -30,168 +31,7 @@
 
 namespace {
 
-const char* const kUsage =
-    "usage: tallorder-sim [options]            play by a strategy, write CSVs and a report\n"
-    "       tallorder-sim --soak [options]     play random input and check the invariants every frame\n"
-    "\n"
-    "  --hours H | --minutes M   real time played per run (default 1 hour)\n"
-    "  --seed N                  seed of the first run; run K uses N + K (default 1)\n"
-    "  --runs N --jobs J         N runs, J at a time, one process each (default 1, the cores)\n"
-    "  --out DIR                 where the CSVs and report.html go (default sim-out)\n"
-    "  --frame-time S | --fps N  seconds per frame (default 1/60; coarser frames run faster but\n"
-    "                            time the lifts, taps and waits more coarsely)\n"
-    "  --fast                    fast-forward: skip what only shows (animation, labels, layout,\n"
-    "                            camera, particles); the same run, about 3.5 times faster\n"
-    "  --ads fill|none|fail      what the simulated advertisement SDK's loads do (default fill)\n"
-    "  --shipped-dir DIR         the balance tables (default the repository's data/)\n"
-    "strategy:\n"
-    "  --taps R                  taps per second, 0 for none (default 4)\n"
-    "  --sell-at N               sell once N lift points are held (default off)\n"
-    "  --sell-every S            sell every S seconds, 0 for never (default 10)\n"
-    "  --buy ORDER               what to buy first: a list of tool, earning, speed, offline, led by\n"
-    "                            \"cheapest\" to buy the cheapest affordable one; none (default\n"
-    "                            tool,earning,speed,offline)\n"
-    "  --buy-every S             how often the shop is looked at (default 2)\n"
-    "  --watch-ads never|offers|always  which advertisements are watched (default offers)\n"
-    "  --ad-gap S                at least S seconds between advertisements asked for (default 60)\n"
-    "  --battle-every S          fight a battle every S seconds once possible, 0 for never (default 0)\n"
-    "  --session M --away M      leave after M minutes of play, come back M minutes later\n"
-    "                            (default one session; away 60)\n"
-    "report:\n"
-    "  --sample S                one CSV row every S seconds played (default 60)\n"
-    "  --stall S                 nothing affordable for longer than S seconds is a stall (default 300)\n"
-    "  --report-only             play nothing: remake the report from the CSVs of --runs runs in --out\n";
-
-struct Args {
-    sim::RunOptions run;
-    double hours = 1;
-    int runs = 1;
-    int jobs = 0;
-    bool soak = false;
-    bool reportOnly = false;
-    std::string out = "sim-out";
-    std::string commandLine;
-};
-
-bool Number(const std::string& text, double& out) {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    in >> out;
-    return !in.fail() && in.eof() && std::isfinite(out);
-}
-
-// Parses the options; an error message for a bad one.
-std::string Parse(const std::vector<std::string>& a, Args& args) {
-    sim::Strategy& s = args.run.strategy;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const std::string& o = a[i];
-        if (o == "--soak" || o == "--report-only") {
-            (o == "--soak" ? args.soak : args.reportOnly) = true;
-            continue;
-        }
-        if (o == "--fast") {
-            args.run.fastForward = true;
-            continue;
-        }
-        if (i + 1 >= a.size()) return o + " needs a value (or is unknown; see --help)";
-        const std::string& v = a[++i];
-        double n = 0;
-        const bool isNumber = Number(v, n);
-        auto number = [&](double lo, double hi) -> std::string {
-            if (!isNumber || n < lo || n > hi) {
-                std::ostringstream range;
-                range.imbue(std::locale::classic());
-                range << o << " takes a number from " << lo << " to " << hi;
-                return range.str();
-            }
-            return "";
-        };
-        std::string err;
-        if (o == "--hours") {
-            err = number(0, 10000);
-            args.hours = n;
-        } else if (o == "--minutes") {
-            err = number(0, 600000);
-            args.hours = n / 60;
-        } else if (o == "--seed") {
-            err = number(0, 1e15);
-            args.run.seed = static_cast<uint64_t>(n);
-        } else if (o == "--runs") {
-            err = number(1, 1000);
-            args.runs = static_cast<int>(n);
-        } else if (o == "--jobs") {
-            err = number(1, 256);
-            args.jobs = static_cast<int>(n);
-        } else if (o == "--out")
-            args.out = v;
-        else if (o == "--frame-time") {
-            err = number(0.001, 1);
-            args.run.frameTime = static_cast<float>(n);
-        } else if (o == "--fps") {
-            err = number(1, 1000);
-            args.run.frameTime = static_cast<float>(1 / n);
-        } else if (o == "--ads") {
-            const auto fill = eng::ParseAdOutcome(v);
-            if (!fill)
-                err = "--ads takes fill, none or fail";
-            else
-                args.run.adFill = *fill;
-        } else if (o == "--shipped-dir")
-            args.run.shippedDir = v;
-        else if (o == "--taps") {
-            err = number(0, 30);
-            s.tapsPerSecond = n;
-        } else if (o == "--sell-at") {
-            err = number(0, 9e18);
-            s.sellAtLift = static_cast<int64_t>(n);
-        } else if (o == "--sell-every") {
-            err = number(0, 1e9);
-            s.sellEverySeconds = n;
-        } else if (o == "--buy") {
-            const auto order = sim::ParseBuyOrder(v, &s.cheapestFirst);
-            if (!order)
-                err = "--buy takes a list of tool, earning, speed and offline (or none)";
-            else
-                s.buyOrder = *order;
-        } else if (o == "--buy-every") {
-            err = number(0.1, 1e9);
-            s.buyEverySeconds = n;
-        } else if (o == "--watch-ads") {
-            const auto watch = sim::ParseAdWatch(v);
-            if (!watch)
-                err = "--watch-ads takes never, offers or always";
-            else
-                s.watchAds = *watch;
-        } else if (o == "--ad-gap") {
-            err = number(0, 1e9);
-            s.adGapSeconds = n;
-        } else if (o == "--battle-every") {
-            err = number(0, 1e9);
-            s.battleEverySeconds = n;
-        } else if (o == "--session") {
-            err = number(0, 1e7);
-            s.sessionMinutes = n;
-        } else if (o == "--away") {
-            err = number(0, 1e7);
-            s.awayMinutes = n;
-        } else if (o == "--sample") {
-            err = number(1, 1e7);
-            args.run.sampleSeconds = n;
-        } else if (o == "--stall") {
-            err = number(1, 1e9);
-            args.run.stallSeconds = n;
-        } else
-            err = "unknown option " + o + " (see --help)";
-        if (!err.empty()) return err;
-    }
-    // Each run keeps its samples in memory until it writes them.
-    constexpr double kMostSamples = 5e6;
-    if (args.hours * 3600 / args.run.sampleSeconds > kMostSamples)
-        return "--hours over --sample makes more than 5 million rows per run: sample less often";
-    if (args.jobs <= 0) args.jobs = std::max(1u, std::thread::hardware_concurrency());
-    args.run.hours = args.hours;
-    return "";
-}
+using Args = sim::CommandLine;
 
 // A bar on standard error while the runs go on (only on a terminal).
 void DrawProgress(double share, int done, int runs, double elapsed) {
@@ -362,15 +202,15 @@ int main(int argc, char** argv) {
     std::vector<std::string> a(argv + 1, argv + argc);
     for (const std::string& s : a)
         if (s == "--help" || s == "-h") {
-            std::cout << kUsage;
+            std::cout << sim::SimHelp();
             return 0;
         }
     Args args;
     args.commandLine = "tallorder-sim";
     for (const std::string& s : a)
         args.commandLine += " " + s;
-    if (const std::string err = Parse(a, args); !err.empty()) {
-        std::cerr << "tallorder-sim: " << err << '\n';
+    if (const std::string err = sim::ParseCommandLine(a, args); !err.empty()) {
+        std::cerr << host::Refusal("tallorder-sim", err) << '\n';
         return 2;
     }
     std::error_code ec;

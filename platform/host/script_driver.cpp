@@ -760,7 +760,7 @@ const std::vector<ScriptDriver::Row>& ScriptDriver::Table() {
              d.game_.Frames(static_cast<int>(ToIntIn(Arg(in.args, 0, "N"), 0, kMaxFrames)));
              return nullptr;
          }},
-        {{"seconds", "S", "runs frames for S seconds of real time, rounded up to whole frames"},
+        {{"seconds", "S", "runs S seconds of real time in whole frames"},
          [](ScriptDriver& d, In in) -> json {
              const double seconds = ToDouble(Arg(in.args, 0, "S"));
              if (!(seconds >= 0) || seconds / d.game_.FrameTime() > static_cast<double>(kMaxFrames))
@@ -828,7 +828,7 @@ const std::vector<ScriptDriver::Row>& ScriptDriver::Table() {
              Check(in.cmd, actual, in.args[0], in.words[1]);
              return actual;
          }},
-        {{"tap", "[X Y]", "a press and release at X Y, at the middle of the control PATH, or over no control"},
+        {{"tap", "[X Y]", "a tap at X Y, on the control PATH, or where no control is"},
          [](ScriptDriver& d, In in) -> json {
              if (in.args.size() == 1) return d.TapControl(in.args[0]);
              const eng::Vec2 at =
@@ -942,7 +942,7 @@ const std::vector<ScriptDriver::Row>& ScriptDriver::Table() {
                  throw CommandError{"the progress could not be written: " + savecode::LastImportFailure()};
              return result;
          }},
-        {{"ads", "ready|none|fail|reward|close", "the simulated SDK's loads, or the end of the advertisement on screen"},
+        {{"ads", "ready|none|fail|reward|close", "sets the simulated SDK's loads, or ends the advertisement shown"},
          [](ScriptDriver& d, In in) -> json {
              AdsCommand(d.game_.SimulatedAds(), Arg(in.args, 0, "ready|none|fail|reward|close"));
              return nullptr;

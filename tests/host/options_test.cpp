@@ -27,7 +27,7 @@ TEST(CommandLineAds, TheSimulatedAdvertisementsOutcomeIsAnOption) {
         cl.game.dataDir = "unused";
         const auto error = host::ParseCommandLine(c.args, cl);
         EXPECT_EQ(!error.has_value(), c.ok);
-        if (error) EXPECT_EQ(*error, "--ads needs fill, none or fail");
+        if (error) EXPECT_EQ(*error, c.args.size() == 1 ? "--ads needs a value" : "--ads needs fill, none or fail");
         else EXPECT_EQ(cl.game.ads, c.outcome);
     }
 }
@@ -87,7 +87,7 @@ TEST(CommandLineRecording, RecordReplayAndTheCheckIntervalAreOptions) {
     const Case cases[] = {
         {{"--record", "s.rec", "--check-every", "30"}, ""},
         {{"--replay", "s.rec"}, ""},
-        {{"--record"}, "--record needs a file"},
+        {{"--record"}, "--record needs a value"},
         {{"--replay", ""}, "--replay needs a file"},
         {{"--record", "a.rec", "--replay", "b.rec"}, "--record and --replay do not go together"},
         {{"--check-every", "0"}, "--check-every needs a whole number of frames from 1 to 1000000"},
@@ -119,7 +119,7 @@ TEST(CommandLineFolders, AnEmptyFolderNameIsRefused) {
     const Case cases[] = {
         {{"--data-dir", "saves"}, ""},
         {{"--data-dir", ""}, "--data-dir needs a folder, not an empty name"},
-        {{"--data-dir"}, "--data-dir needs a folder"},
+        {{"--data-dir"}, "--data-dir needs a value"},
         {{"--shipped-dir", ""}, "--shipped-dir needs a folder, not an empty name"},
         {{"--seed", "2", "--data-dir", "", "script.txt"}, "--data-dir needs a folder, not an empty name"},
     };
@@ -165,7 +165,8 @@ TEST(CommandLineScreen, TheHeadlessScreenIsAWholePixelSize) {
         const auto error = host::ParseHeadlessCommandLine(c.args, cl);
         EXPECT_EQ(!error.has_value(), c.ok);
         if (error) {
-            EXPECT_EQ(*error, "--screen needs a size WxH from 180x180 to 8192x8192 (1080x1920)");
+            EXPECT_EQ(*error, c.args.size() == 1 ? "--screen needs a value"
+                                                 : "--screen needs a size WxH from 180x180 to 8192x8192 (1080x1920)");
             continue;
         }
         EXPECT_EQ(cl.game.screenWidth, c.width);
