@@ -11,14 +11,10 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <locale>
-#include <optional>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 

@@ -17,13 +17,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <locale>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -31,6 +29,7 @@
 
 namespace {
 
+// The parsed command line (platform/sim/sim_options.h).
 using Args = sim::CommandLine;
 
 // A bar on standard error while the runs go on (only on a terminal).
