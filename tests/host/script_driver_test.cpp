@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,39 @@ TEST(DriverWords, ExtraOrMissingWordsAreErrorsThatChangeNothing) {
     EXPECT_EQ(d.Error("call SellLift now"), "call SellLift takes nothing more, not 1 word");
     EXPECT_EQ(d.Error("call OfferItem 1 true 2"), "call OfferItem takes [TOOL [EQUIP]], not 3 words");
     EXPECT_EQ(d.Error("frames 1 2"), "frames takes N, not 2 words");
+}
+
+// Every command of the table, one word short of what its usage needs or one past what it allows,
+// answers the count error naming its usage and runs nothing.
+TEST(DriverWords, EveryCommandRefusesAWordCountItsUsageDoesNotAllow) {
+    Driver d;
+    const uint64_t frame = d.State("frame").get<uint64_t>();
+    for (const host::CommandInfo& c : host::ScriptDriver::Commands()) {
+        const std::string word = c.word, usage = c.usage;
+        if (word == "fails") continue; // it takes a whole command line
+        SCOPED_TRACE(word);
+        size_t needed = 0, allowed = 0;
+        bool optional = false, repeats = false;
+        std::istringstream in(usage);
+        for (std::string w; in >> w; ++allowed) {
+            optional = optional || w[0] == '[';
+            needed += optional ? 0 : 1;
+            repeats = repeats || w.find("...") != std::string::npos;
+        }
+        const std::string takes = word == "tap" ? "X Y, PATH or nothing" : usage.empty() ? "nothing more" : usage;
+        const auto line = [&](size_t words) {
+            std::string text = word;
+            for (size_t i = 0; i < words; ++i) text += " 1";
+            return text;
+        };
+        const auto refusal = [&](size_t words) {
+            return word + " takes " + takes + ", not " + std::to_string(words) + (words == 1 ? " word" : " words");
+        };
+        if (needed > 0) EXPECT_EQ(d.Error(line(needed - 1)), refusal(needed - 1));
+        if (!repeats) EXPECT_EQ(d.Error(line(allowed + 1)), refusal(allowed + 1));
+    }
+    EXPECT_EQ(d.State("frame").get<uint64_t>(), frame);
+    EXPECT_FALSE(d.driver.QuitRequested());
 }
 
 TEST(DriverFormat, DigitsOutsideZeroToSixAreAnError) {
