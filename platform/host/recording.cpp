@@ -170,9 +170,10 @@ bool ChangesGameDirectly(std::string_view line) {
     size_t first = 0;
     if (tokens.words[0].text == "fails") first = 1;
     if (first >= tokens.words.size()) return false;
-    static const char* const kWords[] = {"set", "call", "press", "type", "pause", "resume", "network", "ads", "restart"};
+    static const std::vector<CommandInfo> commands = ScriptDriver::Commands();
     const std::string& word = tokens.words[first].text;
-    return std::any_of(std::begin(kWords), std::end(kWords), [&](const char* w) { return word == w; });
+    return std::any_of(commands.begin(), commands.end(),
+                       [&](const CommandInfo& c) { return c.recorded && word == c.word; });
 }
 
 // ---------------------------------------------------------------- writing

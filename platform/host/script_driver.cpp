@@ -775,7 +775,7 @@ const std::vector<ScriptDriver::Row>& ScriptDriver::Table() {
          [](ScriptDriver&, In) -> json { return MemoryJson(); }},
         {{"events", "", "what the device was told since the last events, in order"},
          [](ScriptDriver& d, In) -> json { return d.Events(); }},
-        {{"set", "FIELD VALUE", "sets a field of the player record, or gameMode"},
+        {{"set", "FIELD VALUE", "sets a field of the player record, or gameMode", true},
          [](ScriptDriver&, In in) -> json {
              const std::string& field = Arg(in.args, 0, "FIELD");
              const std::string& value = Arg(in.args, 1, "VALUE");
@@ -792,7 +792,7 @@ const std::vector<ScriptDriver::Row>& ScriptDriver::Table() {
              else throw CommandError{"unknown field " + field};
              return nullptr;
          }},
-        {{"call", "NAME [ARGS...]", "calls a rule operation by its name in the game's code"},
+        {{"call", "NAME [ARGS...]", "calls a rule operation by its name in the game's code", true},
          [](ScriptDriver&, In in) -> json {
              const std::string& name = in.args[0];
              const auto& calls = Calls();
@@ -868,7 +868,7 @@ const std::vector<ScriptDriver::Row>& ScriptDriver::Table() {
              Pinch(d.game_, centre, from, to, ToIntIn(Arg(args, 4, "FRAMES"), 1, kMaxFrames));
              return nullptr;
          }},
-        {{"press", "PATH", "clicks the button at PATH directly, if a player could"},
+        {{"press", "PATH", "clicks the button at PATH directly, if a player could", true},
          [](ScriptDriver& d, In in) -> json {
              const std::string& path = Arg(in.args, 0, "PATH");
              eng::GameObject* o = d.game_.world().Find(path);
@@ -880,7 +880,7 @@ const std::vector<ScriptDriver::Row>& ScriptDriver::Table() {
              button->Click();
              return nullptr;
          }},
-        {{"type", "PATH TEXT", "types TEXT into the input field at PATH and ends the edit"},
+        {{"type", "PATH TEXT", "types TEXT into the input field at PATH and ends the edit", true},
          [](ScriptDriver& d, In in) -> json {
              const std::string& path = Arg(in.args, 0, "PATH");
              const std::string& text = Arg(in.args, 1, "TEXT");
@@ -897,21 +897,21 @@ const std::vector<ScriptDriver::Row>& ScriptDriver::Table() {
          }},
         {{"ui", "", "every drawn control, in drawing order"},
          [](ScriptDriver& d, In) -> json { return d.Ui(); }},
-        {{"pause", "", "the application pause notice (leaving the app)"}, [](ScriptDriver& d, In) -> json {
+        {{"pause", "", "the application pause notice (leaving the app)", true}, [](ScriptDriver& d, In) -> json {
              d.game_.world().ApplicationPause(true);
              return nullptr;
          }},
-        {{"resume", "", "the resume notice (coming back)"}, [](ScriptDriver& d, In) -> json {
+        {{"resume", "", "the resume notice (coming back)", true}, [](ScriptDriver& d, In) -> json {
              d.game_.world().ApplicationPause(false);
              return nullptr;
          }},
-        {{"restart", "", "boots a new game world on the same data folder, as a relaunch"},
+        {{"restart", "", "boots a new game world on the same data folder, as a relaunch", true},
          [](ScriptDriver& d, In) -> json {
              d.game_.Restart();
              d.eventsSeen_ = 0;
              return nullptr;
          }},
-        {{"network", "on|off", "the device's network reachability"}, [](ScriptDriver& d, In in) -> json {
+        {{"network", "on|off", "the device's network reachability", true}, [](ScriptDriver& d, In in) -> json {
              const std::string& v = Arg(in.args, 0, "on|off");
              if (v != "on" && v != "off") throw CommandError{"network takes on or off"};
              d.game_.SetNetworkReachable(v == "on");
@@ -942,7 +942,8 @@ const std::vector<ScriptDriver::Row>& ScriptDriver::Table() {
                  throw CommandError{"the progress could not be written: " + savecode::LastImportFailure()};
              return result;
          }},
-        {{"ads", "ready|none|fail|reward|close", "sets the simulated SDK's loads, or ends the advertisement shown"},
+        {{"ads", "ready|none|fail|reward|close", "sets the simulated SDK's loads, or ends the advertisement shown",
+          true},
          [](ScriptDriver& d, In in) -> json {
              AdsCommand(d.game_.SimulatedAds(), Arg(in.args, 0, "ready|none|fail|reward|close"));
              return nullptr;

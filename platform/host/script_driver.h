@@ -35,11 +35,13 @@ struct Tokens {
 Tokens Tokenize(std::string_view line);
 
 // A command as the driver's table holds it: its word, the words it takes after the word (in
-// brackets: optional; a last word with "..." repeats) and one line on what it does.
+// brackets: optional; a last word with "..." repeats), one line on what it does, and whether it
+// changes the game directly rather than through input, so that a recording keeps it as written.
 struct CommandInfo {
     const char* word;
     const char* usage;
     const char* help;
+    bool recorded = false;
 };
 
 // A rule operation of `call NAME`: its name in the game's code and the words it takes.

@@ -2,6 +2,7 @@
 // options are one table, every option of it is parsed and refused alike, and docs/headless.md
 // names every option and driver command of the tables (and none they do not have).
 #include "platform/host/options.h"
+#include "platform/host/recording.h"
 #include "platform/host/script_driver.h"
 #include "platform/sim/sim_options.h"
 #include "support/doc_text.h"
@@ -187,6 +188,21 @@ TEST(HeadlessDocs, TheOptionAndCommandTablesHaveARowForEachAndNoOther) {
     for (const std::string& cell : doctext::FirstCells(page, "## Commands"))
         for (const std::string& span : doctext::CodeSpans(cell)) rows.insert(FirstWord(span));
     EXPECT_EQ(rows, CommandWords());
+}
+
+TEST(HeadlessDocs, TheCommandsARecordingKeepsAreThoseTheTableMarks) {
+    const std::string page = doctext::Read("headless.md");
+    const size_t from = page.find("- the driver commands that change the game directly");
+    ASSERT_NE(from, std::string::npos);
+    const std::string item = page.substr(from, page.find("\n- ", from + 1) - from);
+    std::set<std::string> told, marked;
+    for (const std::string& span : doctext::CodeSpans(item.substr(0, item.find("also under"))))
+        told.insert(span);
+    for (const host::CommandInfo& c : host::ScriptDriver::Commands())
+        if (c.recorded) marked.insert(c.word);
+    EXPECT_EQ(told, marked);
+    EXPECT_TRUE(host::ChangesGameDirectly("fails set gold x"));
+    EXPECT_FALSE(host::ChangesGameDirectly("state"));
 }
 
 TEST(HeadlessDocs, EveryOperationOfCallIsListedWithTheWordsItTakes) {
