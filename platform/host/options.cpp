@@ -68,7 +68,7 @@ std::string UnknownOption(const std::string& word) { return "unknown option " + 
 std::string OptionsHelp(const OptionTable& table, size_t column) {
     std::string out;
     for (const Option& o : table) {
-        std::string line = "  " + o.name + (o.value.empty() ? "" : " " + o.value);
+        std::string line = "  " + o.Shown();
         line += std::string(line.size() + 1 > column ? 1 : column - line.size(), ' ');
         for (const char c : o.help) line += c == '\n' ? "\n" + std::string(column, ' ') : std::string(1, c);
         out += line + "\n";
@@ -79,7 +79,7 @@ std::string OptionsHelp(const OptionTable& table, size_t column) {
 std::string Synopsis(const std::string& lead, const OptionTable& table, const std::string& tail) {
     constexpr size_t kWidth = 100;
     std::vector<std::string> words;
-    for (const Option& o : table) words.push_back("[" + o.name + (o.value.empty() ? "" : " " + o.value) + "]");
+    for (const Option& o : table) words.push_back("[" + o.Shown() + "]");
     if (!tail.empty()) words.push_back(tail);
     std::string out = lead, line = lead;
     for (const std::string& w : words) {

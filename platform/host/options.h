@@ -21,6 +21,8 @@ struct Option {
     std::string value; // the word --help shows for its value ("N"); empty for a switch, which takes none
     std::string help;  // what --help says of it; more lines after '\n'
     OptionHandler apply;
+    // The option as a command line writes it: "--seed N", "--strict".
+    std::string Shown() const { return value.empty() ? name : name + " " + value; }
 };
 using OptionTable = std::vector<Option>;
 

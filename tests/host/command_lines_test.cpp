@@ -104,7 +104,7 @@ TEST(CommandLines, HelpShowsEveryOptionOfTheTableWithinAHundredColumns) {
         SCOPED_TRACE(exes[i].name);
         const std::string& help = helps[i].help;
         for (const host::Option& o : exes[i].table())
-            EXPECT_NE(help.find("\n  " + o.name + (o.value.empty() ? "" : " " + o.value) + " "), std::string::npos)
+            EXPECT_NE(help.find("\n  " + o.Shown() + " "), std::string::npos)
                 << o.name;
         for (const std::string& line : doctext::Lines(help)) EXPECT_LE(line.size(), 100u) << line;
     }
@@ -140,7 +140,7 @@ TEST(HeadlessDocs, TheSynopsisNamesEveryOptionAndCommandWithTheWordsTheyTake) {
     std::set<std::string> names;
     for (const host::Option& o : host::HeadlessOptions(unused)) {
         names.insert(o.name);
-        EXPECT_TRUE(doctext::HoldsWhole(options, o.name + (o.value.empty() ? "" : " " + o.value)))
+        EXPECT_TRUE(doctext::HoldsWhole(options, o.Shown()))
             << o.name << " " << o.value << " is not in the synopsis:\n" << options;
     }
     for (const std::string& named : doctext::OptionNames(options))
@@ -179,7 +179,7 @@ TEST(HeadlessDocs, TheOptionAndCommandTablesHaveARowForEachAndNoOther) {
         if (span.rfind("--", 0) == 0) documented.insert(span.substr(0, span.find(' ')));
     for (const host::Option& o : host::HeadlessOptions(unused)) {
         names.insert(o.name);
-        const std::string written = o.name + (o.value.empty() ? "" : " " + o.value);
+        const std::string written = o.Shown();
         EXPECT_NE(std::find(spans.begin(), spans.end(), written), spans.end()) << written << " has no row";
     }
     EXPECT_EQ(documented, names);

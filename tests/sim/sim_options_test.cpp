@@ -62,7 +62,7 @@ TEST(SimDocs, TheSynopsisNamesEveryOptionWithTheValueItTakes) {
     std::set<std::string> names;
     for (const host::Option& o : sim::SimOptions(unused)) {
         names.insert(o.name);
-        EXPECT_TRUE(doctext::HoldsWhole(synopsis, o.name + (o.value.empty() ? "" : " " + o.value)))
+        EXPECT_TRUE(doctext::HoldsWhole(synopsis, o.Shown()))
             << o.name << " " << o.value << " is not in the synopsis:\n" << synopsis;
     }
     for (const std::string& named : doctext::OptionNames(synopsis))
