@@ -27,17 +27,7 @@ std::string StartupError() {
 }
 
 // What the window's renderer holds on the GPU, for the memory figures.
-host::GpuUse WindowGpu() {
-    const render::GpuMemory m = render::GpuMemoryUse();
-    host::GpuUse use;
-    use.known = true;
-    use.textureBytes = m.textureBytes;
-    use.renderbufferBytes = m.renderbufferBytes;
-    use.bufferBytes = m.bufferBytes;
-    use.peakBytes = m.peakBytes;
-    use.uploadedBytes = m.uploadedBytes;
-    return use;
-}
+host::GpuUse WindowGpu() { return host::KnownGpuUse(render::GpuMemoryUse()); }
 
 // The balance tables: a data/ folder next to the program (an installed copy), else the source
 // tree's.

@@ -18,6 +18,20 @@ struct GpuUse {
     int64_t LiveBytes() const { return textureBytes + renderbufferBytes + bufferBytes; }
 };
 
+// The figures of a renderer's own count of its GL objects (a record with the same five fields,
+// render::GpuMemory), known.
+template <class Figures>
+GpuUse KnownGpuUse(const Figures& m) {
+    GpuUse use;
+    use.known = true;
+    use.textureBytes = m.textureBytes;
+    use.renderbufferBytes = m.renderbufferBytes;
+    use.bufferBytes = m.bufferBytes;
+    use.peakBytes = m.peakBytes;
+    use.uploadedBytes = m.uploadedBytes;
+    return use;
+}
+
 // A backend that draws says where its GPU figures come from (nullptr: it draws nothing).
 using GpuReader = GpuUse (*)();
 void SetGpuReader(GpuReader reader);

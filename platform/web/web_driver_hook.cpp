@@ -21,17 +21,7 @@ std::unique_ptr<host::ScriptDriver> driver;
 std::string reply;
 
 // What the page's renderer holds in WebGL, for the driver's `memory`.
-host::GpuUse PageGpu() {
-    const render::GpuMemory m = render::GpuMemoryUse();
-    host::GpuUse use;
-    use.known = true;
-    use.textureBytes = m.textureBytes;
-    use.renderbufferBytes = m.renderbufferBytes;
-    use.bufferBytes = m.bufferBytes;
-    use.peakBytes = m.peakBytes;
-    use.uploadedBytes = m.uploadedBytes;
-    return use;
-}
+host::GpuUse PageGpu() { return host::KnownGpuUse(render::GpuMemoryUse()); }
 
 } // namespace
 
