@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the game for the browser into build/web/ (index.html, tallorder.js, tallorder.wasm and
-# tallorder.data; the app's manifest.webmanifest, its icons and the service worker sw.js, which
+# Builds the game for the browser into build/web/ (index.html, tallorder.js, tallorder.wasm,
+# tallorder.data and warm.js, the worker of a first visit's rehearsal; the app's manifest.webmanifest, its icons and the service worker sw.js, which
 # keeps the build for playing offline; a .gz and a .br of each file for servers that send them),
 # installing Debian's emscripten first when it is missing. Serve the folder with any static web
 # server, e.g.  python3 -m http.server -d build/web 8000
@@ -53,7 +53,7 @@ cmake --build "$build/icons" >/dev/null
 cp platform/web/manifest.webmanifest "$site/manifest.webmanifest"
 # The service worker carries the build's version (a sum over the files' sums) and each file's
 # SHA-256, which it checks as it caches them.
-files=(index.html tallorder.js tallorder.wasm tallorder.data manifest.webmanifest icon-192.png icon-512.png)
+files=(index.html tallorder.js tallorder.wasm tallorder.data warm.js manifest.webmanifest icon-192.png icon-512.png)
 list=$(cd "$site" && sha256sum "${files[@]}")
 version=$(printf '%s\n' "$list" | sha256sum | cut -c1-16)
 json=$(printf '%s\n' "$list" | awk 'BEGIN { printf "{" } { printf "%s\"%s\": \"%s\"", (NR > 1 ? ", " : ""), $2, $1 } END { printf "}" }')

@@ -77,6 +77,39 @@ EM_JS(void, tallorder_page_install, (), {
     document.addEventListener("freeze", () => Module._tallorder_web_pagehide());
     document.addEventListener("resume", back);
 });
+// A first visit's rehearsal in a worker (platform/web/warm.js), given the module the page
+// compiled: its progress and its end are kept on the page (Module.tallorderWarmth). 0 when the
+// browser cannot (no workers, no offscreen canvas in them): the rehearsal then plays on the page.
+// A worker that says nothing for long counts as failed: the player's game plays on without it.
+EM_JS(int, tallorder_warm_start, (int width, int height), {
+    if (typeof Worker !== "function" || typeof OffscreenCanvas !== "function" || !Module.tallorderModule) return 0;
+    let worker;
+    try { worker = new Worker("warm.js"); } catch (e) { return 0; }
+    const warm = Module.tallorderWarmth = { progress: 0, state: 0 };
+    let quiet = 0;
+    const end = (state, why) => {
+        if (warm.state) return;
+        warm.state = state;
+        clearTimeout(quiet);
+        worker.terminate();
+        if (why) console.warn("the warm-up stopped: " + why);
+    };
+    const wait = () => { clearTimeout(quiet); quiet = setTimeout(() => end(2, "no word for 20 s"), 20000); };
+    worker.onmessage = (e) => {
+        const m = e.data || {};
+        wait();
+        if (m.progress !== undefined) warm.progress = Math.max(warm.progress, Math.min(1, m.progress));
+        if (m.done !== undefined) { warm.progress = 1; window.tallorderRehearsalMs = m.done; end(1); }
+        if (m.failed !== undefined) end(2, m.failed);
+    };
+    worker.onerror = (e) => { e.preventDefault(); end(2, e.message || "an error"); };
+    wait();
+    worker.postMessage({ module: Module.tallorderModule, width: width, height: height });
+    return 1;
+});
+// 0 while the worker plays, 1 done, 2 failed (or none).
+EM_JS(int, tallorder_warm_state, (), { return Module.tallorderWarmth ? Module.tallorderWarmth.state : 2; });
+EM_JS(double, tallorder_warm_progress, (), { return Module.tallorderWarmth ? Module.tallorderWarmth.progress : 1; });
 // clang-format on
 
 namespace web {
@@ -206,6 +239,7 @@ bool WebGame::Init(std::string* error) {
     attributes.premultipliedAlpha = EM_FALSE;
     attributes.preserveDrawingBuffer = EM_TRUE; // screenshots of the last frame (the test hook)
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
+    if (options_.warmOnly) attributes.preserveDrawingBuffer = EM_FALSE; // never looked at
     context_ = emscripten_webgl_create_context(options_.canvas, &attributes);
     if (context_ <= 0) return fail("WebGL 2 is not available in this browser");
     emscripten_webgl_make_context_current(context_);
@@ -215,6 +249,13 @@ bool WebGame::Init(std::string* error) {
     if (!StartRenderer(&renderError)) return fail("the renderer cannot start: " + renderError);
 
     audio::AddGameSounds(mixer_);
+    if (options_.warmOnly) {
+        // The worker's rehearsal: no page around it, nothing kept.
+        rehearsal_ = std::make_unique<Rehearsal>(*this);
+        rehearsal_->startMs = emscripten_get_now();
+        Boot(options_.game.now);
+        return true;
+    }
     tallorder_audio_install(audio::kSampleRate, kAudioFrames);
     tallorder_page_install();
     RegisterCallbacks();
@@ -224,6 +265,12 @@ bool WebGame::Init(std::string* error) {
     // is streamed): the rehearsal is for a first visit, where every function is compiled as it
     // first runs. The player's game then boots at once, its loading screen's wait under way.
     if (std::filesystem::exists(std::filesystem::path(options_.game.dataDir) / kPlayerSave, ignored)) {
+        StartPlayersGame(options_.game.now);
+        return true;
+    }
+    // A first visit: the rehearsal in a worker, the player's game booting beside it.
+    if (tallorder_warm_start(width_, height_)) {
+        warming_ = true;
         StartPlayersGame(options_.game.now);
         return true;
     }
@@ -340,7 +387,7 @@ void WebGame::EndRehearsal() {
     std::filesystem::remove_all(kRehearsalFolder, ignored);
     rehearsalMs_ = emscripten_get_now() - rehearsal_->startMs;
     rehearsal_.reset();
-    StartPlayersGame(host::MachineLocalNow());
+    if (!options_.warmOnly) StartPlayersGame(host::MachineLocalNow());
 }
 
 void WebGame::StartPlayersGame(eng::DateTime now) {
@@ -409,6 +456,18 @@ std::string WebGame::FinishRecording(std::string* error) {
 }
 
 void WebGame::UpdateCanvasSize() {
+    if (options_.warmOnly) {
+        // An offscreen canvas of a fixed size: no page, no CSS.
+        width_ = std::max(1, options_.warmWidth);
+        height_ = std::max(1, options_.warmHeight);
+        cssWidth_ = width_;
+        cssHeight_ = height_;
+        if (session_.Running()) {
+            session_.world().input().screenWidth = static_cast<float>(width_);
+            session_.world().input().screenHeight = static_cast<float>(height_);
+        }
+        return;
+    }
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size(options_.canvas, &cssW, &cssH);
     cssWidth_ = std::max(1.0, cssW);
@@ -444,8 +503,17 @@ bool WebGame::StartDone() {
     if (!config) return false;
     // A start that failed shows its reason on the game's own loading screen: the cover goes.
     if (!config->startupError.empty()) return true;
+    // The worker's rehearsal, beside the start, compiles the code the first frames of play run:
+    // the cover waits for it.
+    if (warming_ && tallorder_warm_state() == 0) return false;
     // The main scene's first frame starts its every part (a long frame, still under the cover).
     return mainSceneFrames_ > 0;
+}
+
+double WebGame::RehearsalDone() const {
+    if (!rehearsal_) return 1;
+    const double lines = static_cast<double>(host::RehearsalLines().size());
+    return static_cast<double>(rehearsal_->next) / std::max(1.0, lines);
 }
 
 double WebGame::StartProgress() {
@@ -457,7 +525,9 @@ double WebGame::StartProgress() {
     // The loading screen's own wait and the few frames after it.
     double waited = 0;
     if (session_.Running()) waited = std::min(1.0, session_.world().clock().time / kLoadingSeconds);
-    return kRehearsalShare + (1 - kRehearsalShare) * waited;
+    // The worker's rehearsal and the loading screen's wait go on side by side.
+    const double rehearsed = warming_ ? std::min(1.0, std::max(0.0, tallorder_warm_progress())) : 1.0;
+    return std::min(0.99, kRehearsalShare * rehearsed + (1 - kRehearsalShare) * waited);
 }
 
 void WebGame::RunFrame(float seconds, bool wallClock) {
@@ -481,7 +551,11 @@ void WebGame::RunFrame(float seconds, bool wallClock) {
         // Nobody pulls the mixer yet: move its voices on by hand so one-shot sounds still end.
         silentFrames_ += static_cast<double>(seconds) * audio::kSampleRate;
         const int whole = static_cast<int>(silentFrames_);
-        mixer_.Advance(whole);
+        // The worker's rehearsal mixes them, as Web Audio will on the page (nobody hears it).
+        if (options_.warmOnly && static_cast<size_t>(whole) * 2 <= mixBuffer.size())
+            mixer_.Mix(mixBuffer.data(), whole, 2);
+        else
+            mixer_.Advance(whole);
         silentFrames_ -= whole;
     }
     const double sounded = emscripten_get_now();

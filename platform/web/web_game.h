@@ -10,8 +10,12 @@
 // plays the rehearsal (platform/host/rehearsal.h) in a throwaway world whose saves stay in the
 // page's memory: the browser compiles our code as it first runs, in those frames rather than in
 // the first frames of play. A few of its lines run per animation frame, then the world is torn
-// down. A returning player's browser kept the compiled code: the player's game boots at once.
-// The cover stays over the canvas (drawn small meanwhile) until the first frame of play.
+// down. Where the browser has workers with offscreen canvases, the rehearsal plays in a worker
+// instead (platform/web/warm.js: the same compiled code on its own memory, warmOnly below) while
+// the player's game boots at once beside it, its loading screen's wait under way; the cover then
+// stays until the worker is done too. A returning player's browser kept the compiled code: the
+// player's game boots at once. The cover stays over the canvas (drawn small meanwhile) until the
+// first frame of play.
 #pragma once
 #include "platform/audio/game_sounds.h"
 #include "platform/audio/mixer.h"
@@ -33,6 +37,10 @@ struct WebOptions {
     host::Options game;   // shippedDir and dataDir: folders of the page's file system
     const char* canvas = "#canvas";
     bool record = false;  // write the player's session down (FinishRecording gives it)
+    // The rehearsal only, in a worker: no page, no input, no sound out, no saves kept; the canvas
+    // is offscreen, of this size (pixels).
+    bool warmOnly = false;
+    int warmWidth = 1, warmHeight = 1;
 };
 
 class TabHost;
@@ -51,6 +59,8 @@ public:
     void Frame(double nowMs);
     // Whether the rehearsal is still playing (the player's game has not booted yet).
     bool Rehearsing() const { return rehearsal_ != nullptr; }
+    // How much of the rehearsal has played, 0 to 1.
+    double RehearsalDone() const;
     // Seconds per frame of the driver's commands.
     float FrameTime() const;
     // Frames of a fixed length, drawn (the test hook's `frames`).
@@ -156,6 +166,7 @@ private:
     host::PaceWatch paceWatch_;
     std::unique_ptr<Rehearsal> rehearsal_;
     double rehearsalMs_ = 0;
+    bool warming_ = false; // a worker plays the rehearsal beside the player's start
     bool playable_ = false;
     bool madeAhead_ = false; // the renderer made the first screens' models, glyphs and flags
     double loadingSlowestMs_ = 0; // the slowest frame of the loading screen under the cover

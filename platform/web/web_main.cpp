@@ -1,6 +1,7 @@
 // tallorder (web): the game in a browser tab. The page (shell.html) loads the balance tables and
 // the fonts, the saves' folder is mounted on IndexedDB and read back before the game boots, then
-// the browser calls one frame per animation frame.
+// the browser calls one frame per animation frame. In the worker of a first visit
+// (platform/web/warm.js) the same code plays the rehearsal only, then ends.
 #include "engine/log.h"
 #include "platform/host/session.h"
 #include "platform/web/web_game.h"
@@ -93,6 +94,41 @@ EM_JS(void, tallorder_mount_saves, (const char* folder), {
 
 web::WebGame* WebGameForHook() { return game.get(); }
 
+// clang-format off
+// Whether this is the worker of a first visit (warm.js), and what it tells the page.
+EM_JS(int, tallorder_warm_here, (), { return typeof WorkerGlobalScope !== "undefined" && Module.tallorderWarm ? 1 : 0; });
+EM_JS(int, tallorder_warm_side, (int tall), { return tall ? Module.tallorderWarm.height : Module.tallorderWarm.width; });
+EM_JS(void, tallorder_warm_told, (double done), { Module.tallorderWarmProgress(done); });
+EM_JS(void, tallorder_warm_over, (), { Module.tallorderWarmDone(); });
+// clang-format on
+
+namespace {
+
+// The rehearsal in the worker: every line at once (nothing else waits on this thread), its
+// progress told after each slice.
+void Warm() {
+    web::WebOptions options;
+    options.game.shippedDir = "/data";
+    options.game.dataDir = "/rehearsal";
+    options.game.now = host::MachineLocalNow();
+    options.warmOnly = true;
+    options.warmWidth = tallorder_warm_side(0);
+    options.warmHeight = tallorder_warm_side(1);
+    std::string error;
+    game = web::WebGame::Open(options, &error);
+    if (!game) {
+        tallorder_page_message(("warm-up: " + error).c_str());
+        return;
+    }
+    while (game->Rehearsing()) {
+        game->Frame(emscripten_get_now());
+        tallorder_warm_told(game->RehearsalDone());
+    }
+    tallorder_warm_over();
+}
+
+} // namespace
+
 extern "C" EMSCRIPTEN_KEEPALIVE void tallorder_web_start() {
     if (game) return;
     tallorder_page_mark("mounted");
@@ -112,6 +148,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tallorder_web_start() {
 }
 
 int main() {
+    if (tallorder_warm_here()) {
+        Warm();
+        return 0;
+    }
     tallorder_mount_saves(kSaveFolder);
     return 0;
 }

@@ -29,7 +29,7 @@ let sent = 0;
 const packed = new Map(); // file -> { mtime, body, tag }
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
-  if (name === "/blank") { res.writeHead(200, { "Content-Type": "text/html" }); res.end("<!doctype html><title>-</title>"); return; }
+  if (name === "/blank") { res.writeHead(200, { "Content-Type": "text/html" }); res.end('<!doctype html><title>-</title><link rel="icon" href="data:,">'); return; }
   const file = path.join(site, name === "/" ? "index.html" : name);
   if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) { res.writeHead(404); res.end(); return; }
   const mtime = fs.statSync(file).mtimeMs;
