@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into build/web/ (index.html, tallorder.js, tallorder.wasm,
-# tallorder.data and warm.js, the worker of a first visit's rehearsal; the app's manifest.webmanifest, its icons and the service worker sw.js, which
-# keeps the build for playing offline; a .gz and a .br of each file for servers that send them),
+# tallorder.data and warm.js, the worker of a first visit's rehearsal; the app's
+# manifest.webmanifest, its icons and the service worker sw.js, which keeps the build for playing
+# offline; a .gz and a .br of each file for servers that send them),
 # installing Debian's emscripten first when it is missing. Serve the folder with any static web
 # server, e.g.  python3 -m http.server -d build/web 8000
 # TALLORDER_WEB_BUILD and TALLORDER_WEB_SITE name another build folder and page folder (two builds
