@@ -445,40 +445,34 @@ std::string NotANumber(std::string_view line, const char* problem) {
     return text;
 }
 
-std::optional<std::string> ReadInt64(const Table& table, size_t k, int64_t& out) {
-    switch (ParseInt64(table.lines[k], out)) {
+// What a number line's parse says: nothing when it read, else the line's problem: `outOfRange`,
+// or `notANumber` with the hint about separators.
+std::optional<std::string> NumberProblem(NumberParse parsed, const Table& table, size_t k, const char* outOfRange,
+                                         const char* notANumber) {
+    switch (parsed) {
     case NumberParse::Ok:
         return std::nullopt;
     case NumberParse::OutOfRange:
-        return LineProblem(table, k, "is out of range for a 64-bit whole number");
+        return LineProblem(table, k, outOfRange);
     case NumberParse::NotANumber:
         break;
     }
-    return LineProblem(table, k, NotANumber(table.lines[k], "is not a whole number"));
+    return LineProblem(table, k, NotANumber(table.lines[k], notANumber));
+}
+
+std::optional<std::string> ReadInt64(const Table& table, size_t k, int64_t& out) {
+    return NumberProblem(ParseInt64(table.lines[k], out), table, k, "is out of range for a 64-bit whole number",
+                         "is not a whole number");
 }
 
 std::optional<std::string> ReadInt32(const Table& table, size_t k, int32_t& out) {
-    switch (ParseInt32(table.lines[k], out)) {
-    case NumberParse::Ok:
-        return std::nullopt;
-    case NumberParse::OutOfRange:
-        return LineProblem(table, k, "is out of range for a 32-bit whole number");
-    case NumberParse::NotANumber:
-        break;
-    }
-    return LineProblem(table, k, NotANumber(table.lines[k], "is not a whole number"));
+    return NumberProblem(ParseInt32(table.lines[k], out), table, k, "is out of range for a 32-bit whole number",
+                         "is not a whole number");
 }
 
 std::optional<std::string> ReadFloat(const Table& table, size_t k, float& out) {
-    switch (ParseInvariantFloat(table.lines[k], out)) {
-    case NumberParse::Ok:
-        return std::nullopt;
-    case NumberParse::OutOfRange:
-        return LineProblem(table, k, "is too large for a decimal number");
-    case NumberParse::NotANumber:
-        break;
-    }
-    return LineProblem(table, k, NotANumber(table.lines[k], "is not a decimal number"));
+    return NumberProblem(ParseInvariantFloat(table.lines[k], out), table, k, "is too large for a decimal number",
+                         "is not a decimal number");
 }
 
 // A number the game cannot play with: a negative reward or price (a lift would take points away,
