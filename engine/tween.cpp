@@ -2,6 +2,7 @@
 #include "engine/tween.h"
 
 #include "engine/camera.h"
+#include "engine/free_slots.h"
 #include "engine/object.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -73,16 +74,8 @@ const TweenSystem::Entry* TweenSystem::Find(uint32_t slot, uint64_t serial) cons
 }
 
 Tween TweenSystem::Add(Kind kind, GameObject& object, Component* component, Vec3 from, Vec3 to, float duration) {
-    uint32_t slot;
-    if (!free_.empty()) {
-        slot = free_.back();
-        free_.pop_back();
-    } else {
-        slot = static_cast<uint32_t>(entries_.size());
-        entries_.emplace_back();
-    }
+    const uint32_t slot = TakeSlot(entries_, free_);
     Entry& e = entries_[slot];
-    e = Entry{};
     e.serial = g_nextSerial++;
     e.kind = kind;
     e.fresh = advancing_;

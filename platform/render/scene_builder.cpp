@@ -1,6 +1,7 @@
 // scene_builder.cpp: walking the scene's mesh renderers into a frame's draw list.
 #include "platform/render/scene_builder.h"
 
+#include "engine/free_slots.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -50,16 +51,8 @@ int SceneCache::MeshFor(const std::shared_ptr<const eng::Mesh>& mesh, uint64_t f
         ComputeBounds(e);
         return it->second;
     }
-    int index = 0;
-    if (!freeMeshes_.empty()) {
-        index = freeMeshes_.back();
-        freeMeshes_.pop_back();
-    } else {
-        index = static_cast<int>(meshes.size());
-        meshes.emplace_back();
-    }
+    const int index = eng::TakeSlot(meshes, freeMeshes_);
     MeshEntry& e = meshes[static_cast<size_t>(index)];
-    e = MeshEntry{};
     e.owner = mesh;
     e.mesh = mesh.get();
     e.version = mesh->version;
@@ -75,15 +68,8 @@ int SceneCache::BlendedFor(const eng::MeshRenderer& renderer, int meshEntry, uin
     if (const auto it = blendedIndex_.find(&renderer); it != blendedIndex_.end()) {
         index = it->second;
     } else {
-        if (!freeBlended_.empty()) {
-            index = freeBlended_.back();
-            freeBlended_.pop_back();
-        } else {
-            index = static_cast<int>(blended.size());
-            blended.emplace_back();
-        }
+        index = eng::TakeSlot(blended, freeBlended_);
         BlendedEntry& fresh = blended[static_cast<size_t>(index)];
-        fresh = BlendedEntry{};
         fresh.renderer = &renderer;
         fresh.live = true;
         blendedIndex_[&renderer] = index;
