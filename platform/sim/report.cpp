@@ -153,12 +153,23 @@ void WriteMilestonesCsv(std::ostream& out, const std::vector<Milestone>& milesto
         out << Num(m.played, 2) << ',' << m.kind << ',' << m.detail << ',' << Num(m.length, 2) << '\n';
 }
 
-bool ReadSamplesCsv(std::istream& in, std::vector<Sample>& samples) {
+namespace {
+// Reads a table written above: its header line, then rows of `columns` cells, each handed to
+// `row` (false: the row does not read). False at the first line that does not fit.
+template <class Row>
+bool ReadCsv(std::istream& in, const char* header, size_t columns, Row&& row) {
     std::string line;
-    if (!std::getline(in, line) || line != kSampleHeader) return false;
+    if (!std::getline(in, line) || line != header) return false;
     while (std::getline(in, line)) {
         const std::vector<std::string> c = SplitCsv(line);
-        if (c.size() != 15) return false;
+        if (c.size() != columns || !row(c)) return false;
+    }
+    return true;
+}
+} // namespace
+
+bool ReadSamplesCsv(std::istream& in, std::vector<Sample>& samples) {
+    return ReadCsv(in, kSampleHeader, 15, [&samples](const std::vector<std::string>& c) {
         Sample s;
         const bool ok =
             ReadNumber(c[0], s.played) && ReadNumber(c[1], s.height) && ReadNumber(c[2], s.highScore) &&
@@ -167,25 +178,20 @@ bool ReadSamplesCsv(std::istream& in, std::vector<Sample>& samples) {
             ReadNumber(c[8], s.levelEarning) && ReadNumber(c[9], s.levelOffline) &&
             ReadNumber(c[10], s.rank) && ReadNumber(c[11], s.sessions) && ReadNumber(c[12], s.ads) &&
             ReadNumber(c[13], s.battlesWon) && ReadNumber(c[14], s.battlesLost);
-        if (!ok) return false;
-        samples.push_back(s);
-    }
-    return true;
+        if (ok) samples.push_back(s);
+        return ok;
+    });
 }
 
 bool ReadMilestonesCsv(std::istream& in, std::vector<Milestone>& milestones) {
-    std::string line;
-    if (!std::getline(in, line) || line != kMilestoneHeader) return false;
-    while (std::getline(in, line)) {
-        const std::vector<std::string> c = SplitCsv(line);
-        if (c.size() != 4) return false;
+    return ReadCsv(in, kMilestoneHeader, 4, [&milestones](const std::vector<std::string>& c) {
         Milestone m;
         m.kind = c[1];
         m.detail = c[2];
         if (!ReadNumber(c[0], m.played) || !ReadNumber(c[3], m.length)) return false;
         milestones.push_back(m);
-    }
-    return true;
+        return true;
+    });
 }
 
 std::string SvgChart(const std::vector<RunData>& runs, Series series, const std::string& title, int width,
