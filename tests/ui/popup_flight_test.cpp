@@ -37,21 +37,21 @@ TEST(PopupFlight, AGiveBackHappensOnceWithThePopupsOwnAnswer) {
     for (const Case c : {Case{PoolIndex::MoneyPopup, false, 1, 0}, Case{PoolIndex::MoneyPopup, true, 1, 1},
                          Case{PoolIndex::LiftPopup, false, 0, 0}, Case{PoolIndex::LiftPopup, true, 0, 0}}) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) + (c.fly ? " flying" : " taken"));
-        testing_support::TempDir dir;
-        headless::Game game(testing_support::TestOptions(dir));
-        testing_support::BootAndStart(game, "Ada", Helper::Gender::Girl);
         // No lift of its own: the automatic lift would take a lift pop-up mid-test.
-        if (auto* lifting = game.world().FindComponent<LiftingController>()) lifting->SetEnabled(false);
+        testing_support::StartedGame started("Ada", Helper::Gender::Girl, [](headless::Game& g) {
+            if (auto* lifting = g.world().FindComponent<LiftingController>()) lifting->SetEnabled(false);
+        });
+        headless::Game& game = started.game;
         game.Frames(60);
         const int idle = Pool::Instance->IdleCount(c.kind);
         auto* popup = dynamic_cast<PopupFlight*>(Pool::Instance->GetPrefabInstance(c.kind));
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(popup->InFlight());
-        popup->gameObject().SetParent(UIManager::Instance->mainUI->pnlGameplay);
+        popup->gameObject().SetParent(started.ui().mainUI->pnlGameplay);
         const uint64_t from = game.Events().End();
         if (c.fly) {
             popup->OnStart(eng::Vec3{100, 100, 0});
-            popup->IEReturnToPool(*UIManager::Instance);
+            popup->IEReturnToPool(started.ui());
             game.Frames(60);
         } else {
             popup->ReturnToPool();
