@@ -14,14 +14,14 @@
 #pragma once
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/ui_fwd.h"
 
 #include <array>
 #include <cstdint>
 
 namespace eng {
-class RectTransform;
 class World;
-} // namespace eng
+}
 class MainUI;
 class RewardUI;
 class UIManager;

@@ -8,6 +8,7 @@
 #pragma once
 #include "core/enums.h"
 #include "engine/math.h"
+#include "engine/ui_fwd.h"
 #include "services/pool.h"
 
 #include <cstdint>
@@ -15,7 +16,6 @@
 
 namespace eng {
 class ParticleSet;
-class Text;
 class World;
 } // namespace eng
 

@@ -13,15 +13,11 @@
 #pragma once
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/ui_fwd.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
-
-namespace eng {
-class Button;
-class Image;
-} // namespace eng
 
 class TouchFeedback : public eng::Component {
 public:
