@@ -50,6 +50,7 @@ struct MeshDraw {
     eng::Color tint;
     bool unlit = false;
     bool transparent = false;
+    bool cullBackFaces = false; // opaque, unmirrored, seen from outside its box: its closed pieces may be culled (scene_builder.h ClosedPiecesFirst)
 };
 
 // A corner of a soft ground-shadow quad. It is drawn pulled towards the camera by `lift` world

@@ -112,7 +112,7 @@ struct Renderer::State {
     void DrawScene();
     void DrawUi();
     void UseMeshProgram(const Mat4& viewProjection, eng::Vec3 light, eng::Vec3 eye);
-    void DrawMesh(GLuint vao, int indexCount, const Mat4& model, const Mat3& normal, eng::Color tint, bool unlit);
+    void DrawMesh(GLuint vao, int indexCount, const Mat4& model, const Mat3& normal, eng::Color tint, bool unlit, int firstIndex = 0);
     static void SetMeshLayout(const Gl& gl);
     void DeleteAll();
 };
@@ -731,13 +731,15 @@ void Renderer::State::UseMeshProgram(const Mat4& viewProjection, eng::Vec3 light
     gl.Uniform3f(mesh.eye, eye.x, eye.y, eye.z);
 }
 
-void Renderer::State::DrawMesh(GLuint vao, int indexCount, const Mat4& model, const Mat3& normal, eng::Color tint, bool unlit) {
+void Renderer::State::DrawMesh(GLuint vao, int indexCount, const Mat4& model, const Mat3& normal, eng::Color tint, bool unlit,
+                               int firstIndex) {
     gl.BindVertexArray(vao);
     gl.UniformMatrix4fv(mesh.model, 1, GL_FALSE, model.m.data());
     gl.UniformMatrix3fv(mesh.normalMatrix, 1, GL_FALSE, normal.m.data());
     gl.Uniform4f(mesh.tint, tint.r, tint.g, tint.b, tint.a);
     gl.Uniform1f(mesh.unlit, unlit ? 1.0f : 0.0f);
-    gl.DrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+    gl.DrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT,
+                    reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndex) * sizeof(uint32_t)));
     ++stats.drawCalls;
     stats.triangles += indexCount / 3;
 }
@@ -819,9 +821,14 @@ void Renderer::State::UploadMeshes() {
             if (!valid) eng::LogLine("renderer: the mesh \"" + m->name + "\" has indices past its vertices; it is not drawn");
             gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->vertices.size() * sizeof(eng::MeshVertex)), m->vertices.data(),
                           GL_STATIC_DRAW);
-            gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->indices.size() * sizeof(uint32_t)), m->indices.data(),
+            // Blended copies move their vertices: their triangles stay in the mesh's order, none culled.
+            std::vector<uint32_t> sorted;
+            const size_t closed = d.blended < 0 && valid ? ClosedPiecesFirst(*m, sorted) : 0;
+            const std::vector<uint32_t>& indices = closed > 0 ? sorted : m->indices;
+            gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                           GL_STATIC_DRAW);
-            e.indexCount = valid ? static_cast<int>(m->indices.size()) : 0;
+            e.indexCount = valid ? static_cast<int>(indices.size()) : 0;
+            e.closedIndexCount = valid ? static_cast<int>(closed) : 0;
             e.uploadedVersion = e.version;
             ++stats.meshUploads;
         }
@@ -873,16 +880,28 @@ void Renderer::State::DrawScene() {
         gl.Enable(GL_DEPTH_TEST);
         gl.DepthFunc(GL_LEQUAL);
         UseMeshProgram(f.viewProjection, kSceneLight, f.cameraPosition);
+        bool culling = false; // GL's default back face: clockwise on screen
         auto drawAll = [&](bool transparent) {
             for (const MeshDraw& d : f.meshes) {
                 if (d.transparent != transparent) continue;
                 const MeshEntry& e = scene.meshes[static_cast<size_t>(d.mesh)];
                 if (e.indexCount == 0 || !e.vao) continue;
                 const GLuint vao = d.blended >= 0 ? scene.blended[static_cast<size_t>(d.blended)].vao : e.vao;
-                DrawMesh(vao, e.indexCount, d.model, d.normal, d.tint, d.unlit);
+                const int culled = d.cullBackFaces ? std::min(e.closedIndexCount, e.indexCount) : 0;
+                if (culled > 0) {
+                    if (!culling) gl.Enable(GL_CULL_FACE);
+                    culling = true;
+                    DrawMesh(vao, culled, d.model, d.normal, d.tint, d.unlit);
+                    if (culled == e.indexCount) continue;
+                }
+                if (culling) gl.Disable(GL_CULL_FACE);
+                culling = false;
+                DrawMesh(vao, e.indexCount - culled, d.model, d.normal, d.tint, d.unlit, culled);
             }
         };
         drawAll(false);
+        gl.Disable(GL_CULL_FACE);
+        culling = false;
         gl.Enable(GL_BLEND);
         gl.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl.DepthMask(GL_FALSE);

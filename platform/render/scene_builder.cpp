@@ -4,6 +4,7 @@
 #include "engine/free_slots.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 
@@ -29,7 +30,96 @@ void ComputeBounds(MeshEntry& e) {
     e.boundsMax = hi;
 }
 
+// Joins the pieces of a mesh (union-find over position ids).
+uint32_t Root(std::vector<uint32_t>& parent, uint32_t i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+}
+
 } // namespace
+
+size_t ClosedPiecesFirst(const eng::Mesh& mesh, std::vector<uint32_t>& indices) {
+    const std::vector<eng::MeshVertex>& vertices = mesh.vertices;
+    indices = mesh.indices;
+    if (indices.size() % 3 != 0 || vertices.size() >= UINT32_MAX) return 0;
+    for (uint32_t i : indices)
+        if (i >= vertices.size()) return 0;
+    for (const eng::MeshVertex& v : vertices)
+        if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y) || !std::isfinite(v.position.z)) return 0;
+    // One id per position, to a hair's breadth of the mesh's size: a seam where a ring closes on
+    // itself (its last point worked out at a full turn) lands a rounding error away from the first.
+    float extent = 0;
+    for (const eng::MeshVertex& v : vertices)
+        extent = std::max({extent, std::fabs(v.position.x), std::fabs(v.position.y), std::fabs(v.position.z)});
+    const double cell = std::max(double{extent} * 1e-5, 1e-30);
+    std::vector<std::array<int64_t, 3>> snapped(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i)
+        snapped[i] = {std::llround(vertices[i].position.x / cell), std::llround(vertices[i].position.y / cell),
+                      std::llround(vertices[i].position.z / cell)};
+    auto before = [&](uint32_t a, uint32_t b) { return snapped[a] < snapped[b]; };
+    std::vector<uint32_t> order(vertices.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    std::sort(order.begin(), order.end(), before);
+    std::vector<uint32_t> id(vertices.size());
+    uint32_t ids = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && before(order[i - 1], order[i])) ++ids;
+        id[order[i]] = ids;
+    }
+    ++ids;
+    // The pieces: positions joined by triangles.
+    std::vector<uint32_t> parent(ids);
+    for (uint32_t i = 0; i < ids; ++i) parent[i] = i;
+    std::vector<uint64_t> edges;
+    edges.reserve(indices.size());
+    for (size_t t = 0; t < indices.size(); t += 3) {
+        const uint32_t a = id[indices[t]], b = id[indices[t + 1]], c = id[indices[t + 2]];
+        if (a == b || b == c || c == a) continue; // no area: nothing to see from either side
+        edges.push_back(uint64_t{a} << 32 | b);
+        edges.push_back(uint64_t{b} << 32 | c);
+        edges.push_back(uint64_t{c} << 32 | a);
+        parent[Root(parent, b)] = Root(parent, a);
+        parent[Root(parent, c)] = Root(parent, a);
+    }
+    // A piece is closed when each of its directed edges is met as often the other way round...
+    std::vector<uint8_t> open(ids, 0);
+    std::sort(edges.begin(), edges.end());
+    for (size_t i = 0; i < edges.size();) {
+        size_t j = i;
+        while (j < edges.size() && edges[j] == edges[i]) ++j;
+        const uint64_t reverse = (edges[i] & 0xffffffffu) << 32 | edges[i] >> 32;
+        const auto range = std::equal_range(edges.begin(), edges.end(), reverse);
+        if (static_cast<size_t>(range.second - range.first) != j - i) open[Root(parent, static_cast<uint32_t>(edges[i] >> 32))] = 1;
+        i = j;
+    }
+    // ...and faces out when its triangles wind counter-clockwise seen from outside in the engine's
+    // left-handed space: the volume they enclose, summed as right-handed arithmetic has it, is
+    // negative then.
+    std::vector<double> volume(ids, 0.0);
+    for (size_t t = 0; t < indices.size(); t += 3) {
+        const eng::Vec3 p = vertices[indices[t]].position, q = vertices[indices[t + 1]].position,
+                        r = vertices[indices[t + 2]].position;
+        const double cx = double{q.y} * r.z - double{q.z} * r.y, cy = double{q.z} * r.x - double{q.x} * r.z,
+                     cz = double{q.x} * r.y - double{q.y} * r.x;
+        volume[Root(parent, id[indices[t]])] += p.x * cx + p.y * cy + p.z * cz;
+    }
+    auto closed = [&](size_t t) {
+        const uint32_t piece = Root(parent, id[indices[t]]);
+        return !open[piece] && volume[piece] < 0;
+    };
+    // The closed pieces' triangles first, each group in its own order.
+    std::vector<uint32_t> sorted;
+    sorted.reserve(indices.size());
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t t = 0; t < indices.size(); t += 3)
+            if (closed(t) == (pass == 0)) sorted.insert(sorted.end(), indices.begin() + static_cast<std::ptrdiff_t>(t),
+                                                        indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
+    size_t closedCount = 0;
+    for (size_t t = 0; t < indices.size(); t += 3)
+        if (closed(t)) closedCount += 3;
+    indices.swap(sorted);
+    return closedCount;
+}
 
 int SceneCache::MeshFor(const std::shared_ptr<const eng::Mesh>& mesh, uint64_t frame) {
     const auto it = meshIndex_.find(mesh.get());
@@ -184,6 +274,9 @@ void BuildScene(const WorldScan& scan, SceneCache& cache, FrameData& frame, uint
     if (!camera) return;
     frame.viewProjection = FromArray(camera->ViewProjection());
     frame.cameraPosition = camera->EyePosition();
+    // Back faces are culled only with the eye well outside a mesh's box: nothing cut open by the
+    // near plane, nothing seen from inside.
+    const float cullMargin = 4 * std::max(camera->nearClipPlane, 0.0f);
 
     using ShadowGroup = SceneCache::ShadowGroup;
     std::vector<ShadowGroup>& groups = cache.shadowGroups; // a handful of characters at most
@@ -221,6 +314,12 @@ void BuildScene(const WorldScan& scan, SceneCache& cache, FrameData& frame, uint
             hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
         }
         cache.drawBounds.push_back({TopAncestor(r.gameObject()), lo, hi, !r.mesh->blendShapes.empty()});
+        // A mirrored object turns its triangles round, and moving blend shapes may open a seam.
+        const eng::Vec3 eye = frame.cameraPosition, pad = (hi - lo) * 0.01f + eng::Vec3{cullMargin, cullMargin, cullMargin};
+        const bool eyeOutside = eye.x < lo.x - pad.x || eye.x > hi.x + pad.x || eye.y < lo.y - pad.y || eye.y > hi.y + pad.y ||
+                                eye.z < lo.z - pad.z || eye.z > hi.z + pad.z;
+        frame.meshes.back().cullBackFaces =
+            !d.transparent && d.blended < 0 && scale.x * scale.y * scale.z > 0 && eyeOutside;
     }
 
     // Meshes with blend shapes are the characters' bodies: each character (the hierarchy they are

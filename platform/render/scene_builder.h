@@ -22,6 +22,7 @@ struct MeshEntry {
     uint64_t version = 0;         // of the data wanted on the GPU
     uint64_t uploadedVersion = 0; // of the data there (0: nothing yet)
     eng::Vec3 boundsMin{}, boundsMax{};
+    int closedIndexCount = 0; // the first indices on the GPU, whose back faces may go undrawn (ClosedPiecesFirst)
     uint64_t lastUsed = 0;
     bool live = false;
     uint32_t vao = 0, vbo = 0, ibo = 0; // GL names, set by the renderer
@@ -76,6 +77,14 @@ private:
 // Positions and normals of a mesh with its blend shapes added at weight / 100 (normals made unit
 // again). Reuses out's storage.
 void ApplyBlendShapes(const eng::Mesh& mesh, const std::vector<float>& weights, std::vector<eng::MeshVertex>& out);
+
+// The mesh's triangles with those of its closed pieces first, answering how many indices those
+// take. A piece (triangles joined through shared positions, so a seam of split normals or colours
+// still joins) is closed when each of its edges is met once each way, and faces out when its
+// triangles wind counter-clockwise seen from outside (the engine's convention). From outside such a piece's box
+// every back face is behind one of its front faces: culling them leaves the picture as it was,
+// while a rasteriser has half the triangles to hold and fill.
+size_t ClosedPiecesFirst(const eng::Mesh& mesh, std::vector<uint32_t>& indices);
 
 // Whether any weight moves a vertex.
 bool HasActiveBlendShape(const eng::Mesh& mesh, const std::vector<float>& weights);

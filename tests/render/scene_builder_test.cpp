@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -335,3 +336,67 @@ TEST(Icons, EachIconGetsOneCellAndTheOldestGivesItsCellUpWhenFull) {
 }
 
 } // namespace
+
+namespace {
+// A unit cube, each face its own four vertices (as a flat-shaded model has them), wound
+// counter-clockwise from outside in the engine's left-handed space; `skipFace` leaves one face
+// out, `inward` turns every triangle.
+eng::Mesh Cube(eng::Vec3 centre, int skipFace = -1, bool inward = false) {
+    eng::Mesh m;
+    static const int kFaces[6][4][3] = {
+        {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}, {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}},
+        {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}}, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}},
+        {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}};
+    for (int f = 0; f < 6; ++f) {
+        if (f == skipFace) continue;
+        const uint32_t base = static_cast<uint32_t>(m.vertices.size());
+        for (const auto& c : kFaces[f]) {
+            eng::MeshVertex v;
+            v.position = {centre.x + c[0] - 0.5f, centre.y + c[1] - 0.5f, centre.z + c[2] - 0.5f};
+            m.vertices.push_back(v);
+        }
+        const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+        for (int i = 0; i < 6; ++i) m.indices.push_back(quad[inward ? i : 5 - i]);
+    }
+    return m;
+}
+
+eng::Mesh Merged(eng::Mesh a, const eng::Mesh& b) {
+    const uint32_t base = static_cast<uint32_t>(a.vertices.size());
+    a.vertices.insert(a.vertices.end(), b.vertices.begin(), b.vertices.end());
+    for (uint32_t i : b.indices) a.indices.push_back(base + i);
+    return a;
+}
+} // namespace
+
+// Back faces are culled only where the picture cannot change: the triangles of closed pieces
+// facing out come first, open or inside-out pieces after, each in its own order.
+TEST(BackFaces, OnlyClosedPiecesFacingOutComeFirst) {
+    const eng::Mesh closed = Cube({0, 0, 0}), open = Cube({3, 0, 0}, 2), inward = Cube({-3, 0, 0}, -1, true);
+    struct Case {
+        const char* what;
+        eng::Mesh mesh;
+        size_t closedIndices;
+    } cases[] = {
+        {"a cube of split faces", closed, 36},
+        {"a cube with a face missing", open, 0},
+        {"a cube turned inside out", inward, 0},
+        {"an open cube, then a closed one", Merged(open, closed), 36},
+        {"a closed cube beside an inside-out one", Merged(closed, inward), 36},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> sorted;
+        EXPECT_EQ(render::ClosedPiecesFirst(c.mesh, sorted), c.closedIndices) << c.what;
+        ASSERT_EQ(sorted.size(), c.mesh.indices.size()) << c.what;
+        std::vector<uint32_t> a = sorted, b = c.mesh.indices;
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        EXPECT_EQ(a, b) << c.what << ": the same triangles";
+    }
+    // The closed cube's triangles lead, in their own order.
+    std::vector<uint32_t> sorted;
+    const eng::Mesh both = Merged(open, closed);
+    render::ClosedPiecesFirst(both, sorted);
+    const std::vector<uint32_t> tail(both.indices.end() - 36, both.indices.end());
+    EXPECT_EQ(std::vector<uint32_t>(sorted.begin(), sorted.begin() + 36), tail);
+}
