@@ -83,18 +83,17 @@ EM_JS(void, tallorder_page_install, (), {
 // A worker that says nothing for long counts as failed: the player's game plays on without it.
 EM_JS(int, tallorder_warm_start, (int width, int height), {
     if (typeof Worker !== "function" || typeof OffscreenCanvas !== "function" || !Module.tallorderModule) return 0;
-    let worker;
+    let worker, quiet = 0;
     try { worker = new Worker("warm.js"); } catch (e) { return 0; }
     const warm = Module.tallorderWarmth = { progress: 0, state: 0 };
-    let quiet = 0;
     const end = (state, why) => {
         if (warm.state) return;
         warm.state = state;
         clearTimeout(quiet);
         worker.terminate();
-        if (why) console.warn("the warm-up stopped: " + why);
+        if (why) console.warn("warm-up: " + why);
     };
-    const wait = () => { clearTimeout(quiet); quiet = setTimeout(() => end(2, "no word for 20 s"), 20000); };
+    const wait = () => { clearTimeout(quiet); quiet = setTimeout(() => end(2, "silent for 20 s"), 20000); };
     worker.onmessage = (e) => {
         const m = e.data || {};
         wait();
@@ -102,7 +101,7 @@ EM_JS(int, tallorder_warm_start, (int width, int height), {
         if (m.done !== undefined) { warm.progress = 1; window.tallorderRehearsalMs = m.done; end(1); }
         if (m.failed !== undefined) end(2, m.failed);
     };
-    worker.onerror = (e) => { e.preventDefault(); end(2, e.message || "an error"); };
+    worker.onerror = (e) => { e.preventDefault(); end(2, e.message); };
     wait();
     worker.postMessage({ module: Module.tallorderModule, width: width, height: height });
     return 1;
@@ -223,11 +222,7 @@ std::unique_ptr<WebGame> WebGame::Open(const WebOptions& options, std::string* e
     return game;
 }
 
-bool WebGame::Init(std::string* error) {
-    const auto fail = [&](std::string message) {
-        if (error) *error = std::move(message);
-        return false;
-    };
+bool WebGame::MakeContext(std::string* error) {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
@@ -241,12 +236,40 @@ bool WebGame::Init(std::string* error) {
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
     if (options_.warmOnly) attributes.preserveDrawingBuffer = EM_FALSE; // never looked at
     context_ = emscripten_webgl_create_context(options_.canvas, &attributes);
-    if (context_ <= 0) return fail("WebGL 2 is not available in this browser");
+    if (context_ <= 0) {
+        if (error) *error = "WebGL 2 is not available in this browser";
+        return false;
+    }
     emscripten_webgl_make_context_current(context_);
-    UpdateCanvasSize();
+    return true;
+}
 
+bool WebGame::GraphicsStep() {
+    if (!startError_.empty() || contextLost_ || renderer_) return false;
+    if (context_ <= 0) {
+        MakeContext(&startError_);
+        return true;
+    }
     std::string renderError;
-    if (!StartRenderer(&renderError)) return fail("the renderer cannot start: " + renderError);
+    emscripten_webgl_make_context_current(context_);
+    if (!StartRenderer(&renderError)) startError_ = "the renderer cannot start: " + renderError;
+    return true;
+}
+
+bool WebGame::Init(std::string* error) {
+    const auto fail = [&](std::string message) {
+        if (error) *error = std::move(message);
+        return false;
+    };
+    UpdateCanvasSize();
+    if (options_.warmOnly) {
+        // A worker has nothing else to do: its graphics at once.
+        if (!MakeContext(error)) return false;
+        std::string renderError;
+        if (!StartRenderer(&renderError)) return fail("the renderer cannot start: " + renderError);
+    }
+    // On the page the graphics context and the renderer are made in the first frames instead
+    // (GraphicsStep), the game's clock already running: the loading screen's wait covers them.
 
     audio::AddGameSounds(mixer_);
     if (options_.warmOnly) {
@@ -503,6 +526,8 @@ bool WebGame::StartDone() {
     if (!config) return false;
     // A start that failed shows its reason on the game's own loading screen: the cover goes.
     if (!config->startupError.empty()) return true;
+    // The first frame of play is drawn: the renderer must be there.
+    if (!renderer_) return false;
     // The worker's rehearsal, beside the start, compiles the code the first frames of play run:
     // the cover waits for it.
     if (warming_ && tallorder_warm_state() == 0) return false;
@@ -586,8 +611,8 @@ void WebGame::NoteFrame(const SlowFrame& frame) {
 }
 
 void WebGame::Draw() {
-    emscripten_webgl_make_context_current(context_);
     if (contextLost_ || !renderer_) return;
+    emscripten_webgl_make_context_current(context_);
     renderer_->SetFocusedInputField(input_.FocusedField());
     // The loading screen under the page's cover is drawn small too, until the frame that brought
     // the main scene in: that one draws the first screen of play whole, still covered, so that
@@ -619,18 +644,25 @@ void WebGame::Frame(double nowMs) {
         lastMs_ = nowMs;
         return;
     }
+    // The graphics context, then the renderer, a frame each, the game's clock running meanwhile.
+    // What the last one took is in this frame's gap.
+    const double owedMs = graphicsOwedMs_;
+    graphicsOwedMs_ = 0;
+    const double began = emscripten_get_now();
+    if (GraphicsStep()) graphicsOwedMs_ = emscripten_get_now() - began;
     if (rehearsal_) {
         Rehearse(kRehearsalSliceMs);
         return;
     }
     // A long gap (the tab was in the background, a debugger stop) counts as one short frame: the
-    // pause notice already told the game about the time away.
+    // pause notice already told the game about the time away. The time the graphics took to
+    // start counts whole: the loading screen's wait goes on meanwhile.
     // At the pacer's 30 a second, every other animation frame of a 60 Hz screen runs nothing (a
     // touch waiting is answered at once).
     if (lastMs_ >= 0 && !input_.HasPending() && nowMs - lastMs_ < 1000.0 / pacer_.Rate() - 4.0) return;
     double seconds = lastMs_ < 0 ? 1.0 / 60.0 : (nowMs - lastMs_) / 1000.0;
     if (!(seconds > 0)) seconds = 1.0 / 240.0;
-    seconds = std::min(seconds, 0.25);
+    seconds = std::min(seconds, 0.25 + owedMs / 1000.0);
     lastMs_ = nowMs;
     RunFrame(static_cast<float>(seconds), true);
 }

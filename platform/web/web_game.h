@@ -11,7 +11,10 @@
 // page's memory: the browser compiles our code as it first runs, in those frames rather than in
 // the first frames of play. A few of its lines run per animation frame, then the world is torn
 // down. Where the browser has workers with offscreen canvases, the rehearsal plays in a worker
-// instead (platform/web/warm.js: the same compiled code on its own memory, warmOnly below) while
+// instead (platform/web/warm.js, given the page's compiled module: a module posted to a worker
+// shares its compiled code, so what the rehearsal compiles there is compiled for the page too;
+// the worker's game has its own memory, an offscreen canvas and saves in memory, and tells the
+// page how far it is; warmOnly below) while
 // the player's game boots at once beside it, its loading screen's wait under way; the cover then
 // stays until the worker is done too. A returning player's browser kept the compiled code: the
 // player's game boots at once. The cover stays over the canvas (drawn small meanwhile) until the
@@ -47,8 +50,8 @@ class TabHost;
 
 class WebGame {
 public:
-    // Makes the WebGL 2 context on the canvas, starts the renderer and boots the game. nullptr and
-    // a one-line reason when WebGL 2 or the font is not there.
+    // Boots the game; the WebGL 2 context on the canvas and the renderer come in its first frames
+    // (StartError says when they cannot). nullptr and a one-line reason when the game cannot start.
     static std::unique_ptr<WebGame> Open(const WebOptions& options, std::string* error);
     ~WebGame();
     WebGame(const WebGame&) = delete;
@@ -61,6 +64,10 @@ public:
     bool Rehearsing() const { return rehearsal_ != nullptr; }
     // How much of the rehearsal has played, 0 to 1.
     double RehearsalDone() const;
+    // Why the game cannot go on (the graphics did not start), or empty.
+    const std::string& StartError() const { return startError_; }
+    // Whether the graphics context and the renderer are made.
+    bool GraphicsReady() const { return renderer_ != nullptr; }
     // Seconds per frame of the driver's commands.
     float FrameTime() const;
     // Frames of a fixed length, drawn (the test hook's `frames`).
@@ -125,6 +132,12 @@ private:
     struct Rehearsal;
     explicit WebGame(const WebOptions& options);
     bool Init(std::string* error);
+    bool MakeContext(std::string* error);
+    // Makes the next missing piece of the graphics (the context, then the renderer); whether it
+    // made one.
+    bool GraphicsStep();
+    std::string startError_; // why the graphics could not start (the page then says so)
+    double graphicsOwedMs_ = 0; // what the last graphics step took, counted in the next frame
     void Boot(eng::DateTime now);
     void Rehearse(double budgetMs);
     void EndRehearsal();

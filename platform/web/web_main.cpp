@@ -29,6 +29,11 @@ EM_JS(void, tallorder_page_playable, (), {
 EM_JS(void, tallorder_page_mark, (const char* name), {
     if (window.tallorderTimes) window.tallorderTimes[UTF8ToString(name)] = performance.now();
 });
+// Why the game cannot start, on the page's cover.
+EM_JS(void, tallorder_page_message, (const char* text), {
+    if (Module.tallorderMessage) Module.tallorderMessage(UTF8ToString(text));
+    else console.error(UTF8ToString(text));
+});
 // Whether the page was opened with ?record (the session is written down).
 EM_JS(int, tallorder_page_records, (), { return Module.tallorderRecord ? 1 : 0; });
 // clang-format on
@@ -41,15 +46,25 @@ std::unique_ptr<web::WebGame> game;
 // The page was told the player's game started (after the rehearsal), and that its first frame of
 // play is drawn: the cover stays over the canvas until then, its bar following the start.
 bool announced = false;
+bool graphics = false;
 bool playable = false;
 double shownProgress = -1;
 
 void Frame(void*) {
     if (!game) return;
     game->Frame(emscripten_get_now());
+    if (!game->StartError().empty()) {
+        tallorder_page_message(("Tall Order cannot start: " + game->StartError()).c_str());
+        emscripten_cancel_main_loop();
+        return;
+    }
     if (!announced && !game->Rehearsing() && game->FramesRun() > 0) {
         announced = true;
         tallorder_page_started(game->RehearsalMs());
+    }
+    if (!graphics && game->GraphicsReady()) {
+        graphics = true;
+        tallorder_page_mark("graphics");
     }
     if (playable) return;
     const double done = game->StartProgress();
@@ -66,10 +81,6 @@ void Frame(void*) {
 } // namespace
 
 // clang-format off
-EM_JS(void, tallorder_page_message, (const char* text), {
-    if (Module.tallorderMessage) Module.tallorderMessage(UTF8ToString(text));
-    else console.error(UTF8ToString(text));
-});
 EM_JS(void, tallorder_mount_saves, (const char* folder), {
     const path = UTF8ToString(folder);
     try { FS.mkdir(path); } catch (e) {}
