@@ -134,6 +134,8 @@ constexpr double kLoadingSeconds = 2.1;
 // What a frame of the loading screen under the cover spends making the first screens' models,
 // glyphs and flags ahead.
 constexpr std::chrono::microseconds kCoveredAhead{12000};
+// How long the cover waits for the worker's rehearsal once the main scene is in (milliseconds).
+constexpr double kWarmWaitMs = 2000.0;
 
 std::array<float, 16384 * 2> mixBuffer{};
 
@@ -529,8 +531,11 @@ bool WebGame::StartDone() {
     // The first frame of play is drawn: the renderer must be there.
     if (!renderer_) return false;
     // The worker's rehearsal, beside the start, compiles the code the first frames of play run:
-    // the cover waits for it.
-    if (warming_ && tallorder_warm_state() == 0) return false;
+    // the cover waits for it, a little while past the main scene's coming in at most (a slow
+    // worker leaves some code to compile in play rather than keep the player waiting).
+    if (warming_ && tallorder_warm_state() == 0 &&
+        (mainSceneFrames_ == 0 || emscripten_get_now() - mainSceneAtMs_ < kWarmWaitMs))
+        return false;
     // The main scene's first frame starts its every part (a long frame, still under the cover).
     return mainSceneFrames_ > 0;
 }
@@ -567,7 +572,7 @@ void WebGame::RunFrame(float seconds, bool wallClock) {
     signals.touching = session_.world().input().pointerHeld || session_.world().input().TouchCount() > 0;
     signals.input = host::PaceWatch::InputSeen(session_.world().input());
     session_.Step(seconds, wallClock);
-    if (mainBefore && MainSceneIn()) ++mainSceneFrames_;
+    if (mainBefore && MainSceneIn() && mainSceneFrames_++ == 0) mainSceneAtMs_ = emscripten_get_now();
     paceWatch_.AfterFrame(session_.world(), signals);
     pacer_.Observe(signals, seconds);
     if (input_.TakeFocusChange() && !rehearsal_) tallorder_keyboard(input_.FocusedField() != nullptr);

@@ -188,6 +188,7 @@ private:
     bool StartDone();
     bool MainSceneIn();
     int mainSceneFrames_ = 0; // frames of the player's game stepped with the main scene in
+    double mainSceneAtMs_ = 0; // when the main scene came in
     std::unique_ptr<TabHost> recordHost_;
     std::unique_ptr<host::Recorder> recorder_;
     void StartRecording(host::RecordingHeader header);
