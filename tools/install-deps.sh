@@ -5,7 +5,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
       libbenchmark-dev libfmt-dev nlohmann-json3-dev libsdl2-dev libstb-dev fonts-dejavu-core
-      python3 xvfb xauth locales brotli zlib1g-dev
+      python3 xvfb xauth locales brotli zlib1g-dev librsvg2-bin
       libgles-dev libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri)
 missing=()
 for p in "${pkgs[@]}"; do
