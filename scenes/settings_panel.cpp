@@ -123,7 +123,7 @@ void BuildSettingsPanel(eng::World& w, eng::GameObject* canvas, UIManager& ui) {
     setting->backgroundHaptic = haptic.track;
     setting->iconHaptic = haptic.knob;
     setting->txtHapticState = haptic.word;
-    const Switch saver = BuildSwitchRow(w, card, "BtnBatterySaver", -600, "ui/boost_speed", "BATTERY", "Saver: 30 frames a second");
+    const Switch saver = BuildSwitchRow(w, card, "BtnBatterySaver", -600, "ui/battery", "BATTERY", "Saver: 30 frames a second");
     saver.row->onClick.AddListener([setting] { setting->ChangeBatterySaver(); });
     setting->backgroundSaver = saver.track;
     setting->iconSaver = saver.knob;

@@ -36,6 +36,7 @@ SpriteInfo ClassifySprite(std::string_view id) {
         {"ui/shadow", SpriteShape::Shadow},   {"ui/hand", SpriteShape::Hand},
         {"ui/gear", SpriteShape::Gear},       {"ui/music", SpriteShape::Music},
         {"ui/vibrate", SpriteShape::Vibrate},
+        {"ui/battery", SpriteShape::Battery},
         {"ui/boost_auto", SpriteShape::BoostAuto}, {"ui/boost_muscle", SpriteShape::BoostMuscle},
         {"ui/boost_hands", SpriteShape::BoostHands}, {"ui/boost_x5", SpriteShape::BoostX5},
         {"ui/boost_speed", SpriteShape::BoostSpeed}, {"ui/boost_earning", SpriteShape::BoostEarning},
@@ -468,6 +469,18 @@ void PaintVibrate(Painter& p) {
     }, kWhite);
 }
 
+// A battery lying down, its cap on the right, two of its three bars full.
+void PaintBattery(Painter& p) {
+    p.Fill([](Vec2 q) {
+        const float shell = Box(q, {-0.08f, 0}, {0.78f, 0.46f}, 0.12f);
+        const float inside = Box(q, {-0.08f, 0}, {0.64f, 0.32f}, 0.05f);
+        float d = std::min(std::max(shell, -inside), Box(q, {0.80f, 0}, {0.09f, 0.19f}, 0.04f));
+        for (float x : {-0.50f, -0.14f})
+            d = std::min(d, Box(q, {x, 0}, {0.14f, 0.23f}, 0.02f));
+        return d;
+    }, kWhite);
+}
+
 // ---------------------------------------------------------------- boost icons
 
 constexpr Rgba kInk{0.16f, 0.10f, 0.12f, 1};
@@ -631,6 +644,7 @@ void PaintSprite(SpriteShape shape, int size, std::vector<uint8_t>& rgba) {
     case SpriteShape::Gear: PaintGear(painter); break;
     case SpriteShape::Music: PaintMusic(painter); break;
     case SpriteShape::Vibrate: PaintVibrate(painter); break;
+    case SpriteShape::Battery: PaintBattery(painter); break;
     case SpriteShape::BoostAuto: PaintBoostAuto(painter); break;
     case SpriteShape::BoostMuscle: PaintBoostMuscle(painter); break;
     case SpriteShape::BoostHands: PaintBoostHands(painter); break;

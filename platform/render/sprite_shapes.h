@@ -28,6 +28,7 @@ enum class SpriteShape : uint8_t {
     Gear,         // "ui/gear"
     Music,        // "ui/music"
     Vibrate,      // "ui/vibrate"
+    Battery,      // "ui/battery"
     // The boosts (own colours): auto-click, double muscle, double hand, five-times auto-click,
     // more lift-speed levels, more earning levels.
     BoostAuto,    // "ui/boost_auto"
@@ -64,7 +65,8 @@ inline constexpr SpriteShape kPaintedSprites[] = {
     SpriteShape::Ad,          SpriteShape::Badge,      SpriteShape::Shadow,  SpriteShape::Hand,
     SpriteShape::Gear,        SpriteShape::Music,      SpriteShape::Vibrate, SpriteShape::BoostAuto,
     SpriteShape::BoostMuscle, SpriteShape::BoostHands, SpriteShape::BoostX5, SpriteShape::BoostSpeed,
-    SpriteShape::BoostEarning, SpriteShape::TitleWin, SpriteShape::TitleLoss, SpriteShape::Ring};
+    SpriteShape::BoostEarning, SpriteShape::TitleWin, SpriteShape::TitleLoss, SpriteShape::Ring,
+    SpriteShape::Battery};
 
 // Paints a sprite into a size x size premultiplied RGBA image, rows top to bottom.
 void PaintSprite(SpriteShape shape, int size, std::vector<uint8_t>& rgba);
