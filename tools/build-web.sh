@@ -26,7 +26,8 @@ mkdir -p build/web-tmp "$build/web-fonts"
 # languages written in Latin, Greek and Cyrillic letters, punctuation, currency and the few signs
 # the game shows (≈, ×, the arrows, −, ≤, ≥), when Debian's fontTools is at hand, else whole. Box
 # drawing, dingbats, pictographs and the rest of the mathematical signs were half of the fonts'
-# download and are never drawn.
+# download and are never drawn. The glyph substitutions and classes (GSUB, GDEF) and the names
+# beyond the family's go too: our text path reads only the outlines, metrics and kerning.
 fonts=/usr/share/fonts/truetype/dejavu
 subset=()
 if command -v pyftsubset >/dev/null 2>&1; then subset=(pyftsubset)
@@ -36,7 +37,7 @@ for face in DejaVuSans DejaVuSans-Bold; do
   out=$build/web-fonts/$face.ttf
   [ -s "$out" ] && [ "$out" -nt "$fonts/$face.ttf" ] && [ "$out" -nt "$0" ] && continue
   if [ ${#subset[@]} -gt 0 ]; then
-    "${subset[@]}" "$fonts/$face.ttf" --output-file="$out" --no-hinting --desubroutinize --drop-tables+=FFTM,MATH \
+    "${subset[@]}" "$fonts/$face.ttf" --output-file="$out" --no-hinting --desubroutinize --drop-tables+=FFTM,MATH,GSUB,GDEF --name-IDs=1,2 \
       --unicodes="U+0020-007E,U+00A0-024F,U+0370-03FF,U+0400-04FF,U+1E00-1EFF,U+2000-206F,U+20A0-20CF,U+2116,U+2122,U+2190-2199,U+2212,U+221E,U+2248,U+2260,U+2264-2265,U+FFFD"
   else
     cp "$fonts/$face.ttf" "$out"
