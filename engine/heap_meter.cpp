@@ -134,16 +134,20 @@ struct alignas(16) Header {
 };
 static_assert(sizeof(Header) == 16);
 
+// What an allocation that cannot be met gives: nullptr to a nothrow new, else bad_alloc (or an
+// abort in a build without exceptions).
+void* OutOfMemory(bool nothrow) {
+    if (nothrow) return nullptr;
+#if defined(__cpp_exceptions)
+    throw std::bad_alloc();
+#else
+    std::abort();
+#endif
+}
+
 void* Allocate(std::size_t size, std::size_t align, bool nothrow) {
     const std::size_t lead = align > sizeof(Header) ? align : sizeof(Header);
-    if (size > SIZE_MAX - 2 * lead) {
-        if (nothrow) return nullptr;
-#if defined(__cpp_exceptions)
-        throw std::bad_alloc();
-#else
-        std::abort();
-#endif
-    }
+    if (size > SIZE_MAX - 2 * lead) return OutOfMemory(nothrow);
     for (;;) {
         void* base = nullptr;
         if (lead == sizeof(Header)) {
@@ -165,12 +169,7 @@ void* Allocate(std::size_t size, std::size_t align, bool nothrow) {
         if (!handler) break;
         handler();
     }
-    if (nothrow) return nullptr;
-#if defined(__cpp_exceptions)
-    throw std::bad_alloc();
-#else
-    std::abort();
-#endif
+    return OutOfMemory(nothrow);
 }
 
 void Free(void* block) noexcept {

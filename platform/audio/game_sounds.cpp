@@ -18,15 +18,10 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kRate = kSampleRate;
 
-// xorshift32: white noise in [-1, 1).
+// White noise in [-1, 1), seeded.
 struct Noise {
-    uint32_t state;
-    float Next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<float>(state >> 8) * (1.0f / 8388608.0f) - 1.0f;
-    }
+    synth::XorShift source;
+    float Next() { return source.NextNoise(); }
 };
 
 // One-pole low-pass: the cutoff in Hz as a smoothing factor.

@@ -303,6 +303,19 @@ int Mixer::PlayingVoices() const {
                                           [](const Voice& v) { return v.id != 0 && !v.stopping; }));
 }
 
+// A stopping voice's gain this frame, fading out over kFadeFrames; false (and the voice freed) once
+// the fade is over.
+bool Mixer::FadeStep(Voice& v, float& gain) {
+    if (!v.stopping) return true;
+    if (v.fadeLeft <= 0) {
+        v = Voice{};
+        return false;
+    }
+    gain *= static_cast<float>(v.fadeLeft) / static_cast<float>(kFadeFrames);
+    --v.fadeLeft;
+    return true;
+}
+
 void Mixer::MixStreamVoice(Voice& v, float* out, int frames, int channels) {
     StreamRing& s = *v.stream;
     const size_t total = s.source->Frames();
@@ -314,14 +327,7 @@ void Mixer::MixStreamVoice(Voice& v, float* out, int frames, int channels) {
             return;
         }
         float gain = v.volume;
-        if (v.stopping) {
-            if (v.fadeLeft <= 0) {
-                v = Voice{};
-                return;
-            }
-            gain *= static_cast<float>(v.fadeLeft) / static_cast<float>(kFadeFrames);
-            --v.fadeLeft;
-        }
+        if (!FadeStep(v, gain)) return;
         // A frame not made yet: the voice waits for it (silent) rather than skipping music.
         if (at < s.readyFrom || at >= s.readyTo) continue;
         const float sample = s.ring[at % ringSize] * gain;
@@ -354,14 +360,7 @@ void Mixer::MixVoice(Voice& v, float* out, int frames, int channels) {
             v.position = std::fmod(v.position, end);
         }
         float gain = v.volume;
-        if (v.stopping) {
-            if (v.fadeLeft <= 0) {
-                v = Voice{};
-                return;
-            }
-            gain *= static_cast<float>(v.fadeLeft) / static_cast<float>(kFadeFrames);
-            --v.fadeLeft;
-        }
+        if (!FadeStep(v, gain)) return;
         // Between two frames of the clip (at pitch 1 always on one): the line between them.
         const size_t at = static_cast<size_t>(v.position);
         const size_t next = at + 1 < total ? at + 1 : (v.loop ? 0 : at);

@@ -135,6 +135,7 @@ private:
     };
     void MixVoice(Voice& v, float* out, int frames, int channels);
     void MixStreamVoice(Voice& v, float* out, int frames, int channels);
+    static bool FadeStep(Voice& v, float& gain);
     bool NameTaken(std::string_view name) const;
     float NextRandom(); // in [0, 1)
     // Makes the clip of that name if it is still waiting for its maker.

@@ -38,4 +38,19 @@ inline float Hash(uint32_t x) {
     return static_cast<float>(x >> 8) * (1.0f / 8388608.0f) - 1.0f;
 }
 
+// xorshift32: a small seeded source, the same on every run (its state must not be 0).
+struct XorShift {
+    uint32_t state;
+    uint32_t Next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    // White noise in [-1, 1).
+    float NextNoise() { return static_cast<float>(Next() >> 8) * (1.0f / 8388608.0f) - 1.0f; }
+    // A whole number from 0 to n - 1.
+    int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
+};
+
 } // namespace audio::synth
