@@ -3,28 +3,16 @@
 // picture serves as a plain and as a maskable icon (a phone may cut it to a circle or a squircle).
 //   make_icons OUT_DIR            writes OUT_DIR/icon-192.png and OUT_DIR/icon-512.png
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <zlib.h>
-
-// The PNG's pixels are packed by zlib at its best (stb's own packer leaves them half again larger).
-static unsigned char* PackPixels(unsigned char* data, int length, int* packed_length, int /*quality*/) {
-    uLongf size = compressBound(static_cast<uLong>(length));
-    auto* out = static_cast<unsigned char*>(std::malloc(size));
-    if (out == nullptr || compress2(out, &size, data, static_cast<uLong>(length), Z_BEST_COMPRESSION) != Z_OK) {
-        std::free(out);
-        return nullptr;
-    }
-    *packed_length = static_cast<int>(size);
-    return out;
-}
-#define STBIW_ZLIB_COMPRESS PackPixels
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 
 namespace {
 
@@ -107,6 +95,101 @@ Rgb Sample(float x, float y) {
     return c;
 }
 
+// ---------------------------------------------------------------- an indexed PNG
+//
+// The picture is a few flat colours and their anti-aliased edges, so 256 colours hold it: an
+// indexed PNG is a third of the size of the true-colour one (the icons are part of every first
+// download). The palette is the picture's own colours when it has no more than 256; otherwise the
+// most frequent ones, moved a few rounds to the mean of the colours they stand for (weighted by
+// how many pixels have each), which keeps the rare edge blends within a few steps of their colour.
+
+using Colour = std::array<int, 3>;
+
+int Distance(const Colour& a, const Colour& b) {
+    const int r = a[0] - b[0], g = a[1] - b[1], bl = a[2] - b[2];
+    return r * r + g * g + bl * bl;
+}
+
+size_t Nearest(const std::vector<Colour>& palette, const Colour& c) {
+    size_t best = 0;
+    for (size_t i = 1; i < palette.size(); ++i)
+        if (Distance(palette[i], c) < Distance(palette[best], c)) best = i;
+    return best;
+}
+
+std::vector<Colour> MakePalette(const std::map<Colour, long>& counts) {
+    std::vector<std::pair<long, Colour>> byCount;
+    for (const auto& [c, n] : counts) byCount.emplace_back(n, c);
+    std::sort(byCount.begin(), byCount.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    std::vector<Colour> palette;
+    for (size_t i = 0; i < byCount.size() && i < 256; ++i) palette.push_back(byCount[i].second);
+    if (byCount.size() <= 256) return palette;
+    for (int round = 0; round < 8; ++round) {
+        std::vector<std::array<double, 4>> sums(palette.size(), {0, 0, 0, 0});
+        for (const auto& [n, c] : byCount) {
+            auto& s = sums[Nearest(palette, c)];
+            for (int k = 0; k < 3; ++k) s[k] += static_cast<double>(c[k]) * static_cast<double>(n);
+            s[3] += static_cast<double>(n);
+        }
+        for (size_t i = 0; i < palette.size(); ++i)
+            if (sums[i][3] > 0)
+                for (int k = 0; k < 3; ++k) palette[i][k] = static_cast<int>(std::lround(sums[i][k] / sums[i][3]));
+    }
+    return palette;
+}
+
+void PutChunk(std::string& png, const char* type, const std::string& data) {
+    auto put32 = [&](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<char>((v >> shift) & 255));
+    };
+    put32(static_cast<uint32_t>(data.size()));
+    const std::string body = std::string(type, 4) + data;
+    png += body;
+    put32(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+}
+
+bool WriteIndexedPng(const std::string& file, int size, const std::vector<unsigned char>& rgb) {
+    std::map<Colour, long> counts;
+    for (size_t i = 0; i < rgb.size(); i += 3) ++counts[{rgb[i], rgb[i + 1], rgb[i + 2]}];
+    const std::vector<Colour> palette = MakePalette(counts);
+    std::map<Colour, unsigned char> index;
+    for (const auto& [c, n] : counts) index[c] = static_cast<unsigned char>(Nearest(palette, c));
+    // Each row: filter type 0 (none, the usual best for indexed pictures), then one byte a pixel.
+    std::string rows;
+    rows.reserve(static_cast<size_t>(size) * (size + 1));
+    for (int y = 0; y < size; ++y) {
+        rows.push_back(0);
+        for (int x = 0; x < size; ++x) {
+            const unsigned char* p = &rgb[(static_cast<size_t>(y) * size + x) * 3];
+            rows.push_back(static_cast<char>(index[{p[0], p[1], p[2]}]));
+        }
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+    std::string packed(packedSize, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.data()),
+                  static_cast<uLong>(rows.size()), Z_BEST_COMPRESSION) != Z_OK)
+        return false;
+    packed.resize(packedSize);
+    std::string header;
+    for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<char>((size >> shift) & 255));
+    header += header;                                   // width, then the same height
+    header += std::string("\x08\x03\x00\x00\x00", 5);   // 8 bits, indexed, deflate, no filter choice, no interlace
+    std::string plte;
+    for (const Colour& c : palette)
+        for (int k = 0; k < 3; ++k) plte.push_back(static_cast<char>(c[k]));
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    PutChunk(png, "IHDR", header);
+    PutChunk(png, "PLTE", plte);
+    PutChunk(png, "IDAT", packed);
+    PutChunk(png, "IEND", "");
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (out == nullptr) return false;
+    const bool wrote = std::fwrite(png.data(), 1, png.size(), out) == png.size();
+    return std::fclose(out) == 0 && wrote;
+}
+
 bool Write(const std::string& file, int size) {
     constexpr int kGrid = 4;  // samples per pixel edge
     std::vector<unsigned char> pixels(static_cast<size_t>(size) * size * 3);
@@ -127,7 +210,7 @@ bool Write(const std::string& file, int size) {
             out[2] = static_cast<unsigned char>(std::lround(std::clamp(sum.b / n, 0.0f, 1.0f) * 255.0f));
         }
     }
-    return stbi_write_png(file.c_str(), size, size, 3, pixels.data(), size * 3) != 0;
+    return WriteIndexedPng(file, size, pixels);
 }
 
 }  // namespace
