@@ -4,28 +4,42 @@
 #include <emscripten.h>
 
 // clang-format off
-// Each save is also copied at once into localStorage (synchronous, so it survives a tab closed
-// the moment after), then the folder is written through to IndexedDB; a copy is dropped once a
-// write-through that started after it has finished. At the next start, copies still there are
-// newer than what IndexedDB holds and are put back (tallorder_restore_saves).
-EM_JS(void, tallorder_flush_saves, (const char* folder, const char* file), {
-    const state = Module.tallorderSaves || (Module.tallorderSaves = { running: false, again: false, seq: 0 });
-    const dir = UTF8ToString(folder), name = file ? UTF8ToString(file) : "";
-    const key = "tallorder.saves:" + dir;
-    let copies = {};
-    try { copies = JSON.parse(localStorage.getItem(key) || "{}") || {}; } catch (e) { copies = {}; }
-    if (name) {
-        try {
-            const bytes = FS.readFile(dir + "/" + name);
-            let text = "";
-            for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-            state.seq = Math.max(state.seq, ...Object.values(copies).map((c) => c.seq || 0)) + 1;
-            copies[name] = { seq: state.seq, data: btoa(text) };
-            localStorage.setItem(key, JSON.stringify(copies));
-        } catch (e) { console.warn("saves: no quick copy of " + name, e); }
-    }
-    if (state.running) { state.again = true; return; }
-    const run = () => {
+// Each save is also copied into localStorage (synchronous, so it survives a tab closed the moment
+// after), then the folder is written through to IndexedDB; a copy is dropped once a write-through
+// that started after it has finished. At the next start, copies still there are newer than what
+// IndexedDB holds and are put back (tallorder_restore_saves). The files a frame saves are copied
+// in one go just after it (the frame is shown first, a set of files costs one write), and at once
+// when `now` is set: the page going away, whose handlers run before any later task.
+EM_JS(void, tallorder_flush_saves, (const char* folder, const char* file, int now), {
+    const state = Module.tallorderSaves || (Module.tallorderSaves = { running: false, again: false, seq: 0, due: {}, soon: false });
+    const dir = UTF8ToString(folder);
+    const due = state.due[dir] || (state.due[dir] = new Set());
+    if (file) due.add(UTF8ToString(file));
+    const go = () => {
+        state.soon = false;
+        for (const at of Object.keys(state.due)) {
+            const names = state.due[at];
+            delete state.due[at];
+            const key = "tallorder.saves:" + at;
+            let copies = {};
+            try { copies = JSON.parse(localStorage.getItem(key) || "{}") || {}; } catch (e) { copies = {}; }
+            if (names.size) {
+                state.seq = Math.max(state.seq, ...Object.values(copies).map((c) => c.seq || 0)) + 1;
+                for (const name of names) {
+                    try {
+                        const bytes = FS.readFile(at + "/" + name);
+                        let text = "";
+                        for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+                        copies[name] = { seq: state.seq, data: btoa(text) };
+                    } catch (e) { console.warn("saves: no quick copy of " + name, e); }
+                }
+                try { localStorage.setItem(key, JSON.stringify(copies)); } catch (e) { console.warn("saves: no quick copies", e); }
+            }
+            sync(key);
+        }
+    };
+    const sync = (key) => {
+        if (state.running) { state.again = true; return; }
         state.running = true;
         state.again = false;
         const upTo = state.seq;
@@ -34,16 +48,17 @@ EM_JS(void, tallorder_flush_saves, (const char* folder, const char* file), {
             if (err) console.warn("saves: writing to the browser's storage failed", err);
             else {
                 try {
-                    const now = JSON.parse(localStorage.getItem(key) || "{}") || {};
-                    for (const n of Object.keys(now)) if ((now[n].seq || 0) <= upTo) delete now[n];
-                    if (Object.keys(now).length) localStorage.setItem(key, JSON.stringify(now));
+                    const left = JSON.parse(localStorage.getItem(key) || "{}") || {};
+                    for (const n of Object.keys(left)) if ((left[n].seq || 0) <= upTo) delete left[n];
+                    if (Object.keys(left).length) localStorage.setItem(key, JSON.stringify(left));
                     else localStorage.removeItem(key);
                 } catch (e) {}
             }
-            if (state.again) run();
+            if (state.again) sync(key);
         });
     };
-    run();
+    if (now) go();
+    else if (!state.soon) { state.soon = true; setTimeout(go, 0); }
 });
 // The folder's Web Lock. "held": this tab has it; "waiting": another tab had it, asked again in
 // case it is a page going away; "taken": another tab keeps it; "free": no Web Locks here.
@@ -91,7 +106,7 @@ EM_JS(void, tallorder_release_folder, (const char* folder), {
 });
 EM_JS(int, tallorder_flush_pending, (), {
     const state = Module.tallorderSaves;
-    return state && (state.running || state.again) ? 1 : 0;
+    return state && (state.running || state.again || state.soon) ? 1 : 0;
 });
 EM_JS(int, tallorder_online, (), { return (typeof navigator === "undefined" || navigator.onLine !== false) ? 1 : 0; });
 EM_JS(void, tallorder_vibrate, (int ms), {
@@ -101,9 +116,9 @@ EM_JS(void, tallorder_vibrate, (int ms), {
 
 namespace web {
 
-void FlushSaves(const std::string& folder, std::string_view file) {
+void FlushSaves(const std::string& folder, std::string_view file, bool now) {
     const std::string name(file);
-    tallorder_flush_saves(folder.c_str(), name.empty() ? nullptr : name.c_str());
+    tallorder_flush_saves(folder.c_str(), name.empty() ? nullptr : name.c_str(), now ? 1 : 0);
 }
 bool FlushPending() { return tallorder_flush_pending() != 0; }
 

@@ -12,9 +12,10 @@
 namespace web {
 
 // Writes the mounted save folder (no trailing separator) through to IndexedDB, after a quick copy
-// of the file just saved (if any). Flushes asked for while one is under way run once it is done,
+// of the file just saved (if any) and of any saved since the last flush. Not `now`: just after the
+// frame, with the rest of its files. Flushes asked for while one is under way run once it is done,
 // so the last save always reaches the database.
-void FlushSaves(const std::string& folder, std::string_view file = {});
+void FlushSaves(const std::string& folder, std::string_view file = {}, bool now = true);
 // Flushes still under way or waiting (the page shows "saving…" while there are).
 bool FlushPending();
 
@@ -30,7 +31,7 @@ public:
     explicit BrowserStorage(std::string folder) : eng::FolderStorage(folder), mount_(std::move(folder)) {}
     ~BrowserStorage() override;
     void FileSaved(std::string_view fileName) override {
-        if (writeThrough) FlushSaves(mount_, fileName);
+        if (writeThrough) FlushSaves(mount_, fileName, false);
     }
     bool HeldElsewhere() const override;
     // Asks for the folder's lock (the rehearsal's folder of the page's memory is never held).
