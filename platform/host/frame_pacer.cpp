@@ -102,7 +102,10 @@ void PaceWatch::AfterFrame(eng::World& world, PaceSignals& s) {
     if (loaded && !wasLoaded_) settling_ = kSettleSeconds;
     else if (settling_ > 0) settling_ -= world.clock().unscaledDeltaTime;
     wasLoaded_ = loaded;
-    bool moving = !loaded || settling_ > 0 || ParticlesAlive(world);
+    // Asked every frame, the loading screen's too: the world keeps its list of particle sets from
+    // then on, rather than sorting every part of the main screen out the first time it is asked.
+    const bool sparks = ParticlesAlive(world);
+    bool moving = !loaded || settling_ > 0 || sparks;
     if (const eng::Camera* cam = eng::Camera::Main(world)) {
         const eng::Vec3 at = cam->transform().Position();
         if (haveCamera_ && ((at - cameraPosition_).Length() > kStillMove ||
