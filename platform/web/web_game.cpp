@@ -106,6 +106,29 @@ EM_JS(int, tallorder_warm_start, (int width, int height), {
     worker.postMessage({ module: Module.tallorderModule, width: width, height: height });
     return 1;
 });
+// The canvas's size in CSS pixels, read each frame without making the browser lay the page out
+// then (a touch's hover state or a blurred text box would otherwise cost a layout inside the
+// frame): kept by a resize observer, which the browser calls after its own layout, and read
+// afresh in the frame after the window itself was resized.
+EM_JS(void, tallorder_canvas_css_size, (double* size), {
+    const canvas = Module.canvas;
+    let kept = Module.tallorderCanvasSize;
+    if (!kept) {
+        kept = Module.tallorderCanvasSize = { width: 0, height: 0, stale: true };
+        if (canvas && typeof ResizeObserver === "function") {
+            new ResizeObserver(() => { const r = canvas.getBoundingClientRect(); kept.width = r.width; kept.height = r.height; kept.stale = false; }).observe(canvas);
+            window.addEventListener("resize", () => { kept.stale = true; });
+        } else kept.always = true;
+    }
+    if ((kept.stale || kept.always) && canvas) {
+        const r = canvas.getBoundingClientRect();
+        kept.width = r.width;
+        kept.height = r.height;
+        kept.stale = !!kept.always;
+    }
+    HEAPF64[size >> 3] = kept.width;
+    HEAPF64[(size >> 3) + 1] = kept.height;
+});
 // 0 while the worker plays, 1 done, 2 failed (or none).
 EM_JS(int, tallorder_warm_state, (), { return Module.tallorderWarmth ? Module.tallorderWarmth.state : 2; });
 EM_JS(double, tallorder_warm_progress, (), { return Module.tallorderWarmth ? Module.tallorderWarmth.progress : 1; });
@@ -493,10 +516,10 @@ void WebGame::UpdateCanvasSize() {
         }
         return;
     }
-    double cssW = 0, cssH = 0;
-    emscripten_get_element_css_size(options_.canvas, &cssW, &cssH);
-    cssWidth_ = std::max(1.0, cssW);
-    cssHeight_ = std::max(1.0, cssH);
+    double css[2] = {0, 0};
+    tallorder_canvas_css_size(css);
+    cssWidth_ = std::max(1.0, css[0]);
+    cssHeight_ = std::max(1.0, css[1]);
     const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 0.5, 4.0);
     double w = std::round(cssWidth_ * ratio), h = std::round(cssHeight_ * ratio);
     const double over = std::max(w, h) / kMaxSide;
