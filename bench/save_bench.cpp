@@ -274,13 +274,16 @@ TALLORDER_RIVAL_SHAPES(BM_ReadOwnNamesWarm);
 TALLORDER_RIVAL_SHAPES(BM_ReadOwnNamesCold)->Iterations(60);
 #undef TALLORDER_RIVAL_SHAPES
 
-// What a cold read can never go below: making the board it reads into (40 bytes an entry, every page
-// fresh from the system) and freeing it, measured the same way as BM_ReadOwnNamesCold.
+// What a cold read can never go below: making the board it reads into (12 bytes an entry and its
+// name, as long as the bench's own names, every page fresh from the system) and freeing it,
+// measured the same way as BM_ReadOwnNamesCold.
 void BM_BoardMemoryCold(benchmark::State& state) {
     const auto rivals = static_cast<size_t>(state.range(0));
     const auto make = [](size_t n) {
-        std::vector<Helper::LeaderBoardInfor> board(n);
-        benchmark::DoNotOptimize(board.data());
+        Helper::LeaderBoard board;
+        board.Reserve(n, 10 * n);
+        for (size_t i = 0; i < n; ++i) board.Add(static_cast<int32_t>(i % 15), "Charlotte1", 1.0f);
+        benchmark::DoNotOptimize(board.begin());
         return true;
     };
     Measure(state, Shape::BoardMemoryCold, false, [&] { return make(rivals); }, [&] { return make(100); });

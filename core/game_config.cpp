@@ -193,7 +193,7 @@ void GameConfig::LoadData() {
             int fixed = 0;
             // A rival grown past the float range (+infinity, after days of growth) stays on top;
             // only heights that are no number at all, or below zero, are damage.
-            for (Helper::LeaderBoardInfor& rival : *board)
+            for (Helper::LeaderBoard::Rival& rival : *board)
                 if (std::isnan(rival.High) || rival.High < 0) {
                     rival.High = 0;
                     ++fixed;
@@ -437,28 +437,33 @@ int32_t GameConfig::FindPlayerRank() const {
 void GameConfig::CaculationLeaderBoad() {
     const auto& tools = gameTools.liftTools;
     const int64_t n = static_cast<int64_t>(tools.size());
-    if (!gameData.LeaderBoards()) gameData.SetLeaderBoards(std::vector<Helper::LeaderBoardInfor>(kLeaderBoardSize));
+    const size_t rivals = gameData.LeaderBoards() ? gameData.LeaderBoards()->size() : kLeaderBoardSize;
     eng::Random& random = eng::CurrentServices().random;
-    auto& board = *gameData.LeaderBoards();
-    for (size_t j = 0; j < board.size(); ++j) {
+    // Made afresh, every name given once.
+    Helper::LeaderBoard board;
+    board.Reserve(rivals, 8 * rivals);
+    for (size_t j = 0; j < rivals; ++j) {
         const int64_t i = static_cast<int64_t>(j);
         // Twenty rivals per tool; the j-th stands for j lifts of its tool.
         const int64_t toolIndex = n == 0 ? -1 : std::min<int64_t>(i / 20, n - 1);
         const int64_t value = toolIndex < 0 ? 0 : tools[static_cast<size_t>(toolIndex)].value;
         const float base = static_cast<float>(WrappingMul(i, value)); // wraps like the phone's arithmetic
-        Helper::LeaderBoardInfor& entry = board[j];
-        entry.IndexCountry = random.Range(0, Constants::maxIndexCountry);
-        entry.High = CharScale(FloatToInt64(base));
+        const int32_t country = random.Range(0, Constants::maxIndexCountry);
+        const float high = CharScale(FloatToInt64(base));
         const std::vector<std::string>& names = random.Range(0, 100) < 50 ? boyName : girlName;
-        entry.Name = names.empty() ? std::string() : names[static_cast<size_t>(random.Range(0, static_cast<int32_t>(names.size())))];
+        board.Add(country,
+                  names.empty() ? std::string_view()
+                                : names[static_cast<size_t>(random.Range(0, static_cast<int32_t>(names.size())))],
+                  high);
     }
+    gameData.SetLeaderBoards(std::move(board));
 }
 
 void GameConfig::UpdateRanks() {
     timeUpdateRank += world().clock().scaledDeltaTime;
     if (timeUpdateRank < Constants::timeUpdateRank) return;
     if (auto& board = gameData.LeaderBoards())
-        for (Helper::LeaderBoardInfor& entry : *board) entry.High *= Constants::OffsetRank;
+        for (Helper::LeaderBoard::Rival& entry : *board) entry.High *= Constants::OffsetRank;
     timeUpdateRank -= Constants::timeUpdateRank;
 }
 

@@ -28,7 +28,7 @@ inline constexpr int kLeaderBoardSize = 1000;
 // A text that may be missing in a save (written as the null record).
 using OptionalText = std::optional<std::string>;
 // The rivals of the leaderboard; an empty optional stands for a missing (null) array.
-using RivalBoard = std::optional<std::vector<Helper::LeaderBoardInfor>>;
+using RivalBoard = std::optional<Helper::LeaderBoard>;
 
 // Saved in "lamb.fun", in this order. The order and the member names are the file's layout:
 // changing either makes old saves unreadable.
@@ -58,7 +58,7 @@ using RivalBoard = std::optional<std::vector<Helper::LeaderBoardInfor>>;
 #define TALLORDER_PLAYER_FIELDS(X) TALLORDER_PLAYER_SAVED_FIELDS(X) TALLORDER_PLAYER_LIVE_FIELDS(X)
 
 // The leaderboard a new record starts with: every rival blank, to be generated.
-inline RivalBoard NewRivalBoard() { return std::vector<Helper::LeaderBoardInfor>(kLeaderBoardSize); }
+inline RivalBoard NewRivalBoard() { return Helper::LeaderBoard(kLeaderBoardSize); }
 
 // What a change of a field announces on the event bus.
 enum class PlayerFieldEvent { None, LiftChange, GoldChange };

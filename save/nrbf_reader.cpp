@@ -62,10 +62,8 @@ struct RawArray {
 // gaps that are only filled in once the board is built (after its size is charged); a name given
 // by a reference to an object not met yet is looked up then, since a reference may point forward.
 struct RawBoard {
-    // The elements that are not null, in order: the first `used` (made ahead in bulk, which is
-    // cheaper than one at a time).
-    std::vector<Helper::LeaderBoardInfor> entries;
-    size_t used = 0;
+    // The elements that are not null, in order, their names copied straight in.
+    Helper::LeaderBoard entries;
     struct Gap {
         uint32_t before; // entries before it
         uint32_t count;
@@ -492,19 +490,10 @@ class StreamReader {
         }
         uint32_t high;
         if (!Raw(high)) return false;
-        if (nameRef != 0) board.nameRefs.push_back({static_cast<uint32_t>(board.used), nameRef});
-        AddEntry(board, country, name, FloatOfBits(high));
+        if (nameRef != 0) board.nameRefs.push_back({static_cast<uint32_t>(board.entries.size()), nameRef});
+        board.entries.Add(country, name, FloatOfBits(high));
         --depth_;
         return true;
-    }
-
-    // Puts an entry at the end of the board, its name copied straight into place.
-    static void AddEntry(RawBoard& board, int32_t country, std::string_view name, float high) {
-        if (board.used == board.entries.size()) board.entries.resize(std::max<size_t>(16, 2 * board.used));
-        Helper::LeaderBoardInfor& entry = board.entries[board.used++];
-        entry.IndexCountry = country;
-        entry.Name.assign(name.data(), name.size());
-        entry.High = high;
     }
 
     // The float whose bits these are (std::bit_cast is missing from the browser build's library).
@@ -543,7 +532,7 @@ class StreamReader {
             if (!e || e->kind != EntityKind::Text) return false;
             const std::string_view name = TextAtOffset(e->index);
             board.inlineNameBytes += name.size();
-            AddEntry(board, country, name, FloatOfBits(Load32(p_ + kHead + 4)));
+            board.entries.Add(country, name, FloatOfBits(Load32(p_ + kHead + 4)));
             p_ += kHead + 4 + 4;
             return true;
         }
@@ -562,7 +551,7 @@ class StreamReader {
         lastTextAt_ = static_cast<uint32_t>(Offset() + kText - 1);
         denseObjects_[static_cast<size_t>(id)] = Pack(EntityKind::Text, lastTextAt_);
         board.inlineNameBytes += length;
-        AddEntry(board, country, name, FloatOfBits(Load32(p_ + kText + length)));
+        board.entries.Add(country, name, FloatOfBits(Load32(p_ + kText + length)));
         p_ += kText + length + 4;
         return true;
     }
@@ -762,16 +751,14 @@ class StreamReader {
         uint32_t board = 0;
         if (*element == SaveClass::LeaderBoardInfor) {
             board = static_cast<uint32_t>(boards_.size());
-            // An entry takes at least 18 bytes of the file.
             RawBoard& raw = boards_.emplace_back();
-            // Entries made ahead: as many as the array may hold in what is left of the file (an
-            // entry takes at least 18 bytes), and no more over all arrays than the file can hold.
+            // Room taken once: for as many entries as the array may hold in what is left of the file
+            // (an entry takes at least 18 bytes), and no more over all arrays than the file can hold;
+            // for names, the bytes left beyond those 18 of each, at most 32 an entry (more grows).
             const size_t ahead = std::min({size_t{static_cast<uint32_t>(length)}, Remaining() / 18 + 1, entriesAhead_});
             entriesAhead_ -= ahead;
-            raw.entries.resize(ahead);
+            raw.entries.Reserve(ahead, std::min(Remaining() - std::min(Remaining(), 18 * ahead), 32 * ahead));
             if (!BoardElements(static_cast<uint32_t>(length), raw)) return false;
-            raw.entries.resize(raw.used);
-            if (raw.entries.capacity() > 2 * raw.used + 16) raw.entries.shrink_to_fit();
         } else {
             elements_.reserve(first + std::min<size_t>(static_cast<uint32_t>(length), Remaining()));
             if (!ArrayElements(*element, static_cast<uint32_t>(length))) return false;
@@ -859,7 +846,7 @@ class StreamReader {
             case RecordType::ObjectNullMultiple: {
                 if (type != static_cast<uint8_t>(RecordType::ObjectNull) && !NullRun(type, length - count, at, covers))
                     return false;
-                const auto before = static_cast<uint32_t>(board.used);
+                const auto before = static_cast<uint32_t>(board.entries.size());
                 if (!board.gaps.empty() && board.gaps.back().before == before)
                     board.gaps.back().count += covers;
                 else
@@ -1040,37 +1027,42 @@ class StreamReader {
         return true;
     }
 
-    bool BuildBoard(const Value& v, std::optional<std::vector<Helper::LeaderBoardInfor>>& out) {
+    bool BuildBoard(const Value& v, RivalBoard& out) {
         if (v.kind == ValueKind::Null) {
             out.reset();
             return true;
         }
         const RawArray* array;
         if (!ArrayAt(v, SaveClass::LeaderBoardInfor, "leaderBoardScores", array) ||
-            !Charge(uint64_t{array->length} * sizeof(Helper::LeaderBoardInfor)))
+            !Charge(uint64_t{array->length} * sizeof(Helper::LeaderBoard::Rival)))
             return false;
         RawBoard& raw = boards_[array->board];
         if (!Charge(raw.inlineNameBytes)) return false;
-        for (const RawBoard::NameRef& ref : raw.nameRefs) {
-            std::string_view name;
-            if (!TextAt(Value{ref.id, ValueKind::Ref}, "a leaderboard name", name)) return false;
-            raw.entries[ref.entry].Name.assign(name);
-        }
-        std::vector<Helper::LeaderBoardInfor>& board = out.emplace();
-        if (raw.gaps.empty()) {
-            board = std::move(raw.entries); // the usual board: no null entries
-            raw.entries.clear();
+        if (raw.gaps.empty() && raw.nameRefs.empty()) {
+            out.emplace(std::move(raw.entries)); // the usual board: every name at hand, no null entries
             return true;
         }
-        // Null entries read as default entries.
-        board.reserve(array->length);
-        size_t next = 0;
+        // Made again, in one go: null entries read as default entries, and the names looked up now.
+        Helper::LeaderBoard& board = out.emplace();
+        board.Reserve(array->length, raw.inlineNameBytes);
+        const Helper::LeaderBoard& entries = raw.entries;
+        size_t next = 0, ref = 0;
+        const auto copy = [&](size_t until) {
+            for (; next < until; ++next) {
+                std::string_view name = entries.Name(next);
+                if (ref < raw.nameRefs.size() && raw.nameRefs[ref].entry == next &&
+                    !TextAt(Value{raw.nameRefs[ref++].id, ValueKind::Ref}, "a leaderboard name", name))
+                    return false;
+                board.Add(entries[next].IndexCountry, name, entries[next].High);
+            }
+            return true;
+        };
         for (const RawBoard::Gap& gap : raw.gaps) {
-            for (; next < gap.before; ++next) board.push_back(std::move(raw.entries[next]));
-            board.resize(board.size() + gap.count);
+            if (!copy(gap.before)) return false;
+            board.AddBlank(gap.count);
         }
-        for (; next < raw.entries.size(); ++next) board.push_back(std::move(raw.entries[next]));
-        raw.entries.clear();
+        if (!copy(entries.size())) return false;
+        raw.entries = Helper::LeaderBoard();
         return true;
     }
 

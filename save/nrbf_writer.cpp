@@ -383,7 +383,7 @@ void WriteOwnershipElements(StreamWriter& w, SaveClass cls, const std::vector<Re
 // follows the root's members.
 struct PendingBoard {
     int32_t id = 0;
-    const std::vector<Helper::LeaderBoardInfor>* rivals = nullptr;
+    const Helper::LeaderBoard* rivals = nullptr;
 };
 struct PlayerMembers {
     StreamWriter& w;
@@ -396,7 +396,7 @@ struct PlayerMembers {
     void Put(Helper::Gender v) { w.Enum(SaveClass::Gender, static_cast<int32_t>(v)); }
     void Put(UIHelper::StepTutorial v) { w.Enum(SaveClass::StepTutorial, static_cast<int32_t>(v)); }
     void Put(const OptionalText& v) { w.Text(v); }
-    void Put(const std::vector<Helper::LeaderBoardInfor>* rivals) {
+    void Put(const Helper::LeaderBoard* rivals) {
         if (!rivals) {
             w.Null();
             return;
@@ -409,22 +409,22 @@ struct PlayerMembers {
             w.ArrayHeader(board.id, SaveClass::LeaderBoardInfor, board.rivals->size());
             // Each name's hash is worked out a few rivals ahead and its slot in the table of texts
             // asked for then, so that it is at hand when the name's turn comes.
-            const std::vector<Helper::LeaderBoardInfor>& rivals = *board.rivals;
+            const Helper::LeaderBoard& rivals = *board.rivals;
             constexpr size_t kAhead = 8;
             std::array<uint64_t, kAhead> hashes{};
             for (size_t i = 0; i < kAhead && i < rivals.size(); ++i) {
-                hashes[i] = HashOf(rivals[i].Name);
+                hashes[i] = HashOf(rivals.Name(i));
                 w.PrefetchText(hashes[i]);
             }
             for (size_t i = 0; i < rivals.size(); ++i) {
-                const Helper::LeaderBoardInfor& entry = rivals[i];
+                const Helper::LeaderBoard::Rival& entry = rivals[i];
                 const uint64_t h = hashes[i % kAhead];
                 if (i + kAhead < rivals.size()) {
-                    hashes[i % kAhead] = HashOf(rivals[i + kAhead].Name);
+                    hashes[i % kAhead] = HashOf(rivals.Name(i + kAhead));
                     w.PrefetchText(hashes[i % kAhead]);
                 }
                 w.EntryStart(SaveClass::LeaderBoardInfor, entry.IndexCountry);
-                w.Text(std::string_view(entry.Name), h);
+                w.Text(rivals.Name(i), h);
                 w.Single(entry.High);
             }
         }
@@ -447,8 +447,7 @@ std::string Write(const PlayerDataView& data, std::string_view assemblyName) {
     const size_t rivals = data.leaderBoardScores ? data.leaderBoardScores->size() : 0;
     size_t bytes = 2048 + assemblyName.size() + (data.name ? data.name->size() : 0);
     if (data.leaderBoardScores)
-        for (const Helper::LeaderBoardInfor& entry : *data.leaderBoardScores)
-            bytes += 27 + entry.Name.size();
+        for (size_t i = 0; i < rivals; ++i) bytes += 27 + data.leaderBoardScores->Name(i).size();
     StreamWriter w(bytes, rivals + 1);
     w.Begin(assemblyName, SaveClass::PlayerData);
     PlayerMembers members{w, {}};

@@ -17,7 +17,7 @@ namespace nrbf {
 // How the writer's view holds a member of each type: numbers and texts by value, the leaderboard
 // by reference (nullptr: a null array), so a save does not copy a thousand rivals.
 template <class T> struct ViewMember { using type = T; };
-template <> struct ViewMember<RivalBoard> { using type = const std::vector<Helper::LeaderBoardInfor>*; };
+template <> struct ViewMember<RivalBoard> { using type = const Helper::LeaderBoard*; };
 
 // The player record as the writer takes it: the saved fields, in file order.
 struct PlayerDataView {
@@ -28,7 +28,7 @@ struct PlayerDataView {
 // The view of a member's value.
 template <class T> T ToView(T value) { return value; }
 inline OptionalText ToView(std::string text) { return OptionalText(std::move(text)); }
-inline const std::vector<Helper::LeaderBoardInfor>* ToView(const RivalBoard& board) { return board ? &*board : nullptr; }
+inline const Helper::LeaderBoard* ToView(const RivalBoard& board) { return board ? &*board : nullptr; }
 
 PlayerDataView ViewOf(const PlayerData& data);
 

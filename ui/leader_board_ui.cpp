@@ -61,7 +61,7 @@ void LeaderBoardUI::ShowLeaderBoad() {
             if (item) item->gameObject().SetActive(false);
             continue;
         }
-        *infors[i] = onBoard ? (*board)[static_cast<size_t>(row.boardIndex)] : player;
+        *infors[i] = onBoard ? board->Infor(static_cast<size_t>(row.boardIndex)) : player;
         if (!item) continue;
         item->gameObject().SetActive(true);
         const Helper::LeaderBoardInfor& infor = *infors[i];

@@ -268,7 +268,7 @@ const std::map<std::string, Operation, std::less<>>& Calls() {
              if (!board) return nullptr;
              const int64_t i = ToInt(Arg(a, 0, "index"));
              if (i < 0 || static_cast<size_t>(i) >= board->size()) throw CommandError{"no rival " + a[0]};
-             const auto& e = (*board)[static_cast<size_t>(i)];
+             const Helper::LeaderBoardInfor e = board->Infor(static_cast<size_t>(i));
              return json{{"IndexCountry", e.IndexCountry}, {"Name", e.Name}, {"High", Float(e.High)}};
          }}},
         // level getters

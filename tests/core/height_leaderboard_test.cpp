@@ -95,13 +95,13 @@ TEST(LeaderBoard, TwentyRivalsPerToolAndTheLastToolBeyondTheCatalog) {
         EXPECT_EQ(board[j].High, w.config->CharScale(static_cast<int64_t>(j) * value)) << j;
         EXPECT_GE(board[j].IndexCountry, 0);
         EXPECT_LT(board[j].IndexCountry, 15);
-        EXPECT_FALSE(board[j].Name.empty());
+        EXPECT_FALSE(board.Name(j).empty());
     }
     // Names come from both lists.
     bool boy = false, girl = false;
-    for (const auto& e : board) {
-        for (const auto& n : w.config->boyName) boy |= e.Name == n;
-        for (const auto& n : w.config->girlName) girl |= e.Name == n;
+    for (size_t j = 0; j < board.size(); ++j) {
+        for (const auto& n : w.config->boyName) boy |= board.Name(j) == n;
+        for (const auto& n : w.config->girlName) girl |= board.Name(j) == n;
     }
     EXPECT_TRUE(boy && girl);
 }
@@ -129,6 +129,6 @@ TEST(LeaderBoard, ToolValuesNearTheLimitWrapAround) {
     w.config->CaculationLeaderBoad();
     // An even j wraps to -j, an odd one lands near 2^63, which as a float truncates to the
     // smallest value: neither has a row, so every rival has the fallback height.
-    for (const Helper::LeaderBoardInfor& rival : *w.data().LeaderBoards()) ASSERT_EQ(rival.High, 4.4f);
+    for (const Helper::LeaderBoard::Rival& rival : *w.data().LeaderBoards()) ASSERT_EQ(rival.High, 4.4f);
 }
 } // namespace

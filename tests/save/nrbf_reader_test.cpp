@@ -52,12 +52,12 @@ TEST(NrbfReader, ReadsEveryReferenceFileToItsRecord) {
 TEST(NrbfReader, ReferenceValuesComeBackBitForBit) {
     const std::optional<PlayerData> fresh = nrbf::Read<PlayerData>(ReadFixture("player_new.fun"));
     ASSERT_TRUE(fresh && fresh->leaderBoardScores);
-    const std::vector<Helper::LeaderBoardInfor>& board = *fresh->leaderBoardScores;
+    const Helper::LeaderBoard& board = *fresh->leaderBoardScores;
     ASSERT_EQ(board.size(), 1000u);
     EXPECT_EQ(FloatBits(board[0].High), 0x408CCCCDu);
     EXPECT_EQ(FloatBits(board[1].High), 0x409CCCCDu);
     EXPECT_EQ(FloatBits(board[999].High), 0x43FBF333u);
-    EXPECT_EQ(board[999].Name, "Lucas");
+    EXPECT_EQ(board.Name(999), "Lucas");
     EXPECT_EQ(board[999].IndexCountry, 999 % 15);
 
     const std::optional<PlayerData> progress = nrbf::Read<PlayerData>(ReadFixture("player_progress.fun"));
@@ -208,7 +208,7 @@ TEST(NrbfReader, BoardEntriesWithNamesOfTheirOwnAreReadOrRefusedLikeAnyText) {
     ASSERT_EQ(r.status, nrbf::ReadStatus::Ok) << r.reason;
     ASSERT_EQ(r.record->leaderBoardScores->size(), names.size() + 1);
     for (size_t i = 0; i < names.size(); ++i) {
-        const Helper::LeaderBoardInfor& e = (*r.record->leaderBoardScores)[i + 1];
+        const Helper::LeaderBoardInfor e = r.record->leaderBoardScores->Infor(i + 1);
         EXPECT_EQ(e.Name, names[i]);
         EXPECT_EQ(e.IndexCountry, static_cast<int32_t>(i));
         EXPECT_EQ(e.High, static_cast<float>(i));

@@ -106,14 +106,14 @@ TEST(NrbfWriterShapes, WritesTheReferenceBytesForEveryBoardAndReadsThemBack) {
 TEST(NrbfWriterShapes, RepairedNamesAndNullsMatchTheReference) {
     PlayerData player = RandomPlayer(50, Names::Mixed, 3);
     player.name.reset();
-    (*player.leaderBoardScores)[4].Name = "bad\xFF";
-    (*player.leaderBoardScores)[5].Name = "bad\xFF"; // a repeat of a repaired name
-    (*player.leaderBoardScores)[9].Name = "\xC3";
+    player.leaderBoardScores->SetName(4, "bad\xFF");
+    player.leaderBoardScores->SetName(5, "bad\xFF"); // a repeat of a repaired name
+    player.leaderBoardScores->SetName(9, "\xC3");
     const nrbf::PlayerDataView view = nrbf::ViewOf(player);
     EXPECT_TRUE(nrbf::Write(view, "A") == save_test::reference::WritePlayer(view, "A"));
     const nrbf::ReadResult<PlayerData> back = nrbf::Parse<PlayerData>(nrbf::Write(view, "A"));
     ASSERT_EQ(back.status, nrbf::ReadStatus::Ok) << back.reason;
-    EXPECT_EQ((*back.record->leaderBoardScores)[5].Name, "bad\xEF\xBF\xBD");
+    EXPECT_EQ(back.record->leaderBoardScores->Name(5), "bad\xEF\xBF\xBD");
 
     player.leaderBoardScores.reset();
     const nrbf::PlayerDataView noBoard = nrbf::ViewOf(player);

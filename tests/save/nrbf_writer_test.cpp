@@ -142,9 +142,9 @@ TEST(NrbfWriter, MalformedTextsAreWrittenSoTheyReadBack) {
     EXPECT_EQ(eng::TakeLogLines().size(), 1u);
 
     PlayerData player = PlayerProgress();
-    (*player.leaderBoardScores)[7].Name = "Mi\xE2\x82";
+    player.leaderBoardScores->SetName(7, "Mi\xE2\x82");
     const nrbf::ReadResult<PlayerData> rivals = nrbf::Parse<PlayerData>(nrbf::Write(player, "GameAssembly"));
     ASSERT_EQ(rivals.status, nrbf::ReadStatus::Ok) << rivals.reason;
-    EXPECT_EQ((*rivals.record->leaderBoardScores)[7].Name, "Mi\xEF\xBF\xBD");
+    EXPECT_EQ(rivals.record->leaderBoardScores->Name(7), "Mi\xEF\xBF\xBD");
     EXPECT_EQ(eng::TakeLogLines().size(), 1u);
 }

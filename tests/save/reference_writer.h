@@ -209,7 +209,7 @@ class StreamWriter {
 // follows the root's members.
 struct PendingBoard {
     int32_t id = 0;
-    const std::vector<Helper::LeaderBoardInfor>* rivals = nullptr;
+    const Helper::LeaderBoard* rivals = nullptr;
 };
 struct PlayerMembers {
     StreamWriter& w;
@@ -222,7 +222,7 @@ struct PlayerMembers {
     void Put(Helper::Gender v) { w.Enum(SaveClass::Gender, static_cast<int32_t>(v)); }
     void Put(UIHelper::StepTutorial v) { w.Enum(SaveClass::StepTutorial, static_cast<int32_t>(v)); }
     void Put(const OptionalText& v) { w.Text(v); }
-    void Put(const std::vector<Helper::LeaderBoardInfor>* rivals) {
+    void Put(const Helper::LeaderBoard* rivals) {
         if (!rivals) {
             w.Null();
             return;
@@ -233,10 +233,11 @@ struct PlayerMembers {
     void PutPending() {
         for (const PendingBoard& board : boards) {
             w.ArrayHeader(board.id, SaveClass::LeaderBoardInfor, board.rivals->size());
-            for (const Helper::LeaderBoardInfor& entry : *board.rivals) {
+            for (size_t i = 0; i < board.rivals->size(); ++i) {
+                const Helper::LeaderBoard::Rival& entry = (*board.rivals)[i];
                 w.ClassHeader(SaveClass::LeaderBoardInfor, -w.NextId());
                 w.Int32(entry.IndexCountry);
-                w.Text(std::string_view(entry.Name));
+                w.Text(board.rivals->Name(i));
                 w.Single(entry.High);
             }
         }

@@ -268,7 +268,7 @@ TEST_F(SaveSystemTest, NothingPlantedBesideASaveIsFollowedOrBlocksIt) {
 TEST_F(SaveSystemTest, ASaveThatWouldNotReadBackIsNotWritten) {
     GameData huge = SamplePlayer();
     for (size_t i = 0; i < huge.LeaderBoards()->size(); ++i)
-        (*huge.LeaderBoards())[i].Name = std::to_string(i) + std::string(9000, 'x'); // 9 MB in all
+        huge.LeaderBoards()->SetName(i, std::to_string(i) + std::string(9000, 'x')); // 9 MB in all
     SaveSystem::SavePlayer(huge);
     std::vector<std::string> lines = eng::TakeLogLines();
     ASSERT_EQ(lines.size(), 1u);
