@@ -1,6 +1,7 @@
 // icon_cache.h: the 3D icons of lift tools and skins ("tool/<i>", "skin/<i>"). Each is rendered
 // once from its model (models::IconMesh) into a cell of the icon atlas, in a lit 3/4 view framed
-// to fit, and kept; when every cell is taken the least recently shown icon gives its cell up.
+// to fit, and kept (the atlas's texture grows a row of cells at a time, as cells are taken);
+// when every cell is taken the least recently shown icon gives its cell up.
 // This part decides cells and framing on the CPU; the renderer draws the pending ones.
 #pragma once
 #include "engine/mesh.h"
@@ -50,6 +51,9 @@ public:
     void MarkRendered(int index) { cells_[static_cast<size_t>(index)].rendered = true; }
     // Every icon must be drawn again (the GL context was lost).
     void Invalidate();
+    // Rows of cells handed out so far: the atlas's texture need not be taller (cells are given
+    // row by row, so a game showing a few icons keeps a short texture).
+    int RowsInUse() const { return (used_ + kColumns - 1) / kColumns; }
 
 private:
     IconMeshSource source_;

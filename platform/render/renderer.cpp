@@ -86,16 +86,6 @@ struct Renderer::State {
     GLuint skyProgram = 0, blobProgram = 0, uiProgram = 0;
     GLint skyTop = -1, skyHorizon = -1, blobViewProjection = -1, blobEye = -1, uiCanvas = -1, uiAtlas = -1, uiIcons = -1;
     MeshProgram mesh;
-    // What the mesh program was last given since UseMeshProgram: DrawMesh sends only what changed
-    // (a model drawn in two parts, its closed pieces culled, needs nothing again for the second).
-    struct MeshSent {
-        bool valid = false;
-        GLuint vao = 0;
-        Mat4 model;
-        Mat3 normal;
-        eng::Color tint;
-        bool unlit = false;
-    } meshSent;
     GLuint emptyVao = 0;
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     size_t uiIndexQuads = 0;
@@ -104,6 +94,7 @@ struct Renderer::State {
     GLuint atlasTexture = 0;
     int atlasTextureHeight = 0;
     GLuint iconTexture = 0, iconAtlasFbo = 0;
+    int iconAtlasRows = 0; // the icon atlas's height in cells
     GLuint iconMsFbo = 0, iconMsColor = 0, iconMsDepth = 0, iconResolveFbo = 0, iconResolveColor = 0;
     GLuint iconVao = 0, iconVbo = 0, iconIbo = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0, resolveFbo = 0, resolveColor = 0;
@@ -117,6 +108,7 @@ struct Renderer::State {
     // Whether `frame` would put exactly the picture of `drawn` on the framebuffer again.
     bool SameAsDrawn();
     void UploadAtlas();
+    void GrowIconAtlas(int rows);
     void RenderIcons();
     void UploadMeshes();
     void DrawScene();
@@ -545,18 +537,11 @@ bool Renderer::State::CreateTargets(std::string* error) {
     SetMeshLayout(gl);
     gl.BindVertexArray(0);
 
-    // Icon cells: drawn multisampled, resolved, then copied into the icon atlas.
-    // Cleared on the GPU: a zeroed copy on the CPU would cost the atlas's size in memory again.
-    iconTexture = NewTexture(gl, IconCache::kAtlasSize, IconCache::kAtlasSize, nullptr);
+    // Icon cells: drawn multisampled, resolved, then copied into the icon atlas, which starts a
+    // row of cells tall and grows as cells are taken (RenderIcons).
     gl.GenFramebuffers(1, &iconAtlasFbo);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, iconAtlasFbo);
-    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, iconTexture, 0);
+    GrowIconAtlas(1);
     bool ok = Complete(gl, iconAtlasFbo, "icon atlas", error);
-    if (ok) {
-        gl.Viewport(0, 0, IconCache::kAtlasSize, IconCache::kAtlasSize);
-        gl.ClearColor(0, 0, 0, 0);
-        gl.Clear(GL_COLOR_BUFFER_BIT);
-    }
     iconMsColor = NewRenderbuffer(gl, samples, GL_RGBA8, IconCache::kCell, IconCache::kCell);
     iconMsDepth = NewRenderbuffer(gl, samples, GL_DEPTH_COMPONENT24, IconCache::kCell, IconCache::kCell);
     gl.GenFramebuffers(1, &iconMsFbo);
@@ -655,7 +640,7 @@ void Renderer::State::DeleteAll() {
     for (GLuint t : textures)
         if (t) gl.DeleteTextures(1, &t);
     atlasTexture = iconTexture = 0;
-    atlasTextureHeight = 0;
+    atlasTextureHeight = iconAtlasRows = 0;
     const GLuint fbos[] = {iconAtlasFbo, iconMsFbo, iconResolveFbo, sceneFbo, resolveFbo};
     for (GLuint f : fbos)
         if (f) gl.DeleteFramebuffers(1, &f);
@@ -715,22 +700,39 @@ void Renderer::Submit() {
 
 void Renderer::State::UploadAtlas() {
     if (!atlasTexture || atlas.grown() || atlasTextureHeight != atlas.height()) {
-        if (atlasTexture) gl.DeleteTextures(1, &atlasTexture);
-        atlasTexture = NewTexture(gl, atlas.width(), atlas.height(), atlas.pixels().data());
+        // A new texture, cleared, with the rows of the old one copied over on the GPU: the image
+        // is nowhere else.
+        const GLuint old = atlasTexture;
+        atlasTexture = NewTexture(gl, atlas.width(), atlas.height(), nullptr);
+        GLuint fbos[2] = {0, 0};
+        gl.GenFramebuffers(2, fbos);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, fbos[1]);
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlasTexture, 0);
+        gl.Viewport(0, 0, atlas.width(), atlas.height());
+        gl.ClearColor(0, 0, 0, 0);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+        if (old) {
+            gl.BindFramebuffer(GL_READ_FRAMEBUFFER, fbos[0]);
+            gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, old, 0);
+            const int rows = std::min(atlasTextureHeight, atlas.height());
+            gl.BlitFramebuffer(0, 0, atlas.width(), rows, 0, 0, atlas.width(), rows, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        gl.DeleteFramebuffers(2, fbos);
+        if (old) gl.DeleteTextures(1, &old);
         atlasTextureHeight = atlas.height();
-    } else if (atlas.dirty()) {
+    }
+    if (atlas.dirty()) {
         gl.BindTexture(GL_TEXTURE_2D, atlasTexture);
         gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        const size_t offset = static_cast<size_t>(atlas.dirtyMinY()) * static_cast<size_t>(atlas.width()) * 4;
-        gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, atlas.dirtyMinY(), atlas.width(), atlas.dirtyMaxY() - atlas.dirtyMinY(),
-                         GL_RGBA, GL_UNSIGNED_BYTE, atlas.pixels().data() + offset);
+        for (const UiAtlas::Write& w : atlas.writes())
+            gl.TexSubImage2D(GL_TEXTURE_2D, 0, w.x, w.y, w.w, w.h, GL_RGBA, GL_UNSIGNED_BYTE, atlas.staged(w));
     }
     atlas.MarkUploaded();
 }
 
 void Renderer::State::UseMeshProgram(const Mat4& viewProjection, eng::Vec3 light, eng::Vec3 eye) {
     gl.UseProgram(mesh.id);
-    meshSent.valid = false;
     gl.UniformMatrix4fv(mesh.viewProjection, 1, GL_FALSE, viewProjection.m.data());
     const eng::Vec3 l = Normalised(light);
     gl.Uniform3f(mesh.light, l.x, l.y, l.z);
@@ -744,16 +746,11 @@ void Renderer::State::UseMeshProgram(const Mat4& viewProjection, eng::Vec3 light
 
 void Renderer::State::DrawMesh(GLuint vao, int indexCount, const Mat4& model, const Mat3& normal, eng::Color tint, bool unlit,
                                int firstIndex) {
-    MeshSent& sent = meshSent;
-    const bool known = sent.valid;
-    if (!known || sent.vao != vao) gl.BindVertexArray(vao);
-    if (!known || std::memcmp(sent.model.m.data(), model.m.data(), sizeof model.m) != 0)
-        gl.UniformMatrix4fv(mesh.model, 1, GL_FALSE, model.m.data());
-    if (!known || std::memcmp(sent.normal.m.data(), normal.m.data(), sizeof normal.m) != 0)
-        gl.UniformMatrix3fv(mesh.normalMatrix, 1, GL_FALSE, normal.m.data());
-    if (!known || std::memcmp(&sent.tint, &tint, sizeof tint) != 0) gl.Uniform4f(mesh.tint, tint.r, tint.g, tint.b, tint.a);
-    if (!known || sent.unlit != unlit) gl.Uniform1f(mesh.unlit, unlit ? 1.0f : 0.0f);
-    sent = {true, vao, model, normal, tint, unlit};
+    gl.BindVertexArray(vao);
+    gl.UniformMatrix4fv(mesh.model, 1, GL_FALSE, model.m.data());
+    gl.UniformMatrix3fv(mesh.normalMatrix, 1, GL_FALSE, normal.m.data());
+    gl.Uniform4f(mesh.tint, tint.r, tint.g, tint.b, tint.a);
+    gl.Uniform1f(mesh.unlit, unlit ? 1.0f : 0.0f);
     gl.DrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT,
                     reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndex) * sizeof(uint32_t)));
     ++stats.drawCalls;
@@ -768,9 +765,35 @@ bool IndicesInRange(const eng::Mesh& m) {
 }
 } // namespace
 
+void Renderer::State::GrowIconAtlas(int rows) {
+    // Cleared on the GPU (a zeroed copy on the CPU would cost its size in memory again), with the
+    // cells drawn so far copied over from the old texture.
+    const GLuint old = iconTexture;
+    const int width = IconCache::kAtlasSize, height = rows * IconCache::kCell;
+    iconTexture = NewTexture(gl, width, height, nullptr);
+    GLuint fresh = 0;
+    gl.GenFramebuffers(1, &fresh);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, fresh);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, iconTexture, 0);
+    gl.Viewport(0, 0, width, height);
+    gl.ClearColor(0, 0, 0, 0);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    if (old) {
+        const int copied = std::min(iconAtlasRows, rows) * IconCache::kCell;
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, iconAtlasFbo);
+        gl.BlitFramebuffer(0, 0, width, copied, 0, 0, width, copied, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl.DeleteTextures(1, &old);
+    }
+    gl.DeleteFramebuffers(1, &fresh);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, iconAtlasFbo);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, iconTexture, 0);
+    iconAtlasRows = rows;
+}
+
 void Renderer::State::RenderIcons() {
     std::vector<int>& pending = icons.pending();
     if (pending.empty()) return;
+    if (icons.RowsInUse() > iconAtlasRows) GrowIconAtlas(icons.RowsInUse());
     gl.BindVertexArray(iconVao);
     gl.BindBuffer(GL_ARRAY_BUFFER, iconVbo);
     for (int cell : pending) {

@@ -1,4 +1,4 @@
-// ui_atlas.cpp: shelf packing and writes into the UI atlas.
+// ui_atlas.cpp: shelf packing and the writes waiting for the UI atlas's GPU copy.
 #include "platform/render/ui_atlas.h"
 
 #include <algorithm>
@@ -8,14 +8,15 @@ namespace render {
 
 namespace {
 constexpr int kGap = 2; // texels between entries, so linear filtering never bleeds across
-}
+// Staged bytes kept for the next writes after an upload; a larger buffer (the sprites and flags
+// of the start) is given back.
+constexpr size_t kKeptStaging = 64 * 1024;
+} // namespace
 
-UiAtlas::UiAtlas(int height) : height_(std::clamp(height, 64, kMaxHeight)), pixels_(static_cast<size_t>(kWidth) * static_cast<size_t>(height_) * 4, 0) {
-    for (int y = 0; y < kWhiteSize; ++y)
-        std::memset(&pixels_[static_cast<size_t>(y * kWidth) * 4], 255, kWhiteSize * 4);
+UiAtlas::UiAtlas(int height) : height_(std::clamp(height, 64, kMaxHeight)) {
+    std::memset(Stage(0, 0, kWhiteSize, kWhiteSize), 255, kWhiteSize * kWhiteSize * 4);
     cursorX_ = kWhiteSize + kGap;
     shelfHeight_ = kWhiteSize;
-    MarkDirty(0, kWhiteSize);
 }
 
 bool UiAtlas::Allocate(int w, int h, int& x, int& y) {
@@ -28,9 +29,6 @@ bool UiAtlas::Allocate(int w, int h, int& x, int& y) {
     while (shelfY_ + h + kGap > height_) {
         if (height_ >= kMaxHeight) return false;
         height_ = std::min(height_ + kGrowth, kMaxHeight);
-        const size_t bytes = static_cast<size_t>(kWidth) * static_cast<size_t>(height_) * 4;
-        pixels_.reserve(bytes); // just that: growing by resize alone would double the storage
-        pixels_.resize(bytes, 0);
         grown_ = true;
     }
     x = cursorX_;
@@ -40,37 +38,33 @@ bool UiAtlas::Allocate(int w, int h, int& x, int& y) {
     return true;
 }
 
+uint8_t* UiAtlas::Stage(int x, int y, int w, int h) {
+    const size_t offset = staging_.size();
+    writes_.push_back({x, y, w, h, offset});
+    staging_.resize(offset + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    return staging_.data() + offset;
+}
+
 void UiAtlas::WriteRgba(int x, int y, int w, int h, const uint8_t* rgba) {
-    for (int row = 0; row < h; ++row)
-        std::memcpy(&pixels_[static_cast<size_t>((y + row) * kWidth + x) * 4], rgba + static_cast<size_t>(row * w) * 4,
-                    static_cast<size_t>(w) * 4);
-    MarkDirty(y, y + h);
+    if (w <= 0 || h <= 0) return;
+    std::memcpy(Stage(x, y, w, h), rgba, static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
 }
 
 void UiAtlas::WriteAlpha(int x, int y, int w, int h, const uint8_t* alpha) {
-    for (int row = 0; row < h; ++row) {
-        uint8_t* dst = &pixels_[static_cast<size_t>((y + row) * kWidth + x) * 4];
-        for (int col = 0; col < w; ++col) {
-            dst[col * 4 + 0] = dst[col * 4 + 1] = dst[col * 4 + 2] = 255;
-            dst[col * 4 + 3] = alpha[row * w + col];
-        }
-    }
-    MarkDirty(y, y + h);
-}
-
-void UiAtlas::MarkDirty(int y0, int y1) {
-    if (dirtyMinY_ >= dirtyMaxY_) {
-        dirtyMinY_ = y0;
-        dirtyMaxY_ = y1;
-    } else {
-        dirtyMinY_ = std::min(dirtyMinY_, y0);
-        dirtyMaxY_ = std::max(dirtyMaxY_, y1);
+    if (w <= 0 || h <= 0) return;
+    uint8_t* dst = Stage(x, y, w, h);
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+    for (size_t i = 0; i < n; ++i) {
+        dst[i * 4 + 0] = dst[i * 4 + 1] = dst[i * 4 + 2] = 255;
+        dst[i * 4 + 3] = alpha[i];
     }
 }
 
 void UiAtlas::MarkUploaded() {
     grown_ = false;
-    dirtyMinY_ = dirtyMaxY_ = 0;
+    writes_.clear();
+    staging_.clear();
+    if (staging_.capacity() > kKeptStaging) std::vector<uint8_t>().swap(staging_);
 }
 
 } // namespace render
