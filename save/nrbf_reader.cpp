@@ -28,6 +28,9 @@ namespace {
 // The deepest nesting a save has: record, inline array, inline element, text.
 constexpr int kMaxDepth = 6;
 
+// How far ahead of the reader the file's bytes are asked for, while reading a leaderboard.
+constexpr size_t kReadAhead = 1024;
+
 // Object ids below this are kept in a plain table (the platform numbers objects from 1 up).
 constexpr int32_t kDenseIds = 1 << 16;
 
@@ -75,6 +78,21 @@ struct RawBoard {
     };
     std::vector<NameRef> nameRefs;
     uint64_t inlineNameBytes = 0; // of the names already in the entries
+    const Helper::LeaderBoard* built = nullptr; // where the entries went once the board was built
+    const Helper::LeaderBoard& Names() const { return built ? *built : entries; }
+};
+
+// Texts of their own that rivals' names were written as, one after another under ids a fixed step
+// apart: the k-th has id firstId + k * step and is the name of entry firstEntry + k of the board.
+// They are looked up there rather than kept in the table of object ids, which would take a page of
+// memory for every thousand of them.
+struct TextRun {
+    int32_t firstId;
+    int32_t step; // 0 while the run holds one text
+    uint32_t count;
+    uint32_t board; // in boards_
+    uint32_t firstEntry;
+    uint32_t firstAt; // where the first text's length prefix starts in the file
 };
 
 enum class EntityKind : uint8_t { None, Text, Array, Object };
@@ -92,6 +110,9 @@ constexpr uint32_t Pack(EntityKind kind, uint32_t index) {
 constexpr Entity Unpack(uint32_t packed) {
     return Entity{static_cast<EntityKind>(packed >> 30), packed & ((uint32_t{1} << 30) - 1)};
 }
+// A text entity whose index is not a place in the file but kInRun plus the index of its TextRun (a
+// save is far smaller than 2^29 bytes).
+constexpr uint32_t kInRun = uint32_t{1} << 29;
 // The answer of a look-up by id: an entity of kind None when there is no such object. Eight bytes,
 // handed back in a register.
 struct Found {
@@ -253,9 +274,10 @@ class StreamReader {
         // 1 up, and every object takes at least five bytes.
         denseIdLimit_ = std::max<int64_t>(kDenseIds, static_cast<int64_t>(size / 4));
         entriesAhead_ = size / 18 + 1;
-        // Made once for as many ids as a file of this size usually holds (a leaderboard entry with
-        // a name of its own, two ids, takes 32 bytes or more); grown should there be more.
-        denseObjects_.Grow(static_cast<size_t>(std::min<int64_t>(denseIdLimit_, static_cast<int64_t>(size / 16 + 64))));
+        // Made small: the rivals' names, nearly all the objects of a big file, are kept in runs
+        // (TextRun), and a heap that has held other things hands out memory that must be cleared.
+        // Grown should there be more.
+        denseObjects_.Grow(256);
         if (!ReadRecords() || !BuildRoot(result)) {
             result.status = ReadStatus::Refused;
             result.record.reset();
@@ -365,7 +387,49 @@ class StreamReader {
         } else {
             fresh = sparseObjects_.try_emplace(id, Entity{kind, index}).second;
         }
-        if (!fresh) return Fail("object id {} appears twice (before byte {})", id, Offset());
+        if (!fresh || RunOf(id) >= 0) return Fail("object id {} appears twice (before byte {})", id, Offset());
+        maxId_ = std::max(maxId_, id);
+        return true;
+    }
+
+    // The TextRun holding id, or -1.
+    int64_t RunOf(int32_t id) const {
+        if (textRuns_.empty() || id < textRuns_.front().firstId) return -1;
+        size_t lo = 0, hi = textRuns_.size(); // the last run starting at id or before is below hi
+        while (hi - lo > 1) {
+            const size_t mid = (lo + hi) / 2;
+            if (textRuns_[mid].firstId <= id) lo = mid; else hi = mid;
+        }
+        const TextRun& run = textRuns_[lo];
+        const int64_t from = int64_t{id} - run.firstId;
+        if (from == 0) return static_cast<int64_t>(lo);
+        if (run.step == 0 || from % run.step != 0 || from / run.step >= run.count) return -1;
+        return static_cast<int64_t>(lo);
+    }
+
+    // A name of its own under a fresh id (above every id met so far), the name of the board's next
+    // entry: joins the last run when it follows on from it. A run left with one text only goes to
+    // the table of ids, so that runs stay few.
+    bool AddRunText(int32_t id, uint32_t at) {
+        const auto board = static_cast<uint32_t>(boards_.size() - 1);
+        const auto entry = static_cast<uint32_t>(boards_.back().entries.size());
+        if (!textRuns_.empty()) {
+            TextRun& last = textRuns_.back();
+            const int64_t step = int64_t{id} - (last.firstId + int64_t{last.step} * (last.count - 1));
+            if (last.board == board && last.firstEntry + last.count == entry && (last.step == 0 || step == last.step)) {
+                last.step = static_cast<int32_t>(step);
+                ++last.count;
+                maxId_ = id;
+                return true;
+            }
+            if (last.count == 1) {
+                const TextRun single = last;
+                textRuns_.pop_back();
+                if (!Register(single.firstId, EntityKind::Text, single.firstAt)) return false;
+            }
+        }
+        textRuns_.push_back(TextRun{id, 0, 1, board, entry, at});
+        maxId_ = id;
         return true;
     }
 
@@ -475,7 +539,7 @@ class StreamReader {
             // anything else is looked up once the board is built, where it is answered or refused.
             const Found e = Find(v.bits);
             if (e && e->kind == EntityKind::Text) {
-                name = TextAtOffset(e->index);
+                name = TextOf(e.entity, static_cast<uint32_t>(v.bits));
                 board.inlineNameBytes += name.size();
             } else {
                 nameRef = static_cast<uint32_t>(v.bits);
@@ -530,7 +594,7 @@ class StreamReader {
             const uint32_t ref = Load32(p_ + 14);
             const Found e = ref == 0 ? Found{} : Find(ref);
             if (!e || e->kind != EntityKind::Text) return false;
-            const std::string_view name = TextAtOffset(e->index);
+            const std::string_view name = TextOf(e.entity, ref);
             board.inlineNameBytes += name.size();
             board.entries.Add(country, name, FloatOfBits(Load32(p_ + kHead + 4)));
             p_ += kHead + 4 + 4;
@@ -543,13 +607,9 @@ class StreamReader {
         const uint8_t length = p_[kText - 1];
         if (length >= 0x80 || Remaining() < kText + length + 4) return false;
         const auto id = static_cast<int32_t>(Load32(p_ + kHead));
-        if (id <= 0 || id >= denseIdLimit_ || static_cast<size_t>(id) >= denseObjects_.size() ||
-            denseObjects_[static_cast<size_t>(id)] != 0)
-            return false;
+        if (id <= maxId_) return false;
         const std::string_view name(reinterpret_cast<const char*>(p_ + kText), length);
-        if (!IsUtf8(name)) return false;
-        lastTextAt_ = static_cast<uint32_t>(Offset() + kText - 1);
-        denseObjects_[static_cast<size_t>(id)] = Pack(EntityKind::Text, lastTextAt_);
+        if (!IsUtf8(name) || !AddRunText(id, static_cast<uint32_t>(Offset() + kText - 1))) return false;
         board.inlineNameBytes += length;
         board.entries.Add(country, name, FloatOfBits(Load32(p_ + kText + length)));
         p_ += kText + length + 4;
@@ -826,6 +886,8 @@ class StreamReader {
     bool BoardElements(uint32_t length, RawBoard& board) {
         uint32_t count = 0;
         while (count < length) {
+            // The file is read far faster than memory hands it over, unless asked for ahead.
+            __builtin_prefetch(p_ + std::min<size_t>(kReadAhead, Remaining()));
             if (QuickBoardEntry(board)) {
                 ++count;
                 continue;
@@ -866,12 +928,22 @@ class StreamReader {
     Found Find(uint64_t bits) const {
         const auto id = static_cast<int32_t>(static_cast<uint32_t>(bits));
         if (id > 0 && id < denseIdLimit_) {
-            if (static_cast<size_t>(id) >= denseObjects_.size()) return Found{};
-            return Found{Unpack(denseObjects_[static_cast<size_t>(id)])};
+            if (static_cast<size_t>(id) < denseObjects_.size() && denseObjects_[static_cast<size_t>(id)] != 0)
+                return Found{Unpack(denseObjects_[static_cast<size_t>(id)])};
+        } else if (const auto it = sparseObjects_.find(id); it != sparseObjects_.end()) {
+            return Found{it->second};
         }
-        const auto it = sparseObjects_.find(id);
-        if (it == sparseObjects_.end()) return Found{};
-        return Found{it->second};
+        const int64_t run = RunOf(id);
+        if (run < 0) return Found{};
+        return Found{Entity{EntityKind::Text, kInRun | static_cast<uint32_t>(run)}};
+    }
+
+    // The text a text entity found under `id` stands for.
+    std::string_view TextOf(const Entity& e, uint32_t id) const {
+        if (!(e.index & kInRun)) return TextAtOffset(e.index);
+        const TextRun& run = textRuns_[e.index & ~kInRun];
+        const int64_t k = run.step == 0 ? 0 : (int64_t{static_cast<int32_t>(id)} - run.firstId) / run.step;
+        return boards_[run.board].Names().Name(run.firstEntry + static_cast<size_t>(k));
     }
 
     // A text the first pass has read and checked, from where its length prefix starts.
@@ -1012,7 +1084,7 @@ class StreamReader {
         if (!e) return Fail("{} refers to object {}, which is missing", member, IdOf(v));
         if (e->kind != EntityKind::Text)
             return Fail("{} refers to object {}, which is not a text", member, IdOf(v));
-        out = TextAtOffset(e->index);
+        out = TextOf(e.entity, static_cast<uint32_t>(v.bits));
         return Charge(out.size());
     }
 
@@ -1040,6 +1112,7 @@ class StreamReader {
         if (!Charge(raw.inlineNameBytes)) return false;
         if (raw.gaps.empty() && raw.nameRefs.empty()) {
             out.emplace(std::move(raw.entries)); // the usual board: every name at hand, no null entries
+            raw.built = &*out;
             return true;
         }
         // Made again, in one go: null entries read as default entries, and the names looked up now.
@@ -1063,6 +1136,7 @@ class StreamReader {
         }
         if (!copy(entries.size())) return false;
         raw.entries = Helper::LeaderBoard();
+        raw.built = &board;
         return true;
     }
 
@@ -1118,6 +1192,8 @@ class StreamReader {
     ZeroedTable denseObjects_; // by object id: Pack(kind, index), 0 for none
     std::unordered_map<int32_t, Entity> sparseObjects_;
     uint32_t lastTextAt_ = 0; // where the last text read starts
+    int32_t maxId_ = 0;       // the highest object id met so far
+    std::vector<TextRun> textRuns_; // in the order of their ids
     std::vector<RawObject> rawObjects_;
     std::vector<Value> memberValues_;
     std::vector<RawArray> rawArrays_;

@@ -241,6 +241,43 @@ TEST(NrbfReader, BoardEntriesWithNamesOfTheirOwnAreReadOrRefusedLikeAnyText) {
         ExpectRefused<PlayerData>(whole.substr(0, n), "board of own names cut at " + std::to_string(n));
 }
 
+// Rivals' names of their own under ids a step apart, as writers number them, are found again by
+// id wherever they stand among other names, and no other object may take one of those ids; an id
+// the step passes over is free.
+TEST(NrbfReader, NamesOfTheirOwnAreFoundByIdAndKeepTheirIds) {
+    const auto board = [](const std::function<void(StreamBytes&)>& after) {
+        return PlayerWithBoard([&](StreamBytes& b) {
+            b.ArrayHeader(5, "Helper.LeaderBoardInfor", 10).Entry(4, 8, "Kim", 0);
+            int32_t entryId = -100;
+            const auto own = [&](int32_t id, const char* name) {
+                b.U8(1).I32(entryId--).I32(-7).I32(1).String(id, name).I32(0);
+            };
+            const auto shared = [&](int32_t id) { b.U8(1).I32(entryId--).I32(-7).I32(1).Ref(id).I32(0); };
+            own(10, "Ann");
+            own(12, "Bo");
+            own(14, "Cy");
+            shared(12);
+            own(30, "Di");
+            shared(30);
+            own(40, "Ed");
+            own(41, "Flo");
+            shared(30);
+            after(b);
+            b.End();
+        });
+    };
+    const nrbf::ReadResult<PlayerData> r = nrbf::Parse<PlayerData>(board([](StreamBytes& b) { b.String(13, "free"); }));
+    ASSERT_EQ(r.status, nrbf::ReadStatus::Ok) << r.reason;
+    std::vector<std::string> names;
+    for (size_t i = 0; i < r.record->leaderBoardScores->size(); ++i)
+        names.emplace_back(r.record->leaderBoardScores->Name(i));
+    EXPECT_EQ(names, (std::vector<std::string>{"Kim", "Ann", "Bo", "Cy", "Bo", "Di", "Di", "Ed", "Flo", "Di"}));
+
+    for (int32_t taken : {10, 12, 14, 30, 40, 41})
+        ExpectRefused<PlayerData>(board([&](StreamBytes& b) { b.String(taken, "again"); }),
+                                  "a text under the id of name " + std::to_string(taken));
+}
+
 TEST(NrbfReader, BoardsThatClaimHugeLengthsCostOnlyWhatTheFileHolds) {
     // Thousands of boards nobody refers to, each claiming two billion entries, all null.
     const std::string bytes = PlayerWithBoard([](StreamBytes& b) {
