@@ -86,6 +86,16 @@ struct Renderer::State {
     GLuint skyProgram = 0, blobProgram = 0, uiProgram = 0;
     GLint skyTop = -1, skyHorizon = -1, blobViewProjection = -1, blobEye = -1, uiCanvas = -1, uiAtlas = -1, uiIcons = -1;
     MeshProgram mesh;
+    // What the mesh program was last given since UseMeshProgram: DrawMesh sends only what changed
+    // (a model drawn in two parts, its closed pieces culled, needs nothing again for the second).
+    struct MeshSent {
+        bool valid = false;
+        GLuint vao = 0;
+        Mat4 model;
+        Mat3 normal;
+        eng::Color tint;
+        bool unlit = false;
+    } meshSent;
     GLuint emptyVao = 0;
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     size_t uiIndexQuads = 0;
@@ -733,6 +743,7 @@ void Renderer::State::UploadAtlas() {
 
 void Renderer::State::UseMeshProgram(const Mat4& viewProjection, eng::Vec3 light, eng::Vec3 eye) {
     gl.UseProgram(mesh.id);
+    meshSent.valid = false;
     gl.UniformMatrix4fv(mesh.viewProjection, 1, GL_FALSE, viewProjection.m.data());
     const eng::Vec3 l = Normalised(light);
     gl.Uniform3f(mesh.light, l.x, l.y, l.z);
@@ -746,11 +757,16 @@ void Renderer::State::UseMeshProgram(const Mat4& viewProjection, eng::Vec3 light
 
 void Renderer::State::DrawMesh(GLuint vao, int indexCount, const Mat4& model, const Mat3& normal, eng::Color tint, bool unlit,
                                int firstIndex) {
-    gl.BindVertexArray(vao);
-    gl.UniformMatrix4fv(mesh.model, 1, GL_FALSE, model.m.data());
-    gl.UniformMatrix3fv(mesh.normalMatrix, 1, GL_FALSE, normal.m.data());
-    gl.Uniform4f(mesh.tint, tint.r, tint.g, tint.b, tint.a);
-    gl.Uniform1f(mesh.unlit, unlit ? 1.0f : 0.0f);
+    MeshSent& sent = meshSent;
+    const bool known = sent.valid;
+    if (!known || sent.vao != vao) gl.BindVertexArray(vao);
+    if (!known || std::memcmp(sent.model.m.data(), model.m.data(), sizeof model.m) != 0)
+        gl.UniformMatrix4fv(mesh.model, 1, GL_FALSE, model.m.data());
+    if (!known || std::memcmp(sent.normal.m.data(), normal.m.data(), sizeof normal.m) != 0)
+        gl.UniformMatrix3fv(mesh.normalMatrix, 1, GL_FALSE, normal.m.data());
+    if (!known || std::memcmp(&sent.tint, &tint, sizeof tint) != 0) gl.Uniform4f(mesh.tint, tint.r, tint.g, tint.b, tint.a);
+    if (!known || sent.unlit != unlit) gl.Uniform1f(mesh.unlit, unlit ? 1.0f : 0.0f);
+    sent = {true, vao, model, normal, tint, unlit};
     gl.DrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT,
                     reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndex) * sizeof(uint32_t)));
     ++stats.drawCalls;
