@@ -109,8 +109,9 @@ EM_JS(int, tallorder_flush_pending, (), {
     return state && (state.running || state.again || state.soon) ? 1 : 0;
 });
 EM_JS(int, tallorder_online, (), { return (typeof navigator === "undefined" || navigator.onLine !== false) ? 1 : 0; });
+// Just after the frame that asked for it: the browser's call takes a while on some phones.
 EM_JS(void, tallorder_vibrate, (int ms), {
-    if (typeof navigator !== "undefined" && navigator.vibrate) { try { navigator.vibrate(ms); } catch (e) {} }
+    if (typeof navigator !== "undefined" && navigator.vibrate) setTimeout(() => { try { navigator.vibrate(ms); } catch (e) {} }, 0);
 });
 // clang-format on
 
