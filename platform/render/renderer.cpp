@@ -73,6 +73,7 @@ struct Renderer::State {
     uint32_t nextWarmGlyph = 32; // the next printable ASCII glyph to make ahead of need
     std::vector<std::array<int, 2>> flagCells; // atlas cells of the flags, by flag
     size_t nextFlag = 0;                         // flags before it are painted
+    int nextStagePart = 0; // the stage's meshes before it are on the GPU (MakeAhead)
     std::vector<uint8_t> flagImage;
     // A few models, glyphs and flags before they are needed (Draw), until the deadline.
     void MakeAhead(std::chrono::steady_clock::time_point deadline);
@@ -121,6 +122,7 @@ struct Renderer::State {
     void GrowIconAtlas(int rows);
     void RenderIcons();
     void UploadMeshes();
+    void UploadMesh(MeshEntry& e, const eng::Mesh& m, bool blended);
     void DrawScene();
     void DrawUi();
     void UseMeshProgram(const Mat4& viewProjection, eng::Vec3 light, eng::Vec3 eye);
@@ -234,6 +236,16 @@ void Renderer::State::MakeAhead(std::chrono::steady_clock::time_point deadline) 
         modelsAskedFor = true;
     }
     if (eng::MakeWaitingMeshesUntil(deadline)) return;
+    // The stage, on every main screen and the largest meshes of the first one, goes up to the
+    // GPU with its closed pieces ordered.
+    for (; glReady && nextStagePart < 3 && Clock::now() < deadline; ++nextStagePart) {
+        const std::shared_ptr<const eng::Mesh> m = nextStagePart == 0   ? models::SceneryMesh(models::Make::WhenDrawn)
+                                                   : nextStagePart == 1 ? models::GroundMesh(models::Make::WhenDrawn)
+                                                                        : models::PlatformMesh(models::Make::WhenDrawn);
+        MeshEntry& e = scene.meshes[static_cast<size_t>(scene.MeshFor(m, frameNumber))];
+        if (e.uploadedVersion != e.version || !e.vao) UploadMesh(e, *m, false);
+    }
+    if (glReady) gl.BindVertexArray(0);
     for (; nextWarmGlyph < 127 && Clock::now() < deadline; ++nextWarmGlyph) {
         fonts.regular.Find(nextWarmGlyph, atlas);
         fonts.bold.Find(nextWarmGlyph, atlas);
@@ -253,7 +265,7 @@ bool Renderer::MakeAheadFor(std::chrono::microseconds budget) {
     State& s = *state_;
     s.MakeAhead(std::chrono::steady_clock::now() + budget);
     // The glyphs and the flags come after the models: with them done, all is.
-    return s.modelsAskedFor && s.nextWarmGlyph >= 127 && s.nextFlag >= s.flagCells.size();
+    return s.modelsAskedFor && s.nextStagePart >= 3 && s.nextWarmGlyph >= 127 && s.nextFlag >= s.flagCells.size();
 }
 
 void Renderer::Draw(eng::World& world, int framebufferWidth, int framebufferHeight) {
@@ -279,6 +291,21 @@ bool Renderer::DrawIfChanged(eng::World& world, int framebufferWidth, int frameb
 }
 
 void Renderer::ForgetDrawn() { state_->haveDrawn = false; }
+
+void Renderer::Prepare(eng::World& world, int framebufferWidth, int framebufferHeight) {
+    BuildFrame(world, framebufferWidth, framebufferHeight);
+    State& s = *state_;
+    const FrameData& f = s.frame;
+    if (!s.glReady || f.view.width <= 0 || f.view.height <= 0) return;
+    s.gl.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &s.target);
+    s.gl.Disable(GL_SCISSOR_TEST);
+    s.gl.Disable(GL_CULL_FACE);
+    s.UploadAtlas();
+    s.RenderIcons();
+    s.UploadMeshes();
+    s.EnsureSceneTargets(f.view.width, f.view.height);
+    s.gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.target));
+}
 
 namespace {
 
@@ -851,6 +878,34 @@ void Renderer::State::RenderIcons() {
     gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
 }
 
+void Renderer::State::UploadMesh(MeshEntry& e, const eng::Mesh& m, bool blended) {
+    if (!e.vao) {
+        gl.GenVertexArrays(1, &e.vao);
+        gl.GenBuffers(1, &e.vbo);
+        gl.GenBuffers(1, &e.ibo);
+        gl.BindVertexArray(e.vao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, e.vbo);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
+        SetMeshLayout(gl);
+    }
+    gl.BindVertexArray(e.vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, e.vbo);
+    const bool valid = IndicesInRange(m);
+    if (!valid) eng::LogLine("renderer: the mesh \"" + m.name + "\" has indices past its vertices; it is not drawn");
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(eng::MeshVertex)), m.vertices.data(),
+                  GL_STATIC_DRAW);
+    // Blended copies move their vertices: their triangles stay in the mesh's order, none culled.
+    std::vector<uint32_t> sorted;
+    const size_t closed = !blended && valid ? ClosedPiecesFirst(m, sorted) : 0;
+    const std::vector<uint32_t>& indices = closed > 0 ? sorted : m.indices;
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                  GL_STATIC_DRAW);
+    e.indexCount = valid ? static_cast<int>(indices.size()) : 0;
+    e.closedIndexCount = valid ? static_cast<int>(closed) : 0;
+    e.uploadedVersion = e.version;
+    ++stats.meshUploads;
+}
+
 void Renderer::State::UploadMeshes() {
     if (!scene.deadVertexArrays.empty()) gl.DeleteVertexArrays(static_cast<GLsizei>(scene.deadVertexArrays.size()), scene.deadVertexArrays.data());
     if (!scene.deadBuffers.empty()) gl.DeleteBuffers(static_cast<GLsizei>(scene.deadBuffers.size()), scene.deadBuffers.data());
@@ -861,31 +916,7 @@ void Renderer::State::UploadMeshes() {
         if (e.uploadedVersion != e.version || !e.vao) {
             const std::shared_ptr<const eng::Mesh> m = e.owner.lock();
             if (!m) continue;
-            if (!e.vao) {
-                gl.GenVertexArrays(1, &e.vao);
-                gl.GenBuffers(1, &e.vbo);
-                gl.GenBuffers(1, &e.ibo);
-                gl.BindVertexArray(e.vao);
-                gl.BindBuffer(GL_ARRAY_BUFFER, e.vbo);
-                gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
-                SetMeshLayout(gl);
-            }
-            gl.BindVertexArray(e.vao);
-            gl.BindBuffer(GL_ARRAY_BUFFER, e.vbo);
-            const bool valid = IndicesInRange(*m);
-            if (!valid) eng::LogLine("renderer: the mesh \"" + m->name + "\" has indices past its vertices; it is not drawn");
-            gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->vertices.size() * sizeof(eng::MeshVertex)), m->vertices.data(),
-                          GL_STATIC_DRAW);
-            // Blended copies move their vertices: their triangles stay in the mesh's order, none culled.
-            std::vector<uint32_t> sorted;
-            const size_t closed = d.blended < 0 && valid ? ClosedPiecesFirst(*m, sorted) : 0;
-            const std::vector<uint32_t>& indices = closed > 0 ? sorted : m->indices;
-            gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
-                          GL_STATIC_DRAW);
-            e.indexCount = valid ? static_cast<int>(indices.size()) : 0;
-            e.closedIndexCount = valid ? static_cast<int>(closed) : 0;
-            e.uploadedVersion = e.version;
-            ++stats.meshUploads;
+            UploadMesh(e, *m, d.blended >= 0);
         }
         if (d.blended < 0) continue;
         BlendedEntry& b = scene.blended[static_cast<size_t>(d.blended)];

@@ -58,6 +58,9 @@ public:
     void BuildFrame(eng::World& world, int framebufferWidth, int framebufferHeight);
     // Draws the frame BuildFrame built into the current framebuffer. Needs Init.
     void Submit();
+    // Builds the frame and puts what it needs on the GPU (glyphs, icons, meshes, the 3D picture's
+    // targets) without drawing it: the next Draw of that screen only draws. Needs Init.
+    void Prepare(eng::World& world, int framebufferWidth, int framebufferHeight);
     // Makes at once what Draw otherwise spreads over the first frames, a little each: every model
     // still waiting, the printable ASCII glyphs of both faces and the flags (for a start behind a
     // loading cover, where one long call is not seen). The next Submit uploads them.

@@ -155,8 +155,8 @@ constexpr double kRehearsalSliceMs = 120.0;
 constexpr double kRehearsalShare = 0.3;
 constexpr double kLoadingSeconds = 2.1;
 // What a frame of the loading screen under the cover spends making the first screens' models,
-// glyphs and flags ahead.
-constexpr std::chrono::microseconds kCoveredAhead{12000};
+// the stage's GPU copy, glyphs and flags ahead (the wait's frames have more than that to spare).
+constexpr std::chrono::microseconds kCoveredAhead{40000};
 // How long the cover waits for the worker's rehearsal once the main scene is in (milliseconds).
 constexpr double kWarmWaitMs = 2000.0;
 
@@ -443,6 +443,7 @@ void WebGame::StartPlayersGame(eng::DateTime now) {
     frameNumber_ = 0;
     playFrames_ = PlayFrames{};
     lastMs_ = -1;
+    clockOwed_ = 0;
     // A recording carries the saves as they were before the game read them.
     host::RecordingHeader header;
     if (options_.record) header.files = host::ReadSaveFiles(options_.game.dataDir);
@@ -643,10 +644,10 @@ void WebGame::Draw() {
     emscripten_webgl_make_context_current(context_);
     renderer_->SetFocusedInputField(input_.FocusedField());
     // The loading screen under the page's cover is drawn small too, until the frame that brought
-    // the main scene in: that one draws the first screen of play whole, still covered, so that
-    // the first frame shown finds its targets, meshes and glyphs made.
+    // the main scene in: from that one on, the first screen of play is made at the canvas's size,
+    // still covered, so that the first frame shown finds its targets, meshes and glyphs made.
     const bool covered = !rehearsal_ && !playable_;
-    if ((rehearsal_ && !rehearsal_->done) || (covered && !StartDone())) {
+    if ((rehearsal_ && !rehearsal_->done) || (covered && !MainSceneIn())) {
         // The same code on a few pixels: the rehearsal's pictures and the loading screen's under
         // the page's cover are never seen (a software-drawn canvas at a phone's full resolution
         // would take longer per frame than the whole wait).
@@ -660,6 +661,13 @@ void WebGame::Draw() {
         renderer_->MakeAllAhead(); // whatever the wait left, still under the cover
         madeAhead_ = true;
     }
+    if (covered) {
+        // The main scene's first frames: its picture's glyphs, icons, meshes and targets are
+        // made, not drawn (a software-drawn canvas would hold the next frame back by a whole
+        // picture's drawing); the first frame of play draws it.
+        renderer_->Prepare(session_.world(), width_, height_);
+        return;
+    }
     // A picture already on the canvas is not drawn again: the page then shows it as it is.
     if (renderer_->DrawIfChanged(session_.world(), width_, height_))
         pacer_.NoteDrawn(renderer_->stats().drawCalls, renderer_->stats().triangles);
@@ -672,13 +680,8 @@ void WebGame::Frame(double nowMs) {
         lastMs_ = nowMs;
         return;
     }
-    // The graphics context, then the renderer, a frame each, the game's clock running meanwhile.
-    // What the last one took is in this frame's gap.
-    const double owedMs = graphicsOwedMs_;
-    graphicsOwedMs_ = 0;
-    const double began = emscripten_get_now();
-    if (GraphicsStep()) graphicsOwedMs_ = emscripten_get_now() - began;
     if (rehearsal_) {
+        GraphicsStep();
         Rehearse(kRehearsalSliceMs);
         return;
     }
@@ -687,12 +690,24 @@ void WebGame::Frame(double nowMs) {
     // start counts whole: the loading screen's wait goes on meanwhile.
     // At the pacer's 30 a second, every other animation frame of a 60 Hz screen runs nothing (a
     // touch waiting is answered at once).
-    if (lastMs_ >= 0 && !input_.HasPending() && nowMs - lastMs_ < 1000.0 / pacer_.Rate() - 4.0) return;
-    double seconds = lastMs_ < 0 ? 1.0 / 60.0 : (nowMs - lastMs_) / 1000.0;
-    if (!(seconds > 0)) seconds = 1.0 / 240.0;
-    seconds = std::min(seconds, 0.25 + owedMs / 1000.0);
-    lastMs_ = nowMs;
-    RunFrame(static_cast<float>(seconds), true);
+    if (lastMs_ < 0 || input_.HasPending() || nowMs - lastMs_ >= 1000.0 / pacer_.Rate() - 4.0) {
+        double seconds = lastMs_ < 0 ? 1.0 / 60.0 : (nowMs - lastMs_) / 1000.0;
+        if (!(seconds > 0)) seconds = 1.0 / 240.0;
+        seconds = std::min(seconds, 0.25 + graphicsOwedMs_ / 1000.0);
+        graphicsOwedMs_ = 0;
+        // The world's clock takes at most its longest step a frame: what a long step of the
+        // graphics took past it goes into the next frames, the loading screen's wait keeping
+        // the page's time.
+        seconds += clockOwed_;
+        const double longest = session_.world().clock().maximumDeltaTime;
+        clockOwed_ = std::max(0.0, seconds - longest);
+        lastMs_ = nowMs;
+        RunFrame(static_cast<float>(seconds - clockOwed_), true);
+    }
+    // The graphics context, then the renderer, a step a frame, after the game's (the first frame
+    // starts the loading screen's wait before either). What a step took is in the next frame's gap.
+    const double began = emscripten_get_now();
+    if (GraphicsStep()) graphicsOwedMs_ += emscripten_get_now() - began;
 }
 
 void WebGame::FixedFrames(int count, float seconds) {

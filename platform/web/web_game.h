@@ -118,6 +118,8 @@ public:
     // screen of play (or the loading screen shows why the game cannot start): the page's cover
     // goes then. Until then the canvas is hidden under it and drawn small.
     bool Playable() const { return playable_; }
+    // Whether the loading screen is over and the main scene is in.
+    bool MainSceneIn();
     // How far the start has gone, 0 to 1: the rehearsal, then the loading screen's wait.
     double StartProgress();
     // How often frames run and which are drawn (30 a second once the player leaves the page alone,
@@ -138,6 +140,7 @@ private:
     bool GraphicsStep();
     std::string startError_; // why the graphics could not start (the page then says so)
     double graphicsOwedMs_ = 0; // what the last graphics step took, counted in the next frame
+    double clockOwed_ = 0; // seconds of that past the clock's longest step, for the frames after
     void Boot(eng::DateTime now);
     void Rehearse(double budgetMs);
     void EndRehearsal();
@@ -186,7 +189,6 @@ private:
     // Whether the main scene is in and has run its first frame (or the start failed and the
     // loading screen says why).
     bool StartDone();
-    bool MainSceneIn();
     int mainSceneFrames_ = 0; // frames of the player's game stepped with the main scene in
     double mainSceneAtMs_ = 0; // when the main scene came in
     std::unique_ptr<TabHost> recordHost_;

@@ -47,6 +47,7 @@ std::unique_ptr<web::WebGame> game;
 // play is drawn: the cover stays over the canvas until then, its bar following the start.
 bool announced = false;
 bool graphics = false;
+bool mainIn = false;
 bool playable = false;
 double shownProgress = -1;
 
@@ -67,6 +68,10 @@ void Frame(void*) {
         tallorder_page_mark("graphics");
     }
     if (playable) return;
+    if (!mainIn && game->MainSceneIn()) {
+        mainIn = true;
+        tallorder_page_mark("main");
+    }
     const double done = game->StartProgress();
     if (done >= shownProgress + 0.01 || done >= 1) {
         shownProgress = done;
@@ -156,6 +161,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tallorder_web_start() {
     }
     tallorder_page_mark("opened");
     emscripten_set_main_loop_arg(&Frame, nullptr, 0, 0);
+    // The first frame at once, not at the next animation frame: it starts the loading screen's
+    // wait.
+    Frame(nullptr);
 }
 
 int main() {

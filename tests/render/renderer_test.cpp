@@ -8,6 +8,7 @@
 #include "engine/mesh.h"
 #include "platform/render/renderer.h"
 #include "support/booted_game.h"
+#include "support/fake_gl.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -115,6 +116,47 @@ TEST(MakeAllAhead, LeavesNoModelOrAsciiGlyphForTheFirstFrames) {
     s.renderer.MakeAllAhead();
     s.renderer.BuildFrame(s.game->world(), 540, 960);
     EXPECT_EQ(s.renderer.stats().glyphs, glyphs) << "the main screen's texts need no new glyph";
+}
+
+} // namespace
+
+namespace {
+
+// A start behind a loading cover: the models and the stage go up while the loading screen waits,
+// the main screen's first frames make what its picture needs without drawing it, and the first
+// frame of play then only draws. Without either, that frame uploads what it shows.
+TEST(FirstFrameOfPlay, FindsItsMeshesAndIconsOnTheGpuWhenMadeUnderTheCover) {
+    struct Case {
+        const char* what;
+        bool madeAhead, prepared;
+        bool uploadsInPlay;
+    };
+    const Case cases[] = {
+        {"made ahead and prepared", true, true, false},
+        {"prepared only", false, true, false},
+        {"made ahead only: the character's meshes and the icons are left", true, false, true},
+        {"neither", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainScreen s;
+        eng::World& world = s.game->world();
+        if (!eng::Camera::Main(world)) world.CreateObject("TestCamera")->AddComponent<eng::Camera>();
+        std::string error;
+        ASSERT_TRUE(s.renderer.Init(&testing_support::FakeGl::Proc, &error)) << error;
+        if (c.madeAhead) {
+            s.renderer.MakeAllAhead();
+            // The stage went up: the main screen's first picture finds it there, even drawn small.
+            EXPECT_GE(s.renderer.stats().meshUploads, 3) << "the scenery, the ground and the platform";
+        }
+        if (c.prepared) s.renderer.Prepare(world, 1170, 2532);
+        s.renderer.Draw(world, 1170, 2532);
+        const render::Renderer::Stats drawn = s.renderer.stats();
+        EXPECT_GT(drawn.drawCalls, 0);
+        EXPECT_EQ(drawn.meshUploads > 0 || drawn.iconsRendered > 0, c.uploadsInPlay)
+            << drawn.meshUploads << " mesh uploads, " << drawn.iconsRendered << " icons rendered";
+        s.renderer.Shutdown();
+    }
 }
 
 } // namespace

@@ -217,7 +217,7 @@ async function startBudgets() {
         const slow = r.frames.slowest.slice(0, 2).map((f) => `#${f.frame} ${f.ms.toFixed(2)} (update ${f.update.toFixed(2)}, draw ${f.draw.toFixed(2)})`).join(", ");
         console.log(`  ${cpu}, ${player} player: loader painted ${r.loader.toFixed(0)} ms, compiled ${r.compiled.toFixed(0)} ms, ` +
                     `code and data in ${r.data.toFixed(0)} ms, saves read ${r.mounted.toFixed(0)} ms, game opened ${r.opened.toFixed(0)} ms, ` +
-                    `its first frame ${r.started.toFixed(0)} ms, canvas and renderer ready ${Number(r.graphics).toFixed(0)} ms (rehearsal ${Number(r.rehearsal).toFixed(0)} ms), first frame of play drawn ${r.playable.toFixed(0)} ms, ` +
+                    `its first frame ${r.started.toFixed(0)} ms, canvas and renderer ready ${Number(r.graphics).toFixed(0)} ms (rehearsal ${Number(r.rehearsal).toFixed(0)} ms), main scene in ${Number(r.main).toFixed(0)} ms, first frame of play drawn ${r.playable.toFixed(0)} ms, ` +
                     `shown ${r.shown.toFixed(0)} ms (the software renderer ${(r.shown - r.playable).toFixed(0)} ms); ` +
                     `${r.frames.count} frames of play, slowest ${r.frames.slowestMs.toFixed(2)} ms, ${r.frames.over2ms} over 2 ms: ${slow}`);
       }
