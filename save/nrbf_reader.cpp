@@ -409,8 +409,9 @@ class StreamReader {
 
     // A name of its own under a fresh id (above every id met so far), the name of the board's next
     // entry: joins the last run when it follows on from it. A run left with one text only goes to
-    // the table of ids, so that runs stay few.
-    bool AddRunText(int32_t id, uint32_t at) {
+    // the table of ids, so that runs stay few (its id is still free: every object registered since
+    // was checked against the runs).
+    void AddRunText(int32_t id, uint32_t at) {
         const auto board = static_cast<uint32_t>(boards_.size() - 1);
         const auto entry = static_cast<uint32_t>(boards_.back().entries.size());
         if (!textRuns_.empty()) {
@@ -420,17 +421,16 @@ class StreamReader {
                 last.step = static_cast<int32_t>(step);
                 ++last.count;
                 maxId_ = id;
-                return true;
+                return;
             }
             if (last.count == 1) {
                 const TextRun single = last;
                 textRuns_.pop_back();
-                if (!Register(single.firstId, EntityKind::Text, single.firstAt)) return false;
+                Register(single.firstId, EntityKind::Text, single.firstAt);
             }
         }
         textRuns_.push_back(TextRun{id, 0, 1, board, entry, at});
         maxId_ = id;
-        return true;
     }
 
     // ---- first pass: the records ----
@@ -609,7 +609,8 @@ class StreamReader {
         const auto id = static_cast<int32_t>(Load32(p_ + kHead));
         if (id <= maxId_) return false;
         const std::string_view name(reinterpret_cast<const char*>(p_ + kText), length);
-        if (!IsUtf8(name) || !AddRunText(id, static_cast<uint32_t>(Offset() + kText - 1))) return false;
+        if (!IsUtf8(name)) return false;
+        AddRunText(id, static_cast<uint32_t>(Offset() + kText - 1));
         board.inlineNameBytes += length;
         board.entries.Add(country, name, FloatOfBits(Load32(p_ + kText + length)));
         p_ += kText + length + 4;
