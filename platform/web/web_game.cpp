@@ -650,7 +650,9 @@ void WebGame::Draw() {
     if ((rehearsal_ && !rehearsal_->done) || (covered && !MainSceneIn())) {
         // The same code on a few pixels: the rehearsal's pictures and the loading screen's under
         // the page's cover are never seen (a software-drawn canvas at a phone's full resolution
-        // would take longer per frame than the whole wait).
+        // would take longer per frame than the whole wait). Once all is made ahead, the loading
+        // screen is not drawn at all.
+        if (covered && madeAhead_) return;
         renderer_->Draw(session_.world(), RehearsalSide(width_), RehearsalSide(height_));
         // The loading screen's frames have time to spare: the models, glyphs and flags of the
         // first screens of play are made in them, a part each.
