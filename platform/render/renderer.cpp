@@ -54,6 +54,8 @@ struct MeshProgram {
 // Work made ahead of need in one frame (models, glyphs, flags): about a millisecond, one item
 // after another, each far less than a frame may take.
 constexpr std::chrono::microseconds kAheadPerFrame{1000};
+// Frames a model put on the GPU ahead of need stays there undrawn (as good as for ever).
+constexpr uint64_t kKeptAhead = uint64_t{1} << 40;
 
 struct Renderer::State {
     // ---- CPU side
@@ -74,6 +76,7 @@ struct Renderer::State {
     std::vector<std::array<int, 2>> flagCells; // atlas cells of the flags, by flag
     size_t nextFlag = 0;                         // flags before it are painted
     int nextStagePart = 0; // the stage's meshes before it are on the GPU (MakeAhead)
+    std::vector<std::shared_ptr<const eng::Mesh>> uploadsAhead; // the last goes up first
     std::vector<uint8_t> flagImage;
     // A few models, glyphs and flags before they are needed (Draw), until the deadline.
     void MakeAhead(std::chrono::steady_clock::time_point deadline);
@@ -245,6 +248,16 @@ void Renderer::State::MakeAhead(std::chrono::steady_clock::time_point deadline) 
         MeshEntry& e = scene.meshes[static_cast<size_t>(scene.MeshFor(m, frameNumber))];
         if (e.uploadedVersion != e.version || !e.vao) UploadMesh(e, *m, false);
     }
+    // Then the models asked for ahead (UploadAhead), each kept on the GPU until first drawn.
+    while (glReady && !uploadsAhead.empty() && Clock::now() < deadline) {
+        const std::shared_ptr<const eng::Mesh> m = std::move(uploadsAhead.back());
+        uploadsAhead.pop_back();
+        if (!m || m->vertices.empty()) continue;
+        MeshEntry& e = scene.meshes[static_cast<size_t>(scene.MeshFor(m, frameNumber))];
+        if (e.uploadedVersion == e.version && e.vao) continue;
+        UploadMesh(e, *m, false);
+        e.lastUsed = frameNumber + kKeptAhead; // drawn, it ages from then on
+    }
     if (glReady) gl.BindVertexArray(0);
     for (; nextWarmGlyph < 127 && Clock::now() < deadline; ++nextWarmGlyph) {
         fonts.regular.Find(nextWarmGlyph, atlas);
@@ -257,6 +270,11 @@ void Renderer::State::PaintNextFlag() {
     PaintFlag(static_cast<int>(nextFlag), kSpriteSize, flagImage);
     const auto [x, y] = flagCells[nextFlag];
     atlas.WriteRgba(x, y, kSpriteSize, kSpriteSize, flagImage.data());
+}
+
+void Renderer::UploadAhead(std::vector<std::shared_ptr<const eng::Mesh>> meshes) {
+    State& s = *state_;
+    s.uploadsAhead.insert(s.uploadsAhead.begin(), std::make_move_iterator(meshes.rbegin()), std::make_move_iterator(meshes.rend()));
 }
 
 void Renderer::MakeAllAhead() { state_->MakeAhead(std::chrono::steady_clock::time_point::max()); }

@@ -67,6 +67,10 @@ public:
     void MakeAllAhead();
     // The same for at most `budget`, a part each call; true once all is made.
     bool MakeAheadFor(std::chrono::microseconds budget);
+    // Puts these models on the GPU ahead of their first draw, in this order, with what MakeAhead
+    // does once the models are made (the models a screen about to come in shows). Each stays
+    // there until drawn, then is kept as long as any model drawn.
+    void UploadAhead(std::vector<std::shared_ptr<const eng::Mesh>> meshes);
     // The frame BuildFrame built.
     const FrameData& frame() const;
 

@@ -6,8 +6,10 @@
 #include "platform/host/rehearsal.h"
 #include "platform/host/script_driver.h"
 #include "platform/web/tab_host.h"
+#include "core/constants.h"
 #include "core/game_config.h"
 #include "scenes/game_scenes.h"
+#include "scenes/models/models.h"
 #include "save/save_journal.h"
 
 #include <emscripten.h>
@@ -167,6 +169,21 @@ std::array<float, 16384 * 2> mixBuffer{};
 eng::Vec2 ToScreen(double cssX, double cssY, int width, int height, double cssW, double cssH) {
     const double sx = width / std::max(1.0, cssW), sy = height / std::max(1.0, cssH);
     return {static_cast<float>((cssX + 0.5) * sx), static_cast<float>(height - (cssY + 0.5) * sy)};
+}
+
+// A new player's onboarding hides the weights, which the first lifts then bring on screen: the
+// ones owned at the start and the next on offer. Their models go up to the GPU meanwhile.
+void UploadToolsAhead(render::Renderer& renderer) {
+    const GameConfig* config = GameConfig::Instance;
+    if (!config || !config->IsFirstTime) return;
+    const std::vector<LiftTool>& tools = config->gameTools.liftTools;
+    size_t owned = 0;
+    for (size_t i = 0; i < tools.size(); ++i)
+        if (tools[i].Owned) owned = i + 1;
+    std::vector<std::shared_ptr<const eng::Mesh>> meshes;
+    for (size_t i = 0; i < tools.size() && i < owned + static_cast<size_t>(Constants::NEXTTOOLS); ++i)
+        meshes.push_back(models::ToolMesh(static_cast<int>(i), models::Make::WhenDrawn));
+    renderer.UploadAhead(std::move(meshes));
 }
 
 } // namespace
@@ -596,7 +613,10 @@ void WebGame::RunFrame(float seconds, bool wallClock) {
     signals.touching = session_.world().input().pointerHeld || session_.world().input().TouchCount() > 0;
     signals.input = host::PaceWatch::InputSeen(session_.world().input());
     session_.Step(seconds, wallClock);
-    if (mainBefore && MainSceneIn() && mainSceneFrames_++ == 0) mainSceneAtMs_ = emscripten_get_now();
+    if (mainBefore && MainSceneIn() && mainSceneFrames_++ == 0) {
+        mainSceneAtMs_ = emscripten_get_now();
+        if (renderer_) UploadToolsAhead(*renderer_);
+    }
     paceWatch_.AfterFrame(session_.world(), signals);
     pacer_.Observe(signals, seconds);
     if (input_.TakeFocusChange() && !rehearsal_) tallorder_keyboard(input_.FocusedField() != nullptr);
@@ -668,6 +688,7 @@ void WebGame::Draw() {
         // made, not drawn (a software-drawn canvas would hold the next frame back by a whole
         // picture's drawing); the first frame of play draws it.
         renderer_->Prepare(session_.world(), width_, height_);
+        renderer_->MakeAheadFor(kCoveredAhead); // and the models asked for ahead
         return;
     }
     // A picture already on the canvas is not drawn again: the page then shows it as it is.

@@ -160,3 +160,34 @@ TEST(FirstFrameOfPlay, FindsItsMeshesAndIconsOnTheGpuWhenMadeUnderTheCover) {
 }
 
 } // namespace
+
+namespace {
+
+// A model asked for ahead goes up with what is made ahead and stays on the GPU undrawn, longer
+// than the mesh cache keeps a model nobody draws: the frame that first shows it uploads nothing
+// for it, one upload fewer than the same frame without it asked for.
+TEST(UploadAhead, AModelAskedForAheadIsOnTheGpuWhenFirstShownLongAfter) {
+    int uploads[2] = {0, 0};
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "asked for ahead" : "not asked for");
+        MainScreen s;
+        eng::World& world = s.game->world();
+        if (!eng::Camera::Main(world)) world.CreateObject("TestCamera")->AddComponent<eng::Camera>();
+        std::string error;
+        ASSERT_TRUE(s.renderer.Init(&testing_support::FakeGl::Proc, &error)) << error;
+        auto mesh = std::make_shared<eng::Mesh>();
+        mesh->name = "test/ahead";
+        mesh->vertices = {{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}};
+        mesh->indices = {0, 1, 2};
+        if (ahead) s.renderer.UploadAhead({mesh});
+        s.renderer.MakeAllAhead();
+        for (int i = 0; i < 400; ++i) s.renderer.Draw(world, 54, 96);
+        world.CreateObject("Ahead")->AddComponent<eng::MeshRenderer>()->mesh = mesh;
+        s.renderer.Draw(world, 54, 96);
+        uploads[ahead ? 1 : 0] = s.renderer.stats().meshUploads;
+        s.renderer.Shutdown();
+    }
+    EXPECT_EQ(uploads[0] - uploads[1], 1) << uploads[0] << " uploads without, " << uploads[1] << " with";
+}
+
+} // namespace
