@@ -77,7 +77,7 @@ struct Renderer::State {
     size_t nextFlag = 0;                         // flags before it are painted
     int nextStagePart = 0; // the stage's meshes before it are on the GPU (MakeAhead)
     std::vector<std::shared_ptr<const eng::Mesh>> uploadsAhead; // the last goes up first
-    std::vector<uint8_t> flagImage;
+    std::vector<uint8_t> flagImage; // a sprite or flag being painted
     // A few models, glyphs and flags before they are needed (Draw), until the deadline.
     void MakeAhead(std::chrono::steady_clock::time_point deadline);
     void PaintNextFlag(); // paints flag `nextFlag` into its cell (the caller moves nextFlag on)
@@ -181,17 +181,13 @@ bool Renderer::LoadAssets(std::string* error) {
     if (!FileExists(boldPath) || !s.fonts.bold.Load(boldPath, &boldError))
         eng::LogLine("renderer: no DejaVuSans-Bold.ttf next to " + *regular + "; large text uses the regular face");
 
-    // The sprites are the same for every renderer: painted once per run.
-    static const std::vector<std::vector<uint8_t>> painted = [] {
-        std::vector<std::vector<uint8_t>> images;
-        for (SpriteShape shape : kPaintedSprites) PaintSprite(shape, kSpriteSize, images.emplace_back());
-        return images;
-    }();
-    for (size_t i = 0; i < painted.size(); ++i) {
+    // The sprites are painted one by one into the atlas's writes: no other copy of them is kept.
+    for (SpriteShape shape : kPaintedSprites) {
         int x = 0, y = 0;
         if (!s.atlas.Allocate(kSpriteSize, kSpriteSize, x, y)) break;
-        s.atlas.WriteRgba(x, y, kSpriteSize, kSpriteSize, painted[i].data());
-        s.ui.SetSpriteCell(kPaintedSprites[i], x, y, kSpriteSize);
+        PaintSprite(shape, kSpriteSize, s.flagImage);
+        s.atlas.WriteRgba(x, y, kSpriteSize, kSpriteSize, s.flagImage.data());
+        s.ui.SetSpriteCell(shape, x, y, kSpriteSize);
     }
     // The flags get their cells now and their pictures from the second drawn frame on (only the
     // leaderboard shows them; see MakeAhead).

@@ -1,8 +1,8 @@
 // ui_atlas.h: the UI's texture atlas on the CPU side: the painted sprites and the glyphs of both
 // fonts in one RGBA image, so the whole UI draws with one texture. Space is handed out in
-// shelves; when it runs out the image grows taller by kGrowth rows (up to kMaxHeight; a step
-// rather than a doubling, so it never holds much more than it uses: every row is 4 KiB on the
-// GPU) and the GPU copy is made again from the old one. Texel coordinates stay valid as it grows
+// shelves; when it runs out the image grows taller by kGrowth rows (up to kMaxHeight; a small
+// step rather than a doubling, so it never holds much more than it uses: every row is 4 KiB on
+// the GPU) and the GPU copy is made again from the old one. Texel coordinates stay valid as it grows
 // (the shader divides by the texture's size).
 // The image itself lives only on the GPU: what is written here waits as a list of rectangles
 // until the renderer sends them up, and is let go then.
@@ -17,7 +17,7 @@ class UiAtlas {
 public:
     static constexpr int kWidth = 1024;
     static constexpr int kMaxHeight = 4096;
-    static constexpr int kGrowth = 512;
+    static constexpr int kGrowth = 128;
     // A block of white texels at the origin, for anything that samples the atlas untextured.
     static constexpr int kWhiteSize = 4;
 

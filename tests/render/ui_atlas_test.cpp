@@ -67,20 +67,22 @@ TEST(UiAtlas, GrowsTallerInStepsUpToItsLargestAndSaysSo) {
     int x = 0, y = 0;
     // Rows of full-width entries, until the first step and then until the largest atlas is full.
     const int entry = UiAtlas::kWidth - 4; // too wide to share the white block's shelf
-    int placed = 0;
+    int placed = 0, height = atlas.height();
     while (atlas.Allocate(entry, 250, x, y)) {
+        ++placed;
         EXPECT_EQ(x, 0);
+        // Taller only when the entry would not fit, and then by as few steps as it needs.
         EXPECT_LE(y + 250, atlas.height());
-        if (++placed == 2) {
-            // Two rows of 250 and their gaps still fit the first 512 rows of texels.
-            EXPECT_EQ(atlas.height(), 512);
-            EXPECT_FALSE(atlas.grown());
+        EXPECT_EQ(atlas.grown(), atlas.height() != height) << "entry " << placed;
+        if (atlas.height() != height) {
+            EXPECT_GT(y + 252, height);
+            EXPECT_EQ((atlas.height() - height) % UiAtlas::kGrowth, 0);
+            EXPECT_LT(atlas.height() - UiAtlas::kGrowth, y + 252);
         }
-        if (placed == 3) {
-            EXPECT_EQ(atlas.height(), 512 + UiAtlas::kGrowth);
-            EXPECT_TRUE(atlas.grown());
-            atlas.MarkUploaded();
-        }
+        // Two rows of 250 and their gaps still fit the first 512 rows of texels.
+        if (placed <= 2) EXPECT_EQ(atlas.height(), 512);
+        height = atlas.height();
+        atlas.MarkUploaded();
         ASSERT_LT(placed, 100);
     }
     EXPECT_EQ(atlas.height(), UiAtlas::kMaxHeight);
