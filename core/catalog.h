@@ -61,6 +61,28 @@ class LeaderBoard {
         const size_t next = i + 1 < rivals_.size() ? rivals_[i + 1].nameAt_ : names_.size();
         return std::string_view(names_.data() + at, next - at);
     }
+    // The names as they stand, for a loop over many rivals that changes none meanwhile (kept in
+    // the loop's own variables, they are not looked up again after every byte the loop writes).
+    class Names {
+      public:
+        std::string_view operator[](size_t i) const {
+            const size_t at = rivals_[i].nameAt_;
+            const size_t next = i + 1 < count_ ? rivals_[i + 1].nameAt_ : end_;
+            return std::string_view(bytes_ + at, next - at);
+        }
+
+      private:
+        friend class LeaderBoard;
+        Names(const Rival* rivals, size_t count, const char* bytes, size_t end)
+            : rivals_(rivals), count_(count), bytes_(bytes), end_(end) {}
+        const Rival* rivals_;
+        size_t count_;
+        const char* bytes_;
+        size_t end_;
+    };
+    // All the names' bytes together.
+    size_t NameBytes() const { return names_.size(); }
+    Names AllNames() const { return Names(rivals_.data(), rivals_.size(), names_.data(), names_.size()); }
     // The i-th rival as a value of its own.
     LeaderBoardInfor Infor(size_t i) const {
         return LeaderBoardInfor(rivals_[i].IndexCountry, std::string(Name(i)), rivals_[i].High);

@@ -410,21 +410,22 @@ struct PlayerMembers {
             // Each name's hash is worked out a few rivals ahead and its slot in the table of texts
             // asked for then, so that it is at hand when the name's turn comes.
             const Helper::LeaderBoard& rivals = *board.rivals;
+            const Helper::LeaderBoard::Names names = rivals.AllNames();
             constexpr size_t kAhead = 8;
             std::array<uint64_t, kAhead> hashes{};
             for (size_t i = 0; i < kAhead && i < rivals.size(); ++i) {
-                hashes[i] = HashOf(rivals.Name(i));
+                hashes[i] = HashOf(names[i]);
                 w.PrefetchText(hashes[i]);
             }
             for (size_t i = 0; i < rivals.size(); ++i) {
                 const Helper::LeaderBoard::Rival& entry = rivals[i];
                 const uint64_t h = hashes[i % kAhead];
                 if (i + kAhead < rivals.size()) {
-                    hashes[i % kAhead] = HashOf(rivals.Name(i + kAhead));
+                    hashes[i % kAhead] = HashOf(names[i + kAhead]);
                     w.PrefetchText(hashes[i % kAhead]);
                 }
                 w.EntryStart(SaveClass::LeaderBoardInfor, entry.IndexCountry);
-                w.Text(rivals.Name(i), h);
+                w.Text(names[i], h);
                 w.Single(entry.High);
             }
         }
@@ -447,7 +448,7 @@ std::string Write(const PlayerDataView& data, std::string_view assemblyName) {
     const size_t rivals = data.leaderBoardScores ? data.leaderBoardScores->size() : 0;
     size_t bytes = 2048 + assemblyName.size() + (data.name ? data.name->size() : 0);
     if (data.leaderBoardScores)
-        for (size_t i = 0; i < rivals; ++i) bytes += 27 + data.leaderBoardScores->Name(i).size();
+        bytes += 27 * rivals + data.leaderBoardScores->NameBytes();
     StreamWriter w(bytes, rivals + 1);
     w.Begin(assemblyName, SaveClass::PlayerData);
     PlayerMembers members{w, {}};
