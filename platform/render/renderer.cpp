@@ -129,7 +129,8 @@ struct Renderer::State {
     void DrawScene();
     void DrawUi();
     void UseMeshProgram(const Mat4& viewProjection, eng::Vec3 light, eng::Vec3 eye);
-    void DrawMesh(GLuint vao, int indexCount, const Mat4& model, const Mat3& normal, eng::Color tint, bool unlit, int firstIndex = 0);
+    void DrawMesh(GLuint vao, int indexCount, const Mat4& model, const Mat3& normal, eng::Color tint, bool unlit, int firstIndex = 0,
+                  bool shortIndices = false);
     static void SetMeshLayout(const Gl& gl);
     void DeleteAll();
 };
@@ -797,7 +798,7 @@ void Renderer::State::UseMeshProgram(const Mat4& viewProjection, eng::Vec3 light
 }
 
 void Renderer::State::DrawMesh(GLuint vao, int indexCount, const Mat4& model, const Mat3& normal, eng::Color tint, bool unlit,
-                               int firstIndex) {
+                               int firstIndex, bool shortIndices) {
     MeshSent& sent = meshSent;
     const bool known = sent.valid;
     if (!known || sent.vao != vao) gl.BindVertexArray(vao);
@@ -808,8 +809,9 @@ void Renderer::State::DrawMesh(GLuint vao, int indexCount, const Mat4& model, co
     if (!known || std::memcmp(&sent.tint, &tint, sizeof tint) != 0) gl.Uniform4f(mesh.tint, tint.r, tint.g, tint.b, tint.a);
     if (!known || sent.unlit != unlit) gl.Uniform1f(mesh.unlit, unlit ? 1.0f : 0.0f);
     sent = {true, vao, model, normal, tint, unlit};
-    gl.DrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT,
-                    reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndex) * sizeof(uint32_t)));
+    const size_t indexBytes = shortIndices ? sizeof(uint16_t) : sizeof(uint32_t);
+    gl.DrawElements(GL_TRIANGLES, indexCount, shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                    reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndex) * indexBytes));
     ++stats.drawCalls;
     stats.triangles += indexCount / 3;
 }
@@ -912,8 +914,16 @@ void Renderer::State::UploadMesh(MeshEntry& e, const eng::Mesh& m, bool blended)
     std::vector<uint32_t> sorted;
     const size_t closed = !blended && valid ? ClosedPiecesFirst(m, sorted) : 0;
     const std::vector<uint32_t>& indices = closed > 0 ? sorted : m.indices;
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
-                  GL_STATIC_DRAW);
+    // A mesh of at most 65,536 vertices keeps 16-bit indices on the GPU: half the bytes.
+    e.shortIndices = m.vertices.size() <= 65536;
+    if (e.shortIndices) {
+        const std::vector<uint16_t> narrow(indices.begin(), indices.end());
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * sizeof(uint16_t)), narrow.data(),
+                      GL_STATIC_DRAW);
+    } else {
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                      GL_STATIC_DRAW);
+    }
     e.indexCount = valid ? static_cast<int>(indices.size()) : 0;
     e.closedIndexCount = valid ? static_cast<int>(closed) : 0;
     e.uploadedVersion = e.version;
@@ -991,12 +1001,12 @@ void Renderer::State::DrawScene() {
                 if (culled > 0) {
                     if (!culling) gl.Enable(GL_CULL_FACE);
                     culling = true;
-                    DrawMesh(vao, culled, d.model, d.normal, d.tint, d.unlit);
+                    DrawMesh(vao, culled, d.model, d.normal, d.tint, d.unlit, 0, e.shortIndices);
                     if (culled == e.indexCount) continue;
                 }
                 if (culling) gl.Disable(GL_CULL_FACE);
                 culling = false;
-                DrawMesh(vao, e.indexCount - culled, d.model, d.normal, d.tint, d.unlit, culled);
+                DrawMesh(vao, e.indexCount - culled, d.model, d.normal, d.tint, d.unlit, culled, e.shortIndices);
             }
         };
         drawAll(false);

@@ -27,6 +27,7 @@ struct MeshEntry {
     bool live = false;
     uint32_t vao = 0, vbo = 0, ibo = 0; // GL names, set by the renderer
     int indexCount = 0;
+    bool shortIndices = false; // the GPU's copy of the indices is 16-bit
 };
 
 // A renderer's mesh with its blend-shape weights applied.
