@@ -1,7 +1,8 @@
 // What a new player's start costs in memory: the game booted, the loading screen and the first
 // seconds of play drawn frame by frame, every model, glyph and flag made, the upgrade panel and the
 // bag opened. Our heap and what our GL objects would hold on a GPU stay within their budgets on a
-// phone's screen and the desktop's window, and closing the renderer gives every GPU byte back.
+// phone's screen and the desktop's window, the atlases' textures hold about what they use, and
+// closing the renderer gives every GPU byte back.
 #include "engine/heap_meter.h"
 #include "platform/render/gpu_memory.h"
 #include "platform/render/renderer.h"
@@ -25,12 +26,14 @@ struct StartCost {
     int64_t heapPeak = 0; // of our heap, over what was live before the game booted
     int64_t gpuPeak = 0;
     int64_t gpuLeft = 0;  // after the renderer closed
+    int64_t textures = 0; // the atlases' textures at the end
 };
 
 StartCost PlayTheStart(Shape shape) {
     StartCost cost;
     const int64_t heapBefore = eng::heap::LiveBytes();
     const int64_t gpuBefore = render::GpuMemoryUse().LiveBytes();
+    const int64_t texturesBefore = render::GpuMemoryUse().textureBytes;
     eng::heap::ResetPeak();
     render::ResetGpuMemoryPeak();
     {
@@ -58,6 +61,7 @@ StartCost PlayTheStart(Shape shape) {
         }
         cost.heapPeak = eng::heap::PeakBytes() - heapBefore;
         cost.gpuPeak = render::GpuMemoryUse().peakBytes - gpuBefore;
+        cost.textures = render::GpuMemoryUse().textureBytes - texturesBefore;
         renderer.Shutdown();
         cost.gpuLeft = render::GpuMemoryUse().LiveBytes() - gpuBefore;
     }
@@ -81,6 +85,9 @@ TEST(StartupMemory, OurHeapAndGpuObjectsStayInTheirBudgetsOnEveryShape) {
         EXPECT_GE(cost.gpuPeak, 8 * kMb);
         EXPECT_GE(cost.heapPeak, 4 * kMb);
         EXPECT_EQ(cost.gpuLeft, 0) << "every texture, render target and buffer is freed with the renderer";
+        // The atlases hold about what they use (5.8 MB here): the UI atlas grows in small steps,
+        // the icon atlas a row of cells at a time (whole, the icon atlas alone would be 6.25 MB).
+        EXPECT_LE(cost.textures, 7 * kMb) << cost.textures / kMb << " MB";
     }
 }
 
