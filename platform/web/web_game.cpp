@@ -663,32 +663,26 @@ void WebGame::Draw() {
     if (contextLost_ || !renderer_) return;
     emscripten_webgl_make_context_current(context_);
     renderer_->SetFocusedInputField(input_.FocusedField());
-    // The loading screen under the page's cover is drawn small too, until the frame that brought
-    // the main scene in: from that one on, the first screen of play is made at the canvas's size,
-    // still covered, so that the first frame shown finds its targets, meshes and glyphs made.
-    const bool covered = !rehearsal_ && !playable_;
-    if ((rehearsal_ && !rehearsal_->done) || (covered && !MainSceneIn())) {
-        // The same code on a few pixels: the rehearsal's pictures and the loading screen's under
-        // the page's cover are never seen (a software-drawn canvas at a phone's full resolution
-        // would take longer per frame than the whole wait). Once all is made ahead, the loading
-        // screen is not drawn at all.
-        if (covered && madeAhead_) return;
+    // The rehearsal's pictures are the same code on a few pixels (never seen: a software-drawn
+    // canvas at a phone's full resolution would take longer per frame than the whole rehearsal).
+    if (rehearsal_ && !rehearsal_->done) {
         renderer_->Draw(session_.world(), RehearsalSide(width_), RehearsalSide(height_));
-        // The loading screen's frames have time to spare: the models, glyphs and flags of the
-        // first screens of play are made in them, a part each.
-        if (covered && !madeAhead_) madeAhead_ = renderer_->MakeAheadFor(kCoveredAhead);
         return;
     }
-    if (covered && !madeAhead_) {
-        renderer_->MakeAllAhead(); // whatever the wait left, still under the cover
-        madeAhead_ = true;
-    }
-    if (covered) {
-        // The main scene's first frames: its picture's glyphs, icons, meshes and targets are
-        // made, not drawn (a software-drawn canvas would hold the next frame back by a whole
-        // picture's drawing); the first frame of play draws it.
+    // Under the page's cover nothing is drawn (nobody sees it, and a software-drawn canvas would
+    // take the frames' time): what the screen shows goes up to the GPU at the canvas's size, the
+    // picture's targets with it, so that the first frame of play only draws. The loading
+    // screen's frames make the models, the stage's GPU copy, the glyphs and the flags of the
+    // first screens of play, a part each; the main scene's first frames whatever is left.
+    if (!rehearsal_ && !playable_) {
+        const bool loading = !MainSceneIn();
+        if (!loading && !madeAhead_) {
+            renderer_->MakeAllAhead();
+            madeAhead_ = true;
+        }
         renderer_->Prepare(session_.world(), width_, height_);
-        renderer_->MakeAheadFor(kCoveredAhead); // and the models asked for ahead
+        if (loading && !madeAhead_) madeAhead_ = renderer_->MakeAheadFor(kCoveredAhead);
+        if (!loading) renderer_->MakeAheadFor(kCoveredAhead); // and the models asked for ahead
         return;
     }
     // A picture already on the canvas is not drawn again: the page then shows it as it is.
