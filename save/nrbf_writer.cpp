@@ -409,18 +409,19 @@ struct PlayerMembers {
             w.ArrayHeader(board.id, SaveClass::LeaderBoardInfor, board.rivals->size());
             // Each name's hash is worked out a few rivals ahead and its slot in the table of texts
             // asked for then, so that it is at hand when the name's turn comes.
-            const Helper::LeaderBoard& rivals = *board.rivals;
-            const Helper::LeaderBoard::Names names = rivals.AllNames();
+            const Helper::LeaderBoard::Rival* const rivals = board.rivals->begin();
+            const size_t count = board.rivals->size();
+            const Helper::LeaderBoard::Names names = board.rivals->AllNames();
             constexpr size_t kAhead = 8;
             std::array<uint64_t, kAhead> hashes{};
-            for (size_t i = 0; i < kAhead && i < rivals.size(); ++i) {
+            for (size_t i = 0; i < kAhead && i < count; ++i) {
                 hashes[i] = HashOf(names[i]);
                 w.PrefetchText(hashes[i]);
             }
-            for (size_t i = 0; i < rivals.size(); ++i) {
+            for (size_t i = 0; i < count; ++i) {
                 const Helper::LeaderBoard::Rival& entry = rivals[i];
                 const uint64_t h = hashes[i % kAhead];
-                if (i + kAhead < rivals.size()) {
+                if (i + kAhead < count) {
                     hashes[i % kAhead] = HashOf(names[i + kAhead]);
                     w.PrefetchText(hashes[i % kAhead]);
                 }
