@@ -12,6 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
 namespace {
 
 // A main-screen frame at the end of which the progress is saved (a sale's gold just changed).
@@ -39,5 +44,38 @@ void BM_FrameWithPurchaseSave(benchmark::State& state) {
     if (!SaveJournal::Ok()) state.SkipWithError(SaveJournal::Error().c_str());
 }
 BENCHMARK(BM_FrameWithPurchaseSave)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// The frame in which a new player presses Start: the first save of the whole set (the player
+// record with its board, the ownership, the settings, the session day) and the first backup of
+// it, in a folder that held nothing. Each run boots a game of its own to the onboarding card
+// (not timed) and times the press with the frame it ends.
+void BM_NewPlayerStartFrame(benchmark::State& state) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tallorder_bench_start_" + std::to_string(::getpid()));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(dir);
+        host::Options o;
+        o.dataDir = dir.string();
+        o.now = eng::MakeDateTime(2026, 12, 23, 10, 0, 0);
+        auto game = std::make_unique<headless::Game>(o);
+        game->world().input().screenWidth = 540;
+        game->world().input().screenHeight = 960;
+        game->Frames(130); // the loading screen, then the onboarding card
+        state.ResumeTiming();
+        GameConfig::Instance->StartGame("Bench", Helper::Gender::Boy);
+        game->Frames(1);
+        state.PauseTiming();
+        if (!std::filesystem::exists(dir / "lamb.fun")) state.SkipWithError("the start saved no player record");
+        game.reset();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_NewPlayerStartFrame)->Unit(benchmark::kMicrosecond)->Iterations(40)->Repetitions(3);
 
 } // namespace

@@ -113,9 +113,18 @@ int CreateTemporary(const std::string& path, std::string& temporary) {
     return -1;
 }
 
+// The browser's folder lives in the page's memory until the page copies it out whole, so there a
+// flush to the disk has nothing to do and is not asked for.
+#ifdef __EMSCRIPTEN__
+constexpr bool kFlushes = false;
+#else
+constexpr bool kFlushes = true;
+#endif
+
 // Makes a finished rename survive a power cut as well; where the folder cannot be synced the
 // rename still happened, so a failure here is not worth a message.
 void SyncFolder(const std::string& folder) {
+    if (!kFlushes) return;
     const int fd = Open(folder, O_RDONLY | O_DIRECTORY | O_NONBLOCK);
     if (fd < 0) return;
     (void)Retried([&] { return ::fsync(fd); });
@@ -186,7 +195,7 @@ NamedWrite WriteNamedAtomically(const std::string& folder, std::string_view name
         }
     }
     if (fd < 0) return {false, ErrorText(error)};
-    bool ok = WriteAll(fd, bytes) && Retried([&] { return ::fsync(fd); }) == 0;
+    bool ok = WriteAll(fd, bytes) && (!kFlushes || Retried([&] { return ::fsync(fd); }) == 0);
     error = ok ? 0 : errno;
     if (!Close(fd) && ok) {
         ok = false;

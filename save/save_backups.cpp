@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/services.h"
 #include "save/nrbf_reader.h"
+#include "save/save_journal.h"
 #include "save/save_system.h"
 
 #include <fmt/format.h>
@@ -98,12 +99,12 @@ bool AllReadBack(const Pack& pack) {
     return true;
 }
 
-void Learn(Newest& newest, const std::string& folder, int slot, const Pack& pack) {
+void Learn(Newest& newest, const std::string& folder, int slot, const Pack& pack, uint64_t hash) {
     newest.folder = folder;
     newest.slot = slot;
     newest.sequence = pack.sequence;
     newest.madeTicks = pack.made.ticks;
-    newest.hash = HashOf(pack.files);
+    newest.hash = hash;
 }
 
 } // namespace
@@ -188,7 +189,7 @@ bool AfterSetSaved(bool evenIfRecent) {
         newest = Newest{};
         newest.folder = folder;
         const std::vector<std::pair<int, Pack>> packs = PacksNewestFirst(storage);
-        if (!packs.empty()) Learn(newest, folder, packs.front().first, packs.front().second);
+        if (!packs.empty()) Learn(newest, folder, packs.front().first, packs.front().second, HashOf(packs.front().second.files));
     }
     const eng::DateTime now = services.localClock ? services.localClock->Now() : eng::DateTime{};
     const int64_t apart = static_cast<int64_t>(kMinSecondsApart * eng::kTicksPerSecond);
@@ -200,13 +201,18 @@ bool AfterSetSaved(bool evenIfRecent) {
     pack.sequence = newest.sequence + 1;
     pack.made = now;
     for (const std::string_view name : kSetFiles) {
-        const eng::NamedRead read = storage.ReadNamed(name, nrbf::kMaxSaveBytes);
+        eng::NamedRead read = storage.ReadNamed(name, nrbf::kMaxSaveBytes);
         if (read.status == eng::NamedRead::Status::Missing) continue;
-        // Only a set that reads back whole is worth keeping.
-        if (read.status != eng::NamedRead::Status::Read || !ReadsBackAs(name, read.bytes)) return false;
-        pack.files.emplace_back(std::string(name), read.bytes);
+        // Only a set that reads back whole is worth keeping. Bytes that are the ones just saved
+        // (and seen to read back before they were) need only that compare.
+        if (read.status != eng::NamedRead::Status::Read ||
+            !(SaveJournal::ReadsBack(name, read.bytes) || ReadsBackAs(name, read.bytes)))
+            return false;
+        pack.files.emplace_back(std::string(name), std::move(read.bytes));
     }
-    if (pack.files.empty() || (newest.slot != 0 && HashOf(pack.files) == newest.hash)) return false;
+    if (pack.files.empty()) return false;
+    const uint64_t hash = HashOf(pack.files);
+    if (newest.slot != 0 && hash == newest.hash) return false;
     const int slot = newest.slot % kSlots + 1;
     const eng::NamedWrite write = storage.WriteNamedAtomically(SlotName(slot), Encode(pack));
     if (!write.ok) {
@@ -214,7 +220,7 @@ bool AfterSetSaved(bool evenIfRecent) {
                                  write.reason));
         return false;
     }
-    Learn(newest, folder, slot, pack);
+    Learn(newest, folder, slot, pack, hash);
     return true;
 }
 

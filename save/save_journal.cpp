@@ -25,6 +25,7 @@ struct Entry {
     std::string bytes;   // the newest content (staged or known)
     bool known = false;  // bytes hold something
     bool dirty = false;  // bytes are not on the disk yet
+    bool readsBack = false; // bytes were seen to read back as the file's record
 };
 
 struct State {
@@ -202,32 +203,41 @@ int Recover() {
     return placed;
 }
 
-void Stage(std::string_view name, std::string bytes) {
+void Stage(std::string_view name, std::string bytes, bool readsBack) {
     const int index = IndexOf(name);
     if (index < 0 || !TheStorage()) return;
     Entry& e = S().files[static_cast<size_t>(index)];
     e.bytes = std::move(bytes);
     e.known = e.dirty = true;
+    e.readsBack = readsBack;
     if (S().batchDepth == 0) Flush();
 }
 
-void StageIfChanged(std::string_view name, std::string bytes) {
+void StageIfChanged(std::string_view name, std::string bytes, bool readsBack) {
     const int index = IndexOf(name);
     if (index < 0) return;
     eng::Storage* storage = TheStorage();
     if (!storage) return;
     const Entry& e = S().files[static_cast<size_t>(index)];
     if (e.known && !e.dirty && e.bytes == bytes && storage->HoldsFile(name)) return;
-    Stage(name, std::move(bytes));
+    Stage(name, std::move(bytes), readsBack);
 }
 
-void Known(std::string_view name, std::string_view bytes) {
+void Known(std::string_view name, std::string_view bytes, bool readsBack) {
     const int index = IndexOf(name);
     if (index < 0 || !TheStorage()) return;
     Entry& e = S().files[static_cast<size_t>(index)];
     if (e.dirty) return;
     e.bytes.assign(bytes.data(), bytes.size());
     e.known = true;
+    e.readsBack = readsBack;
+}
+
+bool ReadsBack(std::string_view name, std::string_view bytes) {
+    const int index = IndexOf(name);
+    if (index < 0 || !TheStorage()) return false;
+    const Entry& e = S().files[static_cast<size_t>(index)];
+    return e.known && !e.dirty && e.readsBack && e.bytes == bytes;
 }
 
 bool Flush() {

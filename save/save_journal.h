@@ -42,12 +42,16 @@ void Begin();
 int Recover();
 
 // The file's new bytes; it is dirty until they are written. Flushes at once outside a Batch.
-void Stage(std::string_view name, std::string bytes);
+// readsBack: the caller saw these bytes read back as the file's record (see ReadsBack).
+void Stage(std::string_view name, std::string bytes, bool readsBack = false);
 // The same, but a file whose bytes are the ones last staged or read (and still on the disk) is
 // left clean: what a periodic save uses for a file that seldom changes.
-void StageIfChanged(std::string_view name, std::string bytes);
+void StageIfChanged(std::string_view name, std::string bytes, bool readsBack = false);
 // These bytes are what the file on the disk holds (it was just read): a folder made again gets them.
-void Known(std::string_view name, std::string_view bytes);
+void Known(std::string_view name, std::string_view bytes, bool readsBack = false);
+// Whether these are the bytes last written or read for that file (none waits to be written) and
+// were seen to read back as its record then: a backup compares instead of reading them again.
+bool ReadsBack(std::string_view name, std::string_view bytes);
 // Writes every dirty file as one set. Answers whether nothing is dirty afterwards.
 bool Flush();
 // Writes these files (name, bytes; names of the save set only) to that storage as one set, now,

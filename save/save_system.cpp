@@ -13,6 +13,7 @@
 
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -49,26 +50,30 @@ template <class Record> constexpr std::string_view RecordName() {
 
 // Hands the file to the storage, which replaces the old one whole. A file the game would not read
 // back is not written at all. On any failure the old file stays as it was.
-template <class Record> void SaveFile(std::string_view fileName, const std::string& bytes, bool onlyIfChanged = false) {
-    const std::string path = SaveSystem::PathOf(fileName);
+template <class Record> void SaveFile(std::string_view fileName, std::string bytes, bool onlyIfChanged = false) {
     if (bytes.size() > nrbf::kMaxSaveBytes) {
         eng::LogLine(
-            fmt::format("not saving {}: it would take {} bytes, more than the game reads back ({}); {}", path,
-                        bytes.size(), nrbf::kMaxSaveBytes, WhatIsKept(fileName)));
+            fmt::format("not saving {}: it would take {} bytes, more than the game reads back ({}); {}",
+                        SaveSystem::PathOf(fileName), bytes.size(), nrbf::kMaxSaveBytes, WhatIsKept(fileName)));
         return;
     }
-    const nrbf::ReadResult<Record> check = nrbf::Parse<Record>(bytes);
-    if (check.status != nrbf::ReadStatus::Ok) {
-        eng::LogLine(fmt::format("not saving {}: the game could not read it back ({}); {}", path,
-                                 check.status == nrbf::ReadStatus::Refused ? check.reason : "another record",
-                                 WhatIsKept(fileName)));
-        return;
+    // The bytes last saved (and read back then) need only that compare: a periodic save of a file
+    // that seldom changes parses nothing.
+    if (!SaveJournal::ReadsBack(fileName, bytes)) {
+        const nrbf::ReadResult<Record> check = nrbf::Parse<Record>(bytes);
+        if (check.status != nrbf::ReadStatus::Ok) {
+            eng::LogLine(fmt::format("not saving {}: the game could not read it back ({}); {}",
+                                     SaveSystem::PathOf(fileName),
+                                     check.status == nrbf::ReadStatus::Refused ? check.reason : "another record",
+                                     WhatIsKept(fileName)));
+            return;
+        }
     }
     // The journal writes it, with the other files of its set; a failed write is tried again.
     if (onlyIfChanged)
-        SaveJournal::StageIfChanged(fileName, bytes);
+        SaveJournal::StageIfChanged(fileName, std::move(bytes), true);
     else
-        SaveJournal::Stage(fileName, bytes);
+        SaveJournal::Stage(fileName, std::move(bytes), true);
 }
 
 // ---------------------------------------------------------------- loading
@@ -122,7 +127,7 @@ template <class Record> std::optional<Record> LoadFile(std::string_view fileName
     switch (result.status) {
     case nrbf::ReadStatus::Ok:
         if (Record* record = std::get_if<Record>(&*result.record)) {
-            SaveJournal::Known(fileName, bytes); // what a folder made again gets back, should it vanish
+            SaveJournal::Known(fileName, bytes, true); // what a folder made again gets back, should it vanish
             return std::move(*record);
         }
         // Another record at this name is not the player's progress of this kind either; kept aside

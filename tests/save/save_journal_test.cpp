@@ -4,6 +4,8 @@
 // two writes of a save comes back to the old set or the new one, never a mix.
 #include "engine/services.h"
 #include "engine/services_headless.h"
+#include "save/nrbf_writer.h"
+#include "save/save_backups.h"
 #include "save/save_journal.h"
 #include "save/save_system.h"
 #include "ui/save_notice.h"
@@ -287,6 +289,103 @@ TEST_F(SaveJournalTest, AWholeSetReplacesTheProgressAsOneSet) {
     }
     eng::SetCurrentServices(&services_);
     EXPECT_FALSE(SaveJournal::WriteWholeSet(storage_, {{"notes.txt", "x"}}).ok);
+}
+
+// What the journal vouches for: bytes on the disk that were seen to read back as their record.
+// Anything staged unchecked, not written yet, or other than what was written is not vouched for.
+TEST_F(SaveJournalTest, OnlyCheckedBytesOnTheDiskReadBackWithoutParsing) {
+    const std::string a = "checked", b = "other";
+    struct Case {
+        const char* name;
+        void (*act)(FaultyStorage& storage, const std::string& a);
+        bool vouched;
+    };
+    const Case cases[] = {
+        {"staged checked and written", [](FaultyStorage&, const std::string& a) { SaveJournal::Stage("lamb.fun", a, true); }, true},
+        {"staged unchecked", [](FaultyStorage&, const std::string& a) { SaveJournal::Stage("lamb.fun", a); }, false},
+        {"read and checked", [](FaultyStorage&, const std::string& a) { SaveJournal::Known("lamb.fun", a, true); }, true},
+        {"read unchecked", [](FaultyStorage&, const std::string& a) { SaveJournal::Known("lamb.fun", a); }, false},
+        {"not written yet",
+         [](FaultyStorage&, const std::string& a) {
+             SaveJournal::Batch set;
+             SaveJournal::Stage("lamb.fun", a, true);
+             EXPECT_FALSE(SaveJournal::ReadsBack("lamb.fun", a));
+             SaveJournal::Abandon();
+         },
+         false},
+        {"the write failed",
+         [](FaultyStorage& storage, const std::string& a) {
+             storage.failure = "No space left on device";
+             SaveJournal::Stage("lamb.fun", a, true);
+         },
+         false},
+        {"checked, then staged unchecked",
+         [](FaultyStorage&, const std::string& a) {
+             SaveJournal::Stage("lamb.fun", a, true);
+             SaveJournal::Stage("lamb.fun", a);
+         },
+         false},
+        {"checked, then a new game world",
+         [](FaultyStorage&, const std::string& a) {
+             SaveJournal::Stage("lamb.fun", a, true);
+             SaveJournal::Reset();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storage_ = FaultyStorage();
+        SaveJournal::Reset();
+        c.act(storage_, a);
+        EXPECT_EQ(SaveJournal::ReadsBack("lamb.fun", a), c.vouched);
+        EXPECT_FALSE(SaveJournal::ReadsBack("lamb.fun", b)) << "other bytes";
+        EXPECT_FALSE(SaveJournal::ReadsBack("products.fun", a)) << "another file";
+        EXPECT_FALSE(SaveJournal::ReadsBack("notes.txt", a)) << "not a save file";
+    }
+}
+
+// A backup keeps only a set that reads back whole: the files just saved are compared with what
+// the storage gives back, and whatever the storage changed behind the game's back is read again
+// as its record, so a file cut short or of another record is never packed.
+TEST_F(SaveJournalTest, ABackupPacksOnlyFilesThatReadBack) {
+    GameData other;
+    other.SetGold(123);
+    other.SetName("Bea");
+    const std::string otherPlayer = nrbf::Write(SaveSystem::PlayerView(other), SaveSystem::AssemblyName());
+    struct Case {
+        const char* name;
+        int change; // 0 none, 1 cut short, 2 another record, 3 another good player record
+        bool kept;
+    };
+    const Case cases[] = {{"as saved", 0, true},
+                          {"cut short", 1, false},
+                          {"another record", 2, false},
+                          {"another good player record", 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storage_ = FaultyStorage();
+        SaveJournal::Reset();
+        SaveBackups::Forget();
+        Save(kOld);
+        ASSERT_TRUE(storage_.files.count(SaveBackups::SlotName(1))) << "the first set is backed up";
+        std::string& player = storage_.files.at("lamb.fun");
+        if (c.change == 1) player.resize(player.size() / 2);
+        if (c.change == 2) player = storage_.files.at("SettingsData.fun");
+        if (c.change == 3) player = otherPlayer;
+        const std::string onDisk = player;
+        clock_.AdvanceSeconds(SaveBackups::kMinSecondsApart + 1);
+        SaveSystem::SaveSettingsData(!kOld.music, true); // a changed set, a minute later
+        ASSERT_TRUE(SaveJournal::Ok());
+        const auto slot = storage_.files.find(SaveBackups::SlotName(2));
+        ASSERT_EQ(slot != storage_.files.end(), c.kept);
+        if (!c.kept) continue;
+        const std::optional<SaveBackups::Pack> pack = SaveBackups::Decode(slot->second);
+        ASSERT_TRUE(pack);
+        ASSERT_FALSE(pack->files.empty());
+        EXPECT_EQ(pack->files.front().first, "lamb.fun");
+        EXPECT_EQ(pack->files.front().second, onDisk);
+    }
+    SaveBackups::Forget();
 }
 
 } // namespace
