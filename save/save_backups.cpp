@@ -181,21 +181,27 @@ void Forget() { TheNewest() = Newest{}; }
 bool AfterSetSaved(bool evenIfRecent) {
     if (!eng::HasCurrentServices()) return false;
     eng::Services& services = eng::CurrentServices();
-    if (!services.storage || !services.storage->WritesRefused().empty()) return false;
+    if (!services.storage) return false;
     eng::Storage& storage = *services.storage;
     const std::string folder = storage.PersistentDataPath();
     Newest& newest = TheNewest();
+    const eng::DateTime now = services.localClock ? services.localClock->Now() : eng::DateTime{};
+    const int64_t apart = static_cast<int64_t>(kMinSecondsApart * eng::kTicksPerSecond);
+    // A clock set back counts as time gone by.
+    const auto recent = [&] {
+        return !evenIfRecent && newest.slot != 0 && now.ticks >= newest.madeTicks && now.ticks - newest.madeTicks < apart;
+    };
+    // Most saves come within the minute of the last backup of this folder: they cost this compare.
+    if (newest.folder == folder && recent()) return false;
+    if (!storage.WritesRefused().empty()) return false;
     if (newest.folder != folder) {
         newest = Newest{};
         newest.folder = folder;
         const std::vector<std::pair<int, Pack>> packs = PacksNewestFirst(storage);
-        if (!packs.empty()) Learn(newest, folder, packs.front().first, packs.front().second, HashOf(packs.front().second.files));
+        if (!packs.empty())
+            Learn(newest, folder, packs.front().first, packs.front().second, HashOf(packs.front().second.files));
     }
-    const eng::DateTime now = services.localClock ? services.localClock->Now() : eng::DateTime{};
-    const int64_t apart = static_cast<int64_t>(kMinSecondsApart * eng::kTicksPerSecond);
-    // A clock set back counts as time gone by.
-    if (!evenIfRecent && newest.slot != 0 && now.ticks >= newest.madeTicks && now.ticks - newest.madeTicks < apart)
-        return false;
+    if (recent()) return false;
 
     Pack pack;
     pack.sequence = newest.sequence + 1;
