@@ -12,6 +12,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 
 namespace SaveBackups {
 namespace {
@@ -30,12 +31,24 @@ uint64_t Fnv(std::string_view bytes, uint64_t hash = 0xcbf29ce484222325ull) {
     return hash;
 }
 
+// What tells this run whether the set changed since the newest backup: never stored, so it takes
+// the bytes eight at a time.
+uint64_t Mix(std::string_view bytes, uint64_t hash) {
+    size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, 8);
+        hash = (hash ^ word) * 0x100000001b3ull;
+        hash ^= hash >> 29;
+    }
+    return Fnv(bytes.substr(at), hash);
+}
+
 uint64_t HashOf(const std::vector<std::pair<std::string, std::string>>& files) {
     uint64_t hash = Fnv({});
     for (const auto& [name, bytes] : files) {
         hash = Fnv(name, hash);
-        hash = Fnv(std::to_string(bytes.size()), hash);
-        hash = Fnv(bytes, hash);
+        hash = Mix(bytes, (hash ^ bytes.size()) * 0x100000001b3ull);
     }
     return hash;
 }

@@ -388,4 +388,28 @@ TEST_F(SaveJournalTest, ABackupPacksOnlyFilesThatReadBack) {
     SaveBackups::Forget();
 }
 
+// A minute after a backup, any change of the set, however small, is backed up again; the same set
+// is not.
+TEST_F(SaveJournalTest, ABackupFollowsEveryChangeOfTheSet) {
+    const struct {
+        const char* name;
+        Progress next;
+        bool kept;
+    } cases[] = {{"the same set", kOld, false},
+                 {"one gold more", {kOld.gold + 1, kOld.secondToolOwned, kOld.music}, true},
+                 {"a tool owned", {kOld.gold, !kOld.secondToolOwned, kOld.music}, true},
+                 {"the music", {kOld.gold, kOld.secondToolOwned, !kOld.music}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        storage_ = FaultyStorage();
+        SaveJournal::Reset();
+        SaveBackups::Forget();
+        Save(kOld);
+        clock_.AdvanceSeconds(SaveBackups::kMinSecondsApart + 1);
+        Save(c.next);
+        EXPECT_EQ(storage_.files.count(SaveBackups::SlotName(2)) > 0, c.kept);
+    }
+    SaveBackups::Forget();
+}
+
 } // namespace
