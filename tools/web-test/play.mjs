@@ -146,6 +146,38 @@ const watchStart = () => {
   };
   requestAnimationFrame(look);
 };
+// The page's main thread in play, from Chromium's trace: its animation frames (our code)
+// with their wall and CPU time, and every wait of that thread for the GPU process. Headless
+// Chromium composites in software, so each frame of the canvas is read back (a ReadPixels that
+// waits until the software renderer has drawn it): that wait, between our frames, is the software
+// renderer's share; a wait inside one of our frames would be a GL call of ours waiting for the GPU.
+async function startTrace(cdp) {
+  const events = [];
+  const page = (await cdp.send("Page.getFrameTree")).frameTree.frame.id; // the trace holds every tab's frames
+  const collect = (e) => events.push(...e.value);
+  cdp.on("Tracing.dataCollected", collect);
+  await cdp.send("Tracing.start", { traceConfig: { includedCategories: ["devtools.timeline", "gpu"] }, transferMode: "ReportEvents" });
+  return async () => {
+    const done = new Promise((ok) => cdp.once("Tracing.tracingComplete", ok));
+    await cdp.send("Tracing.end");
+    await done;
+    cdp.off("Tracing.dataCollected", collect);
+    const frames = events.filter((e) => e.name === "FireAnimationFrame" && e.ph === "X" && e.args.data && e.args.data.frame === page);
+    const main = frames.length ? frames[0].tid : -1;
+    // A query's answer (WaitForGetOffset) or room for an upload (WaitForToken).
+    const waits = events.filter((e) => e.ph === "X" && e.tid === main && /^CommandBufferProxyImpl::WaitFor(GetOffset|Token)$/.test(e.name));
+    const within = (w, f) => w.ts >= f.ts && w.ts < f.ts + f.dur;
+    const ours = waits.filter((w) => frames.some((f) => within(w, f)));
+    const theirs = waits.filter((w) => !ours.includes(w));
+    const slowest = frames.reduce((a, f) => (!a || f.dur > a.dur ? f : a), null);
+    const busiest = frames.reduce((a, f) => Math.max(a, f.tdur || 0), 0);
+    const ms = (us) => us / 1000;
+    const sum = (xs) => xs.reduce((a, w) => a + ms(w.dur), 0);
+    return { renderer: { count: theirs.length, ms: sum(theirs), longest: Math.max(0, ...theirs.map((w) => ms(w.dur))) },
+             ours: { count: ours.length, ms: sum(ours) },
+             slowest: slowest ? { wall: ms(slowest.dur), cpu: ms(slowest.tdur || 0), busiest: ms(busiest) } : null };
+  };
+}
 async function startOnce(rate, dir, run) {
   const context = await chromium.launchPersistentContext(dir, {
     executablePath: process.env.CHROMIUM || "/usr/lib/chromium/chromium", headless: true,
@@ -175,6 +207,7 @@ async function startOnce(rate, dir, run) {
                  rehearsal: window.tallorderRehearsalMs };
       });
       // Play a little: the onboarding for a new player, then taps that lift.
+      const trace = run === 0 ? await startTrace(cdp) : async () => null; // one traced run a case: tracing costs a little
       if (player === "new") {
         await ask('type Game/Canvas/StartUI/Card/InputName "Bo"');
         await ask("press Game/Canvas/StartUI/Card/BtnBoy");
@@ -186,6 +219,7 @@ async function startOnce(rate, dir, run) {
         await p.waitForTimeout(150);
       }
       await p.waitForTimeout(500);
+      got.gpu = await trace();
       got.frames = await p.evaluate(() => window.tallorderPlayFrames());
       got.state = (await ask("state")).result;
       found.push({ player, ...got });
@@ -220,7 +254,14 @@ async function startBudgets() {
                     `its first frame ${r.started.toFixed(0)} ms, canvas and renderer ready ${Number(r.graphics).toFixed(0)} ms (rehearsal ${Number(r.rehearsal).toFixed(0)} ms), main scene in ${Number(r.main).toFixed(0)} ms, first frame of play drawn ${r.playable.toFixed(0)} ms, ` +
                     `shown ${r.shown.toFixed(0)} ms (the software renderer ${(r.shown - r.playable).toFixed(0)} ms); ` +
                     `${r.frames.count} frames of play, slowest ${r.frames.slowestMs.toFixed(2)} ms, ${r.frames.over2ms} over 2 ms: ${slow}`);
+        const g = r.gpu, sl = g && g.slowest;
+        if (g) console.log(`    waits for the GPU in play: the software renderer ${g.renderer.count} (${g.renderer.ms.toFixed(0)} ms, ` +
+                    `longest ${g.renderer.longest.toFixed(1)} ms) between our frames, ${g.ours.count} (${g.ours.ms.toFixed(2)} ms) inside them; ` +
+                    (sl ? `the slowest animation frame ${sl.wall.toFixed(2)} ms, ${sl.cpu.toFixed(2)} ms of it on the CPU (off it the rest: waiting for a core or the GPU), the most CPU in one ${sl.busiest.toFixed(2)} ms` : "no animation frame traced"));
       }
+      const traced = rs.filter((r) => r.gpu);
+      target(traced.every((r) => r.gpu.ours.count === 0), `no GL call of ours waits for the GPU in play (${cpu}, ${player} player)`,
+             traced.map((r) => `${r.gpu.ours.count} waits, ${r.gpu.ours.ms.toFixed(2)} ms`).join(", "));
       // One loader: the cover from the first look to the first frame of play, its bar only going
       // forward, through many steps, not full before the game itself has started.
       const oneLoader = rs.every((r) => {
