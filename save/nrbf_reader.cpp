@@ -78,7 +78,7 @@ struct RawBoard {
     };
     std::vector<NameRef> nameRefs;
     uint64_t inlineNameBytes = 0; // of the names already in the entries
-    const Helper::LeaderBoard* built = nullptr; // where the entries went once the board was built
+    const Helper::LeaderBoard* built = nullptr; // where the entries went when they became the board
     const Helper::LeaderBoard& Names() const { return built ? *built : entries; }
 };
 
@@ -1135,10 +1135,9 @@ class StreamReader {
             if (!copy(gap.before)) return false;
             board.AddBlank(gap.count);
         }
-        if (!copy(entries.size())) return false;
-        raw.entries = Helper::LeaderBoard();
-        raw.built = &board;
-        return true;
+        // The entries stay: a name kept in a run is found by its place among them, which the null
+        // entries just added have moved in the board.
+        return copy(entries.size());
     }
 
     template <class Record>
