@@ -110,6 +110,17 @@ const std::string& Arg(const Args& a, size_t i, const char* what) {
     return a[i];
 }
 
+// The control of that kind at `path`, when a player could use it (shown and interactable).
+template <class Control> Control& PlayersControl(eng::World& world, const std::string& path, const char* kind) {
+    eng::GameObject* o = world.Find(path);
+    if (!o) throw CommandError{"no object " + path};
+    auto* control = o->GetComponent<Control>();
+    if (!control) throw CommandError{path + " is not " + kind};
+    if (!o->activeInHierarchy()) throw CommandError{path + " is hidden"};
+    if (!control->IsInteractable()) throw CommandError{path + " is not interactable"};
+    return *control;
+}
+
 GameConfig& Config() {
     if (!GameConfig::Instance) throw CommandError{"the game is not loaded"};
     return *GameConfig::Instance;
@@ -870,30 +881,18 @@ const std::vector<ScriptDriver::Row>& ScriptDriver::Table() {
          }},
         {{"press", "PATH", "clicks the button at PATH directly, if a player could", true},
          [](ScriptDriver& d, In in) -> json {
-             const std::string& path = Arg(in.args, 0, "PATH");
-             eng::GameObject* o = d.game_.world().Find(path);
-             if (!o) throw CommandError{"no object " + path};
-             auto* button = o->GetComponent<eng::Button>();
-             if (!button) throw CommandError{path + " is not a button"};
-             if (!o->activeInHierarchy()) throw CommandError{path + " is hidden"};
-             if (!button->IsInteractable()) throw CommandError{path + " is not interactable"};
-             button->Click();
+             PlayersControl<eng::Button>(d.game_.world(), Arg(in.args, 0, "PATH"), "a button").Click();
              return nullptr;
          }},
         {{"type", "PATH TEXT", "types TEXT into the input field at PATH and ends the edit", true},
          [](ScriptDriver& d, In in) -> json {
              const std::string& path = Arg(in.args, 0, "PATH");
              const std::string& text = Arg(in.args, 1, "TEXT");
-             eng::GameObject* o = d.game_.world().Find(path);
-             if (!o) throw CommandError{"no object " + path};
-             auto* field = o->GetComponent<eng::InputField>();
-             if (!field) throw CommandError{path + " is not an input field"};
-             if (!o->activeInHierarchy()) throw CommandError{path + " is hidden"};
-             if (!field->IsInteractable()) throw CommandError{path + " is not interactable"};
-             field->SetText("");
-             field->Type(text);
-             field->EndEdit();
-             return field->text();
+             auto& field = PlayersControl<eng::InputField>(d.game_.world(), path, "an input field");
+             field.SetText("");
+             field.Type(text);
+             field.EndEdit();
+             return field.text();
          }},
         {{"ui", "", "every drawn control, in drawing order"},
          [](ScriptDriver& d, In) -> json { return d.Ui(); }},
